@@ -1,12 +1,9 @@
-// Command-line front end of lexgen.
-#include <cstdio>
-#include <cstring>
+// Command-line front end: hands the arguments to the core library.
+#include <iostream>
+
+#include "app/cli.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("lexgen 0.1.0");
-    return 0;
-  }
-  std::fputs("usage: lexgen <command> [options]\n", stderr);
-  return 2;
+  std::ios::sync_with_stdio(false);
+  return lexgen::RunCommandLine({argv + 1, argv + argc}, std::cout, std::cerr);
 }
