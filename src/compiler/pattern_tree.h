@@ -1,0 +1,43 @@
+#pragma once
+// The pattern tree: every token pattern as a trie in first-child / next-alternative form,
+// which the linking passes turn into the scanner automaton, one cell per node.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace lexgen {
+
+/// One element (character or set letter with an operation) of one or more patterns.
+struct PatternNode {
+  std::unique_ptr<PatternNode> Next;  ///< first node of the list that may follow
+  std::unique_ptr<PatternNode> Alt;   ///< next node of this node's own list
+  PatternNode* NextLink = nullptr;    ///< shortcut set by linking; replaces Next as Nha
+  PatternNode* AltLink = nullptr;     ///< shortcut set by linking; replaces Alt as Nva
+  int32_t Key = -1;                   ///< position in KeyNames; -1 = none
+  int32_t Number = 0;                 ///< cell index given by the numbering
+  uint8_t Ch = 0;                     ///< character (lower case for NoCase) or set letter
+  uint8_t Op = 0;                     ///< operation code 0-14
+
+  PatternNode() = default;
+  PatternNode(uint8_t ch, uint8_t op) : Ch(ch), Op(op) {}
+  ~PatternNode();  // iterative, so that long Alt chains cannot overflow the stack
+  PatternNode(const PatternNode&) = delete;
+  PatternNode& operator=(const PatternNode&) = delete;
+};
+
+/// A fresh root: (code 0, Nop), key 0.
+std::unique_ptr<PatternNode> MakePatternRoot();
+
+/// Operation code of an operation letter of "-?*dxsefqDXSEFQ"; any other letter gives 0 (Nop).
+uint8_t OpFromLetter(uint8_t letter);
+
+/// -1, 0 or +1 comparing (Op, Ch) of a and b as unsigned bytes.
+int CompareElements(uint8_t aCh, uint8_t aOp, uint8_t bCh, uint8_t bOp);
+
+/// Adds one pattern of chars.size() >= 1 elements under `root`; opLetters needs at least as
+/// many letters as chars (fewer raises "Range check error").
+void InsertPattern(PatternNode& root, std::string_view chars, std::string_view opLetters,
+                   int32_t key);
+
+}  // namespace lexgen

@@ -1,0 +1,52 @@
+#pragma once
+// What a definition file declares: set records and token records, their names,
+// the set counter and the escape character of every set letter.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/char_set.h"
+
+namespace lexgen {
+
+/// One entry of the symbol table: a set (Kind 1) or a token key (Kind 2).
+struct TObjDef {
+  uint8_t Kind = 0;      ///< 1 set, 2 token
+  uint8_t Letter = 0;    ///< set: its letter; token: '@' when it ended after "=>", else 0
+  uint8_t OpLetter = 0;  ///< set: operation letter, '#' for the skip set; token: '.' or 0
+  CharSet Members;       ///< set members; empty for tokens
+  std::string Image;     ///< set: its literal text; token: the pattern characters
+  std::string Detail;    ///< set: its name as written; token: one operation letter per character
+};
+
+/// The names list: lower-case names, looked up without regard to letter case.
+class KeyNameList {
+ public:
+  /// Position of the first entry equal to `name` ignoring letter case; -1 when none.
+  int32_t IndexOf(std::string_view name) const;
+  /// Appends `name` as given and returns its position.
+  int32_t Add(std::string name);
+  int32_t Count() const { return static_cast<int32_t>(names_.size()); }
+  const std::string& operator[](int32_t i) const { return names_[static_cast<size_t>(i)]; }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+/// The whole symbol table of one compilation. Records are shared: the same record may
+/// stand at several positions of DefList (an append definition's declarations).
+struct SymbolTable {
+  std::vector<std::shared_ptr<TObjDef>> DefList;
+  KeyNameList KeyNames;
+  int32_t SetCount = 0;
+  std::array<uint8_t, 256> EscapeChars{};  ///< indexed by set letter; 0 = none
+
+  /// The first record whose Letter is `letter` (searching from position 0), or nullptr.
+  const TObjDef* FindSetByLetter(uint8_t letter) const;
+};
+
+}  // namespace lexgen
