@@ -1,0 +1,85 @@
+#pragma once
+// The table-driven scanning engine: reads one token per NextKey call by walking the cells
+// of a ScanTables over the characters of a SourceReader.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scanner/scan_tables.h"
+#include "scanner/source_reader.h"
+
+namespace lexgen {
+
+/// The key of input that no token matches.
+inline constexpr uint8_t kundef = 0;
+
+/// A scanner over one source. The tables are referenced, not copied: they must outlive it.
+class ScanEngine {
+ public:
+  /// Levels of the walk's path (0..127) and entries of the accept list (1..127).
+  static constexpr int kPathLevels = 128;
+  static constexpr int kAcceptEntries = 127;
+
+  explicit ScanEngine(const ScanTables& tables);
+
+  /// Loads a file (see SourceReader::LoadSource) and resets PushedBack and LastKey.
+  void LoadSource(const std::string& fileName);
+  /// Loads a text from memory and resets PushedBack and LastKey.
+  void LoadText(std::string_view text, std::string fileName = {});
+
+  /// Reads the next token and returns its key; its characters are in KeyText().
+  /// Raises RunError("Range check error") when the tables need more than the path or the
+  /// accept list holds, or name a set or cell that does not exist.
+  uint8_t NextKey();
+  /// The text of the last scanned token, as written.
+  const std::string& KeyText() const { return keyText_; }
+
+  SourceReader& Reader() { return reader_; }
+  const SourceReader& Reader() const { return reader_; }
+  const ScanTables& Tables() const { return tables_; }
+
+  /// Entry index and first column (TokenStart) of the last scanned token.
+  SourcePos TokenStartPos() const { return tokenStart_; }
+  /// Where the last scanned token starts, as a person counts lines and columns.
+  SourceLocation TokenLocation() const;
+  /// True once a call has consumed the end-marker character; later calls repeat its key.
+  bool AtEnd() const { return atEnd_; }
+
+  bool PushedBack = false;  ///< when set, the next NextKey returns LastKey again
+  uint8_t LastKey = kundef; ///< the key returned by the last scanning call
+
+ private:
+  struct Level {
+    TICell cell;     // copy of the cell tried at this level
+    SourcePos saved; // reader position when the level was entered (levels 1 and up)
+  };
+  struct AcceptEntry {
+    uint8_t key;
+    SourcePos pos;
+    bool nextChar;
+  };
+
+  void Reset();
+  const TICell& Cell(int32_t index) const;
+  const CharSet& Set(uint8_t letter) const;
+  uint8_t Escape(uint8_t letter) const;
+  bool Apply(const TICell& cell, uint8_t c);
+  bool TakeDUnit(const CharSet& set, uint8_t x, uint8_t c);
+  bool TakeXUnit(const CharSet& set, uint8_t x, uint8_t c);
+  int RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
+  void ChooseAcceptPoint(uint8_t& result);
+  void TakeKeyText(int32_t tokenStart);
+
+  const ScanTables& tables_;
+  SourceReader reader_;
+  std::string keyText_;
+  SourcePos tokenStart_;
+  bool atEnd_ = false;
+  std::array<Level, kPathLevels> path_{};
+  std::array<AcceptEntry, kAcceptEntries> accept_{};
+  int acceptCount_ = 0;
+};
+
+}  // namespace lexgen

@@ -1,0 +1,94 @@
+#pragma once
+// A definition file held as a list of lines, with the character cursor that the scanning
+// engine walks over it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/run_error.h"
+#include "scanner/source_location.h"
+
+namespace lexgen {
+
+/// The character that the reader puts on the line after the last one.
+inline constexpr uint8_t kEndMarkerChar = 26;
+/// The character that the reader appends to every line.
+inline constexpr uint8_t kLineFeed = 10;
+
+/// A reader position.
+struct SourcePos {
+  int32_t CurLine = 0;  ///< index of the current entry, from 0
+  int32_t CurCol = 0;   ///< column of the current character, from 1; 0 before the first
+  int32_t CurLen = 0;   ///< length of the current entry, its line feed included
+
+  friend bool operator==(const SourcePos&, const SourcePos&) = default;
+};
+
+/// Holds the source as entries: every line with a line feed appended, then the end-marker
+/// entry (one character 26). A line ends at CR or CR LF; a lone LF is an ordinary character;
+/// Ctrl-Z or the physical end ends the text.
+class SourceReader {
+ public:
+  /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read.
+  void LoadSource(const std::string& fileName);
+  /// Same reading rules, from memory; `fileName` only names the text in locations.
+  void LoadText(std::string_view text, std::string fileName = {});
+
+  /// Moves one character on unless NextChar is false, and returns the current character.
+  /// Raises RunError(ListIndexOutOfBounds(n)) when asked to move past the end-marker entry.
+  uint8_t Chx() {
+    if (NextChar) {
+      if (++Pos.CurCol > Pos.CurLen) NextLine();
+    } else {
+      NextChar = true;
+    }
+    return CurrentChar();
+  }
+  /// True when the current character and the one after it on the same entry both equal x;
+  /// then the cursor is on the second of them.
+  bool TakeDoubled(uint8_t x);
+  /// True when the current character equals x and is not the last of its entry; then the
+  /// cursor is on the character after it.
+  bool TakeEscaped(uint8_t x);
+
+  const std::vector<std::string>& SourceLines() const { return lines_; }
+  /// The name given to the last load.
+  const std::string& FileName() const { return fileName_; }
+
+  /// Line and column of a character as a person counts them (CR LF, CR and LF each end a
+  /// line), for the character at `col` (1-based) of entry `entry`. Out-of-range values are
+  /// clamped to the nearest character.
+  SourceLocation Locate(int32_t entry, int32_t col) const;
+
+  SourcePos Pos;          ///< the cursor; the engine saves and restores copies of it
+  bool NextChar = true;   ///< false: the next Chx returns the current character again
+
+ private:
+  void Clear();
+  void AddLine(std::string_view line, bool closed);
+  void Finish();
+  void NextLine();
+  uint8_t CurrentChar() const {
+    if (static_cast<size_t>(Pos.CurLine) >= lines_.size()) ThrowBadLine(Pos.CurLine);
+    const std::string& line = lines_[static_cast<size_t>(Pos.CurLine)];
+    if (Pos.CurCol < 1 || static_cast<size_t>(Pos.CurCol) > line.size()) ThrowBadColumn();
+    return static_cast<uint8_t>(line[static_cast<size_t>(Pos.CurCol - 1)]);
+  }
+  [[noreturn]] static void ThrowBadLine(int32_t index);
+  [[noreturn]] static void ThrowBadColumn();
+  void BuildLineIndex() const;
+
+  std::vector<std::string> lines_;
+  std::string fileName_;
+  bool lastLineClosed_ = false;  // the last text line ended with CR (or CR LF)
+
+  // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
+  mutable bool indexed_ = false;
+  mutable std::vector<int32_t> entryLine_;     // person line of each entry's first character
+  mutable std::vector<int32_t> lfStart_;       // per entry: first index into lfCols_
+  mutable std::vector<int32_t> lfCols_;        // columns of lone LFs inside entries
+};
+
+}  // namespace lexgen
