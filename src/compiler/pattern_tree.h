@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace lexgen {
 
@@ -36,8 +37,9 @@ uint8_t OpFromLetter(uint8_t letter);
 int CompareElements(uint8_t aCh, uint8_t aOp, uint8_t bCh, uint8_t bOp);
 
 /// Adds one pattern of chars.size() >= 1 elements under `root`; opLetters needs at least as
-/// many letters as chars (fewer raises "Range check error").
+/// many letters as chars (fewer raises "Range check error"). When `path` is given, it is
+/// filled with the node of each element, first to last.
 void InsertPattern(PatternNode& root, std::string_view chars, std::string_view opLetters,
-                   int32_t key);
+                   int32_t key, std::vector<PatternNode*>* path = nullptr);
 
 }  // namespace lexgen

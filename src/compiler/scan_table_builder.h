@@ -1,0 +1,16 @@
+#pragma once
+// The tables for the built-in scanning engine from a compiled definition: the same sets,
+// escape characters, skip set and cells that the generated unit would carry.
+
+#include "compiler/pattern_tree.h"
+#include "compiler/symbol_table.h"
+#include "scanner/scan_tables.h"
+
+namespace lexgen {
+
+/// Builds ScanTables from the linked tree, cells in numbering order (the tree is not changed). Cell keys are TKey ordinals
+/// (see key_enumeration.h); EndKey is the key of the one-character pattern #26, if any.
+/// Raises RunError(kRangeCheckError) when a cell's key ordinal does not fit in 8 bits.
+ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols);
+
+}  // namespace lexgen
