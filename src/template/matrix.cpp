@@ -1,0 +1,299 @@
+#include "matrix.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "scanner/run_error.h"
+
+namespace lexgen {
+
+namespace {
+
+int32_t Length(const std::string& text) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw RunError(kIntegerOverflow);
+  }
+  return static_cast<int32_t>(text.size());
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsKeyStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsKeyChar(char c) {
+  return IsKeyStart(c) || IsDigit(c);
+}
+
+// Lines end at CR LF, LF or CR; LF followed by CR is two line ends, and a line end at the
+// very end of the text does not start another line.
+std::vector<std::string> SplitIntoLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// note [saving without loss]
+// The unit is first written to a fresh file beside the target and renamed over the target
+// only when every byte has been written, so a failed save never leaves a half-written unit
+// behind, nor destroys the unit of an earlier run.
+bool WriteFileReplacing(const std::string& fileName, const std::string& contents) {
+  namespace fs = std::filesystem;
+  if (fileName.empty()) return false;
+  std::string tempName;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
+    tempName = fileName + ".tmp" + std::to_string(attempt);
+    file = std::fopen(tempName.c_str(), "wbx");  // exclusive: never reuse someone's file
+    if (file == nullptr && errno != EEXIST) return false;
+  }
+  if (file == nullptr) return false;
+  bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  written = std::fclose(file) == 0 && written;
+  std::error_code ec;
+  if (written) {
+    const fs::file_status target = fs::status(fileName, ec);
+    if (!ec && fs::is_regular_file(target)) {
+      fs::permissions(tempName, target.permissions(), ec);  // keep the target's mode
+    }
+    ec.clear();
+    fs::rename(tempName, fileName, ec);
+    if (!ec) return true;
+  }
+  fs::remove(tempName, ec);
+  return false;
+}
+
+}  // namespace
+
+void TMatrix::LoadTemplate() {
+  lines_.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(InputFileName, ec)) {
+    throw RunError("Cannot open file " + InputFileName);
+  }
+  std::ifstream in(InputFileName, std::ios::binary);
+  if (!in) throw RunError("Cannot open file " + InputFileName);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw RunError("Cannot open file " + InputFileName);
+  lines_ = SplitIntoLines(text);
+}
+
+void TMatrix::Expand() {
+  if (lines_.empty()) throw RunError(ListIndexOutOfBounds(0));
+  lineIndex_ = 0;
+  cursorPos_ = 0;
+  bool copySrc = true;
+  int32_t openCondNum = 0;
+  std::string openCondStr;
+  line_ = lines_[0];
+  SplitPattern(Pattern, RefChar, patternPrefix_, patternSuffix_);
+  SplitPattern(CondBegin, RefChar, condBeginPrefix_, condBeginSuffix_);
+  SplitPattern(CondEnd, RefChar, condEndPrefix_, condEndSuffix_);
+  lineLength_ = Length(line_);
+  std::string keyText;
+
+  for (;;) {
+    ++cursorPos_;
+    if (cursorPos_ > lineLength_) {  // the line is done: move on to the next one
+      StoreLine();
+      ++lineIndex_;
+      cursorPos_ = 1;
+      if (lineIndex_ == static_cast<int32_t>(lines_.size())) return;
+      // An empty line is passed over, but it becomes the current line all the same, so
+      // that storing it back keeps it empty.
+      SetCurrentLine();
+      if (lineLength_ == 0) continue;
+    }
+
+    int32_t after = 0;
+    const OpeningKind kind = MatchOpening(after);
+    bool placeholder = kind != kNone && ReadKey(after, keyText);
+    if (placeholder) {
+      const std::string& suffix = kind == kReplacement    ? patternSuffix_
+                                  : kind == kBlockOpening ? condBeginSuffix_
+                                                          : condEndSuffix_;
+      after = MatchText(suffix, after);
+      placeholder = after != 0;
+    }
+    if (!placeholder) {  // ordinary text
+      if (!copySrc) line_[static_cast<size_t>(cursorPos_ - 1)] = RemovalMark;
+      continue;
+    }
+
+    matchLength_ = after - cursorPos_;
+    switch (kind) {
+      case kReplacement:
+        if (!copySrc) {
+          MarkRemoved(after);
+        } else if (PatternType == ptNumber ? bool(OnReplaceNum) : bool(OnReplaceStr)) {
+          // The handler answers through Replace or ReplaceByLines, which move the cursor
+          // past the inserted text; without an answer the placeholder stays as text.
+          replacePending_ = true;
+          try {
+            if (PatternType == ptNumber) {
+              OnReplaceNum(readNumber_, lineIndex_, cursorPos_, line_);
+            } else {
+              OnReplaceStr(keyText, lineIndex_, cursorPos_, line_);
+            }
+          } catch (...) {
+            replacePending_ = false;
+            throw;
+          }
+          replacePending_ = false;
+        }
+        break;
+      case kBlockOpening:
+        // A block opened inside dropped text is not evaluated.
+        if (copySrc) {
+          if (PatternType == ptNumber) {
+            openCondNum = readNumber_;
+            if (OnCondNum) OnCondNum(readNumber_, copySrc);
+          } else {
+            openCondStr = keyText;
+            if (OnCondStr) OnCondStr(keyText, copySrc);
+          }
+        }
+        MarkRemoved(after);
+        break;
+      case kBlockClosing:
+        MarkRemoved(after);
+        // Only the closing of the last block opened while copying turns copying back on.
+        if (PatternType == ptNumber ? readNumber_ == openCondNum : keyText == openCondStr) {
+          copySrc = true;
+        }
+        break;
+      case kNone:
+        break;
+    }
+  }
+}
+
+void TMatrix::SaveResult() {
+  for (size_t i = lines_.size(); i-- > 0;) {
+    std::string& line = lines_[i];
+    if (line.empty()) continue;  // blank lines always survive
+    std::erase(line, RemovalMark);
+    if (line.empty()) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  std::string contents;
+  for (const std::string& line : lines_) {
+    contents += line;
+    contents += "\r\n";
+  }
+  if (!WriteFileReplacing(OutputFileName, contents)) {
+    throw RunError("Cannot create file " + OutputFileName);
+  }
+}
+
+void TMatrix::Replace(const std::string& S) {
+  if (!replacePending_) {
+    throw std::logic_error("TMatrix::Replace: no placeholder is waiting for an answer");
+  }
+  replacePending_ = false;
+  const size_t start = static_cast<size_t>(cursorPos_ - 1);
+  line_ = line_.substr(0, start) + S + line_.substr(start + static_cast<size_t>(matchLength_));
+  cursorPos_ = cursorPos_ + Length(S) - 1;
+  lineLength_ = Length(line_);
+}
+
+void TMatrix::ReplaceByLines(const std::vector<std::string>& L) {
+  Replace(std::string());
+  SplitLine();
+  lines_.insert(lines_.begin() + lineIndex_, L.begin(), L.end());
+  lineIndex_ += static_cast<int32_t>(L.size());
+  SetCurrentLine();
+}
+
+void TMatrix::SplitPattern(const std::string& pattern, char refChar, std::string& prefix,
+                           std::string& suffix) {
+  prefix.clear();
+  suffix.clear();
+  bool inSuffix = false;
+  for (char c : pattern) {
+    if (c == refChar) {
+      inSuffix = true;
+    } else {
+      (inSuffix ? suffix : prefix) += c;
+    }
+  }
+}
+
+int32_t TMatrix::MatchText(const std::string& text, int32_t pos) const {
+  const int32_t n = Length(text);
+  if (n < 1 || pos < 1 || pos + n - 1 > lineLength_) return 0;
+  if (line_.compare(static_cast<size_t>(pos - 1), text.size(), text) != 0) return 0;
+  return pos + n;
+}
+
+TMatrix::OpeningKind TMatrix::MatchOpening(int32_t& after) const {
+  // The first prefix that matches decides, even when the rest of the placeholder fails.
+  if ((after = MatchText(patternPrefix_, cursorPos_)) != 0) return kReplacement;
+  if ((after = MatchText(condBeginPrefix_, cursorPos_)) != 0) return kBlockOpening;
+  if ((after = MatchText(condEndPrefix_, cursorPos_)) != 0) return kBlockClosing;
+  return kNone;
+}
+
+bool TMatrix::ReadKey(int32_t& pos, std::string& keyText) {
+  auto at = [this](int32_t p) { return line_[static_cast<size_t>(p - 1)]; };
+  if (PatternType == ptNumber) {
+    if (pos > lineLength_ || !IsDigit(at(pos))) return false;
+    int64_t number = 0;
+    for (; pos <= lineLength_ && IsDigit(at(pos)); ++pos) {
+      number = number * 10 + (at(pos) - '0');
+      if (number > std::numeric_limits<int32_t>::max()) throw RunError(kIntegerOverflow);
+    }
+    readNumber_ = static_cast<int32_t>(number);
+    return true;
+  }
+  if (pos > lineLength_ || !IsKeyStart(at(pos))) return false;
+  const int32_t start = pos;
+  while (pos <= lineLength_ && IsKeyChar(at(pos))) ++pos;
+  keyText = line_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start));
+  return true;
+}
+
+void TMatrix::MarkRemoved(int32_t after) {
+  for (int32_t p = cursorPos_; p < after; ++p) line_[static_cast<size_t>(p - 1)] = RemovalMark;
+  cursorPos_ = after - 1;
+}
+
+void TMatrix::SplitLine() {
+  StoreLine();
+  if (cursorPos_ == 0) {
+    lines_.insert(lines_.begin() + lineIndex_, std::string());
+  } else {
+    std::string& stored = lines_[static_cast<size_t>(lineIndex_)];
+    std::string tail = stored.substr(static_cast<size_t>(cursorPos_));
+    stored.resize(static_cast<size_t>(cursorPos_));
+    ++lineIndex_;
+    lines_.insert(lines_.begin() + lineIndex_, std::move(tail));
+    cursorPos_ = 0;
+  }
+  SetCurrentLine();
+}
+
+void TMatrix::StoreLine() {
+  lines_[static_cast<size_t>(lineIndex_)] = line_;
+}
+
+void TMatrix::SetCurrentLine() {
+  line_ = lines_[static_cast<size_t>(lineIndex_)];
+  lineLength_ = Length(line_);
+}
+
+}  // namespace lexgen

@@ -1,0 +1,361 @@
+#include "template/matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scanner/run_error.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Lines = std::vector<std::string>;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string WithCrLf(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// What a handler answers: a text, a list of lines, or a condition; other keys get no answer.
+struct Answers {
+  std::map<std::string, std::string> text = {};
+  std::map<std::string, Lines> lines = {};
+  std::map<std::string, bool> conditions = {};
+};
+
+class MatrixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("matrix_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    matrix_.InputFileName = (dir_ / "template.pas").string();
+    matrix_.OutputFileName = (dir_ / "unit.pas").string();
+  }
+
+  // The set-up the generator uses: "{%key}", "{<key}" ... "{>key}".
+  void UseCurlyStringKeys() {
+    matrix_.RefChar = '*';
+    matrix_.PatternType = ptString;
+    matrix_.Pattern = "{%*}";
+    matrix_.CondBegin = "{<*}";
+    matrix_.CondEnd = "{>*}";
+  }
+
+  // Answers by string key and records every event as text.
+  void AnswerWith(const Answers& answers) {
+    matrix_.OnReplaceStr = [this, answers](const std::string& key, int32_t lineIndex,
+                                           int32_t cursorPos, std::string line) {
+      events_.push_back("replace " + key + " " + std::to_string(lineIndex) + ":" +
+                        std::to_string(cursorPos) + " " + line);
+      if (auto it = answers.text.find(key); it != answers.text.end()) matrix_.Replace(it->second);
+      if (auto it = answers.lines.find(key); it != answers.lines.end()) {
+        matrix_.ReplaceByLines(it->second);
+      }
+    };
+    matrix_.OnCondStr = [this, answers](const std::string& key, bool& copySrc) {
+      events_.push_back("cond " + key + (copySrc ? " arrives true" : " arrives false"));
+      if (auto it = answers.conditions.find(key); it != answers.conditions.end()) {
+        copySrc = it->second;
+      }
+    };
+  }
+
+  // Loads the template text, expands and saves it; returns the bytes written.
+  std::string Generate(const std::string& templateText) {
+    WriteBytes(matrix_.InputFileName, templateText);
+    matrix_.LoadTemplate();
+    matrix_.Expand();
+    matrix_.SaveResult();
+    return ReadBytes(matrix_.OutputFileName);
+  }
+
+  fs::path dir_;
+  TMatrix matrix_;
+  std::vector<std::string> events_;
+};
+
+struct ExpandCase {
+  const char* name;
+  std::string templateText;
+  Answers answers;
+  Lines expected;
+};
+
+TEST_F(MatrixTest, ExpandsPlaceholdersAndBlocks) {
+  const Answers worked{{{"unitname", "MyLex"}}, {}, {{"ccomp", false}, {"list", true}}};
+  const std::string workedTemplate =
+      "unit {%unitname};\r\n{<ccomp}uses Classes;{>ccomp}\r\n{<list}\r\n  X := 1;\r\n"
+      "{>list}\r\nend.\r\n";
+  const Lines two{"L1", "L2"};
+  const std::vector<ExpandCase> cases = {
+      // The worked example, with "list" kept and dropped.
+      {"worked example", workedTemplate, worked, {"unit MyLex;", "  X := 1;", "end."}},
+      {"worked example, list dropped",
+       workedTemplate,
+       {{{"unitname", "MyLex"}}, {}, {{"ccomp", false}, {"list", false}}},
+       {"unit MyLex;", "end."}},
+
+      // Placeholders within a line.
+      {"two on one line", "a{%x}b{%y}c", {{{"x", "1"}, {"y", "22"}}}, {"a1b22c"}},
+      {"at line start and end", "{%x}-{%x}", {{{"x", "ab"}}}, {"ab-ab"}},
+      {"unknown key stays", "a{%foo}b", {}, {"a{%foo}b"}},
+      {"answer is not scanned again", "{%x}", {{{"x", "{%x}"}}}, {"{%x}"}},
+      {"emptied line stays", "{%x}\nz", {{{"x", ""}}}, {"", "z"}},
+      {"key with digits and underscores", "{%_k1}", {{{"_k1", "v"}}}, {"v"}},
+
+      // Malformed placeholders are ordinary text; a placeholder may start inside them.
+      {"key must start with a letter", "{%1x}", {{{"1x", "v"}}}, {"{%1x}"}},
+      {"no suffix", "{%x {%x}", {{{"x", "v"}}}, {"{%x v"}},
+      {"wrong suffix", "{%x]", {{{"x", "v"}}}, {"{%x]"}},
+      {"prefix cut off by line end", "ab{", {}, {"ab{"}},
+
+      // Lists of lines split the current line around the placeholder.
+      {"lines in the middle", "abc{%k}def", {{}, {{"k", two}}}, {"abc", "L1", "L2", "def"}},
+      {"lines at line end", "abc{%k}", {{}, {{"k", two}}}, {"abc", "L1", "L2", ""}},
+      {"lines at line start", "{%k}xyz", {{}, {{"k", two}}}, {"L1", "L2", "", "xyz"}},
+      {"lines alone on a line", "{%k}\nz", {{}, {{"k", two}}}, {"L1", "L2", "", "", "z"}},
+      {"empty list still splits", "ab{%k}cd", {{}, {{"k", {}}}}, {"ab", "cd"}},
+      {"inserted lines are not scanned", "{%k}", {{}, {{"k", {"{%k}"}}}}, {"{%k}", "", ""}},
+      {"scan resumes after the lines",
+       "a{%k}{%x}",
+       {{{"x", "v"}}, {{"k", two}}},
+       {"a", "L1", "L2", "v"}},
+
+      // Conditional blocks.
+      {"unknown condition keeps the block", "{<foo}a{>foo}", {}, {"a"}},
+      {"block markers never reach the output", "x{<c}{>c}y", {{}, {}, {{"c", true}}}, {"xy"}},
+      {"dropped text inside a line", "a{<c}b{>c}c", {{}, {}, {{"c", false}}}, {"ac"}},
+      {"blank line survives a dropped block",
+       "{<c}\nx\n\ny\n{>c}\nz",
+       {{}, {}, {{"c", false}}},
+       {"", "z"}},
+      {"unfinished placeholder in dropped text",
+       "{<c}\n{%x\n{>c}",
+       {{{"x", "v"}}, {}, {{"c", false}}},
+       {}},
+      {"placeholder in dropped text", "{<c}a{%x}b{>c}", {{{"x", "v"}}, {}, {{"c", false}}}, {}},
+      {"outer false drops inner blocks",
+       "{<a}1{<b}2{>b}3{>a}4",
+       {{}, {}, {{"a", false}, {"b", true}}},
+       {"4"}},
+      {"outer true, inner false",
+       "{<a}1{<b}2{>b}3{>a}4",
+       {{}, {}, {{"a", true}, {"b", false}}},
+       {"134"}},
+      {"closing of another key leaves copying off",
+       "{<a}{<b}x{>a}y{>b}z",
+       {{}, {}, {{"a", true}, {"b", false}}},
+       {"z"}},
+      {"closing compares case-sensitively", "{<A}x{>a}y\nz", {{}, {}, {{"A", false}}}, {}},
+      {"block never closed drops the rest", "a\n{<c}b\nc", {{}, {}, {{"c", false}}}, {"a"}},
+      {"stray closing is removed", "a{>c}b", {}, {"ab"}},
+
+      // Lines, blank lines and the removal mark.
+      {"blank lines stay blank", "abc\n\n\ndef\n", {}, {"abc", "", "", "def"}},
+      {"line ends", "a\r\nb\nc\rd\n\re", {}, {"a", "b", "c", "d", "", "e"}},
+      {"final line end adds no line", "a\n", {}, {"a"}},
+      {"lone line end is one blank line", "\n", {}, {""}},
+      {"removal mark in the template",
+       "a\x02"
+       "b\n\x02\x02\nc",
+       {},
+       {"ab", "c"}},
+      {"bytes pass unchanged", "\xe9\xff\x01{%x}", {{{"x", "\x80"}}}, {"\xe9\xff\x01\x80"}},
+  };
+  UseCurlyStringKeys();
+  for (const ExpandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswerWith(c.answers);
+    EXPECT_EQ(Generate(c.templateText), WithCrLf(c.expected));
+  }
+}
+
+TEST_F(MatrixTest, HandlersSeeTheCurrentLineAndPosition) {
+  UseCurlyStringKeys();
+  AnswerWith({{{"x", "1"}, {"y", "22"}}, {{"k", {"L1", "L2"}}}, {{"c", true}}});
+  Generate("a{%x}b{%y}c\n{%k}\n{<c}{%z}{>c}\n{<d}{<c}{>c}{>d}");
+  EXPECT_EQ(events_, (Lines{
+                         "replace x 0:2 a{%x}b{%y}c",
+                         "replace y 0:4 a1b{%y}c",
+                         "replace k 1:1 {%k}",
+                         "cond c arrives true",
+                         // The index counts the spliced lines: the template's third line.
+                         "replace z 5:5 \x02\x02\x02\x02{%z}{>c}",
+                         "cond d arrives true",
+                         "cond c arrives true",
+                     }));
+}
+
+TEST_F(MatrixTest, DroppedBlocksAreNotEvaluated) {
+  UseCurlyStringKeys();
+  AnswerWith({{{"x", "v"}}, {}, {{"a", false}}});
+  Generate("{<a}{<b}{%x}{>b}{>a}");
+  EXPECT_EQ(events_, Lines{"cond a arrives true"});
+}
+
+TEST_F(MatrixTest, NumericKeys) {
+  matrix_.RefChar = '*';
+  matrix_.PatternType = ptNumber;
+  matrix_.Pattern = "{%*}";
+  matrix_.CondBegin = "{<*}";
+  matrix_.CondEnd = "{>*}";
+  std::vector<int32_t> replaced, conditions;
+  matrix_.OnReplaceNum = [&](int32_t key, int32_t, int32_t, std::string) {
+    replaced.push_back(key);
+    matrix_.Replace("#" + std::to_string(key));
+  };
+  matrix_.OnCondNum = [&](int32_t key, bool& copySrc) {
+    conditions.push_back(key);
+    copySrc = key != 3;
+  };
+  EXPECT_EQ(Generate("{%12}{%x}{%007}\n{<3}dropped{>3}{<4}kept{>4}"),
+            WithCrLf({"#12{%x}#7", "kept"}));
+  EXPECT_EQ(replaced, (std::vector<int32_t>{12, 7}));
+  EXPECT_EQ(conditions, (std::vector<int32_t>{3, 4}));
+
+  WriteBytes(matrix_.InputFileName, "{%2147483647}\n{%2147483648}");
+  matrix_.LoadTemplate();
+  try {
+    matrix_.Expand();
+    FAIL() << "a key beyond 32 bits was accepted";
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "Integer overflow");
+  }
+}
+
+TEST_F(MatrixTest, PatternsThatAreNeverRecognised) {
+  struct PatternCase {
+    const char* name;
+    std::string pattern, condBegin;
+    std::string templateText, expected;
+  };
+  const std::vector<PatternCase> cases = {
+      {"empty suffix", "%*", "{<*}", "%x", "%x"},
+      {"empty prefix", "*}", "{<*}", "x}", "x}"},
+      // "{<" matches the replacement prefix "{" first, and "<" cannot start a key.
+      {"opening taken as a replacement", "{*}", "{<*}", "{x}{<c}a{>c}", "X{<c}a{>c}"},
+  };
+  matrix_.RefChar = '*';
+  matrix_.PatternType = ptString;
+  matrix_.CondEnd = "{>*}";
+  AnswerWith({{{"x", "X"}}, {}, {{"c", false}}});
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    matrix_.Pattern = c.pattern;
+    matrix_.CondBegin = c.condBegin;
+    EXPECT_EQ(Generate(c.templateText), WithCrLf({c.expected}));
+  }
+  EXPECT_EQ(events_, Lines{"replace x 0:1 {x}{<c}a{>c}"});
+}
+
+TEST_F(MatrixTest, PatternSplitsAtEveryRefChar) {
+  // "{%*}*" splits into "{%" and "}": further RefChars are dropped.
+  UseCurlyStringKeys();
+  matrix_.Pattern = "{%*}*";
+  AnswerWith({{{"x", "v"}}});
+  EXPECT_EQ(Generate("{%x}"), WithCrLf({"v"}));
+}
+
+TEST_F(MatrixTest, InitialPropertiesRecogniseNothing) {
+  const std::string text = "unit {%x};\n{<c}\x01{>c}\r\n\n{%1}";
+  EXPECT_EQ(Generate(text), WithCrLf({"unit {%x};", "{<c}\x01{>c}", "", "{%1}"}));
+}
+
+TEST_F(MatrixTest, ReplaceOutsideAHandlerIsRefused) {
+  EXPECT_THROW(matrix_.Replace("x"), std::logic_error);
+  UseCurlyStringKeys();
+  matrix_.OnReplaceStr = [this](const std::string&, int32_t, int32_t, std::string) {
+    matrix_.Replace("1");
+    matrix_.Replace("2");  // the placeholder has been answered already
+  };
+  WriteBytes(matrix_.InputFileName, "{%x}");
+  matrix_.LoadTemplate();
+  EXPECT_THROW(matrix_.Expand(), std::logic_error);
+}
+
+TEST_F(MatrixTest, TemplateWithNoLines) {
+  UseCurlyStringKeys();
+  WriteBytes(matrix_.InputFileName, "");
+  matrix_.LoadTemplate();
+  EXPECT_TRUE(matrix_.Lines().empty());
+  try {
+    matrix_.Expand();
+    FAIL() << "an empty template was expanded";
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (0)");
+  }
+}
+
+TEST_F(MatrixTest, MissingTemplate) {
+  WriteBytes(matrix_.InputFileName, "a\nb");
+  matrix_.LoadTemplate();
+  ASSERT_EQ(matrix_.Lines().size(), 2u);
+  for (const fs::path& input : {dir_ / "missing.pas", dir_}) {
+    matrix_.InputFileName = input.string();
+    try {
+      matrix_.LoadTemplate();
+      FAIL() << "loaded " << input;
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + input.string());
+    }
+    EXPECT_TRUE(matrix_.Lines().empty());
+  }
+}
+
+TEST_F(MatrixTest, SaveReplacesAnExistingUnitWhole) {
+  WriteBytes(matrix_.OutputFileName, std::string(1000, 'x'));
+  fs::permissions(matrix_.OutputFileName, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Generate("short"), "short\r\n");
+  EXPECT_EQ(fs::status(matrix_.OutputFileName).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+      << "a temporary file was left behind";
+}
+
+TEST_F(MatrixTest, FailedSaveLeavesNoFileAndKeepsTheText) {
+  UseCurlyStringKeys();
+  AnswerWith({{}, {}, {{"c", false}}});
+  WriteBytes(matrix_.InputFileName, "a{<c}b{>c}\n{<c}x{>c}");
+  matrix_.LoadTemplate();
+  matrix_.Expand();
+  // A directory cannot be replaced by the unit; nor can a file in a missing directory.
+  fs::create_directory(dir_ / "unit.pas");
+  for (const fs::path& output : {dir_ / "unit.pas", dir_ / "missing" / "unit.pas", fs::path()}) {
+    matrix_.OutputFileName = output.string();
+    try {
+      matrix_.SaveResult();
+      FAIL() << "saved to " << output;
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + output.string());
+    }
+    EXPECT_EQ(matrix_.Lines(), Lines{"a"});
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "unit.pas"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+      << "a temporary file was left behind";
+}
+
+}  // namespace
+}  // namespace lexgen
