@@ -20,8 +20,7 @@ namespace lexgen {
 class OptionalKeyPropagator {
  public:
   /// InsertPattern(root, chars, opLetters, key), remembering the pattern's last node.
-  void Insert(PatternNode& root, std::string_view chars, std::string_view opLetters,
-              int32_t key);
+  void Insert(PatternNode& root, std::string_view chars, std::string_view opLetters, int32_t key);
 
   /// Same effect as PropagateOptionalKeysAll(root), including the "Range check error"
   /// (and the keys set before it) once a pattern of more than 64 elements is in the tree.

@@ -8,9 +8,9 @@
 
 namespace lexgen {
 
-/// Builds ScanTables from the linked tree, cells in numbering order (the tree is not changed). Cell keys are TKey ordinals
-/// (see key_enumeration.h); EndKey is the key of the one-character pattern #26, if any.
-/// Raises RunError(kRangeCheckError) when a cell's key ordinal does not fit in 8 bits.
+/// Builds ScanTables from the linked tree, cells in numbering order (the tree is not changed). Cell
+/// keys are TKey ordinals (see key_enumeration.h); EndKey is the key of the one-character pattern
+/// #26, if any. Raises RunError(kRangeCheckError) when a cell's key ordinal does not fit in 8 bits.
 ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols);
 
 }  // namespace lexgen

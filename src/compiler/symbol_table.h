@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "scanner/char_set.h"
@@ -35,6 +36,7 @@ class KeyNameList {
 
  private:
   std::vector<std::string> names_;
+  std::unordered_map<std::string, int32_t> firstIndex_;  // lower-case name -> first position
 };
 
 /// The whole symbol table of one compilation. Records are shared: the same record may

@@ -1,0 +1,92 @@
+#include "compiler/scan_table_builder.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/key_enumeration.h"
+#include "compiler/set_table_emitter.h"
+#include "scanner/run_error.h"
+
+namespace lexgen {
+
+namespace {
+
+// Every node in numbering order (root first: a node, its Next subtree, then its Alt).
+std::vector<const PatternNode*> CellsInOrder(const PatternNode& root) {
+  std::vector<const PatternNode*> cells;
+  std::vector<const PatternNode*> pending{&root};
+  while (!pending.empty()) {
+    const PatternNode* node = pending.back();
+    pending.pop_back();
+    cells.push_back(node);
+    if (node->Alt) pending.push_back(node->Alt.get());
+    if (node->Next) pending.push_back(node->Next.get());
+  }
+  return cells;
+}
+
+}  // namespace
+
+ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols) {
+  ScanTables tables;
+
+  // Sets and escape characters as the generated unit declares them: one entry per set
+  // letter from 'A', or a single empty set 'A' when the definition has none.
+  const int32_t setCount = symbols.SetCount;
+  if (setCount <= 0) {
+    tables.CSet.assign(1, CharSet{});
+    tables.CDXChar.assign(1, 0);
+  } else {
+    for (int32_t i = 0; i < setCount; ++i) {
+      if (static_cast<size_t>(i) >= symbols.DefList.size()) throw RunError(ListIndexOutOfBounds(i));
+      tables.CSet.push_back(symbols.DefList[static_cast<size_t>(i)]->Members);
+      tables.CDXChar.push_back(symbols.EscapeChars[static_cast<uint8_t>('A' + i)]);
+    }
+  }
+  tables.SkipLetter = EmitSetTable(symbols).skipLetter;
+
+  const KeyEnumeration keys = MakeKeyEnumeration(symbols);
+  auto ordinal = [&keys](int32_t key) -> int32_t {
+    if (key < 0 || static_cast<size_t>(key) >= keys.ordinalOfKeyIndex.size()) return 0;
+    return keys.ordinalOfKeyIndex[static_cast<size_t>(key)];
+  };
+
+  const std::vector<const PatternNode*> cells = CellsInOrder(root);
+  std::unordered_map<const PatternNode*, int32_t> number;
+  number.reserve(cells.size());
+  for (size_t i = 0; i < cells.size(); ++i) number[cells[i]] = static_cast<int32_t>(i);
+  auto numberOf = [&number](const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
+    if (link) return number.at(link);
+    return plain ? number.at(plain.get()) : 0;
+  };
+
+  tables.CLex.reserve(cells.size());
+  for (const PatternNode* node : cells) {
+    TICell cell;
+    cell.Nha = numberOf(node->NextLink, node->Next);
+    cell.Nva = numberOf(node->AltLink, node->Alt);
+    cell.Ch = node->Ch;
+    cell.Op = node->Op;
+    // The root's key is never written; a key outside the names list gets no key (the
+    // emitter reports it and writes no line for it).
+    const int32_t k = node == &root ? 0 : ordinal(node->Key);
+    if (k > 255) throw RunError(kRangeCheckError);
+    cell.K = static_cast<uint8_t>(k);
+    tables.CLex.push_back(cell);
+  }
+
+  // The end-marker token: a pattern that is the single character code 26, i.e. a literal
+  // node for it in the top-level list that carries a key.
+  for (const PatternNode* node = root.Alt.get(); node; node = node->Alt.get()) {
+    if (node->Ch == 26 && (node->Op == UseCase || node->Op == NoCase) && node->Key != -1) {
+      const int32_t k = ordinal(node->Key);
+      if (k > 0) {
+        tables.EndKey = k;
+        break;
+      }
+    }
+  }
+  return tables;
+}
+
+}  // namespace lexgen

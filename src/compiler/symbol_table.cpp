@@ -1,0 +1,28 @@
+#include "compiler/symbol_table.h"
+
+#include "scanner/lower_case.h"
+
+namespace lexgen {
+
+int32_t KeyNameList::IndexOf(std::string_view name) const {
+  // Equal ignoring case means equal lower-case forms, so the first entry of each
+  // lower-case form is the answer of a search from position 0.
+  auto found = firstIndex_.find(LowerCase(name));
+  return found == firstIndex_.end() ? -1 : found->second;
+}
+
+int32_t KeyNameList::Add(std::string name) {
+  const auto position = static_cast<int32_t>(names_.size());
+  firstIndex_.try_emplace(LowerCase(name), position);
+  names_.push_back(std::move(name));
+  return position;
+}
+
+const TObjDef* SymbolTable::FindSetByLetter(uint8_t letter) const {
+  for (const auto& record : DefList) {
+    if (record->Letter == letter) return record.get();
+  }
+  return nullptr;
+}
+
+}  // namespace lexgen

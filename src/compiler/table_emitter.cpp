@@ -1,0 +1,158 @@
+#include "compiler/table_emitter.h"
+
+#include <array>
+
+#include "compiler/str_op.h"
+#include "scanner/run_error.h"
+
+namespace lexgen {
+
+namespace {
+
+constexpr std::array<const char*, 15> kOpName = {"Nop",   "UseCase", "NoCase", "SDSet",  "SXSet",
+                                                 "SSet",  "SESet",   "SDESet", "SXESet", "MDSet",
+                                                 "MXSet", "MSet",    "MESet",  "MDESet", "MXESet"};
+
+constexpr int kCellStackSize = 256;
+
+// Calls visit(node) for the root and then every node in numbering order: a node, everything
+// under its Next, then its Alt. The fixed stack of 256 levels is never the limit in
+// practice, since the linking walks already stop at 64.
+template <typename Visit>
+void ForEachCell(PatternNode& root, Visit visit) {
+  std::array<PatternNode*, kCellStackSize> stack{};
+  int t = 0;
+  stack[0] = &root;
+  visit(root);
+  for (;;) {
+    if (stack[t]->Next) {
+      if (t + 1 >= kCellStackSize) throw RunError(kRangeCheckError);
+      stack[t + 1] = stack[t]->Next.get();
+      ++t;
+      visit(*stack[t]);
+      continue;
+    }
+    while (t >= 0 && !stack[t]->Alt) --t;
+    if (t < 0) return;
+    stack[t] = stack[t]->Alt.get();
+    visit(*stack[t]);
+  }
+}
+
+int32_t CellNumber(const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
+  if (link) return link->Number;
+  return plain ? plain->Number : 0;
+}
+
+}  // namespace
+
+int32_t NumberCells(PatternNode& root) {
+  int32_t counter = 0;
+  ForEachCell(root, [&counter](PatternNode& node) { node.Number = counter++; });
+  return counter - 1;
+}
+
+void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::string_view tableName,
+                   const SymbolTable& symbols, Diagnostics& diagnostics,
+                   const SourceLocation& where) {
+  lines.clear();
+  const int32_t last = NumberCells(root);
+  lines.push_back("  " + std::string(tableName) + ": array [0.." + std::to_string(last) +
+                  "] of TICell = (");
+  ForEachCell(root, [&](PatternNode& x) {
+    if (x.Op >= kOpName.size()) throw RunError(kRangeCheckError);
+    std::string line = "{" + PadRight(std::to_string(x.Number), 4) + "}  (Nha: ";
+    line += PadRight(std::to_string(CellNumber(x.NextLink, x.Next)) + ";", 5);
+    line += " Nva: ";
+    line += PadRight(std::to_string(CellNumber(x.AltLink, x.Alt)) + ";", 5);
+    line += " Ch: ";
+    // Unlike CharLiteral, the apostrophe is written as a code here, never doubled.
+    if (x.Ch < 32 || x.Ch == '\'') {
+      line += "#" + PadRight(std::to_string(x.Ch) + ";", 3) + "  Op: ";
+    } else {
+      line += "'";
+      line += static_cast<char>(x.Ch);
+      line += "';  Op: ";
+    }
+    line += PadRight(std::string(kOpName[x.Op]) + ";", 8);
+    line += "  K: ";
+    if (x.Key >= symbols.KeyNames.Count()) {
+      diagnostics.Error(where, "Error on rec: " + line + std::to_string(x.Key) +
+                                   " RF=" + std::to_string(x.Number));
+      return;
+    }
+    if (&x == &root || x.Key == -1) {
+      line += "kundef)";
+    } else {
+      if (x.Key < 0) throw RunError(kRangeCheckError);
+      const std::string& name = symbols.KeyNames[x.Key];
+      line += (name == "skipset" ? std::string("kundef") : name) + ")";
+    }
+    line += x.Number == last ? ");" : ",";
+    lines.push_back(std::move(line));
+  });
+}
+
+namespace {
+
+// Builds one wrapped list of items (the TKey names or the KwImage texts).
+class KeyLineBuilder {
+ public:
+  KeyLineBuilder(std::vector<std::string>& lines, std::string start)
+      : lines_(lines), line_(std::move(start)) {}
+
+  // A line handed on ends with ", " and may reach 66 characters: the separator after an
+  // item is not counted against the 64.
+  void AddKeyItem(const std::string& item, bool lastKey) {
+    if (line_.size() + item.size() > 64) {
+      lines_.push_back(line_);
+      line_ = std::string(10, ' ') + item;
+    } else {
+      line_ += item;
+    }
+    line_ += lastKey ? ");" : ", ";
+  }
+  void Finish() { lines_.push_back(line_); }
+
+ private:
+  std::vector<std::string>& lines_;
+  std::string line_;
+};
+
+}  // namespace
+
+void EmitKeyTables(std::vector<std::string>& lines, bool withImages, const SymbolTable& symbols) {
+  lines.clear();
+  std::vector<int32_t> tokenKeys;  // KeyNames positions whose record is a token
+  for (int32_t i = 0; i < symbols.KeyNames.Count(); ++i) {
+    if (static_cast<size_t>(i) >= symbols.DefList.size()) throw RunError(ListIndexOutOfBounds(i));
+    if (symbols.DefList[static_cast<size_t>(i)]->Kind == 2) tokenKeys.push_back(i);
+  }
+  if (tokenKeys.empty()) {
+    // Nothing to close the enumeration with or to bound the images: kundef alone.
+    lines.push_back("  TKey = (kundef);");
+    if (withImages) {
+      lines.push_back("const");
+      lines.push_back("  KwImage: array [kundef..kundef] of string[32] = ('undef');");
+    }
+    return;
+  }
+
+  KeyLineBuilder keys(lines, "  TKey = (kundef, ");
+  for (int32_t i : tokenKeys) keys.AddKeyItem(symbols.KeyNames[i], i == tokenKeys.back());
+  keys.Finish();
+  if (!withImages) return;
+
+  lines.push_back("const");
+  const std::string& lastKeyName = symbols.KeyNames[tokenKeys.back()];
+  KeyLineBuilder images(
+      lines, "  KwImage: array [kundef.." + lastKeyName + "] of string[32] = ('undef', ");
+  for (int32_t i : tokenKeys) {
+    // A key's image is its name without the first letter, as 'undef' is for kundef.
+    const std::string& name = symbols.KeyNames[i];
+    images.AddKeyItem("'" + name.substr(name.empty() ? 0 : 1) + "'", i == tokenKeys.back());
+  }
+  images.Finish();
+}
+
+}  // namespace lexgen
