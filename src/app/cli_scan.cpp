@@ -1,13 +1,117 @@
-// The 'scan' command.
+// The 'scan' command: compiles a definition and scans a file with the resulting tables,
+// one line per token.
 #include <ostream>
 
-#include "cli.h"
+#include "app/cli.h"
+#include "compiler/definition_compiler.h"
+#include "compiler/diagnostics.h"
+#include "scanner/run_error.h"
+#include "scanner/scan_engine.h"
 
 namespace lexgen {
 
-int RunScanCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-  err << "lexgen scan: not available yet\n";
-  return kExitUsage;
+namespace {
+
+constexpr const char* kScanUsage =
+    "usage: lexgen scan DEF.ldf INPUT\n"
+    "\n"
+    "Compiles the definition DEF.ldf and scans INPUT with it. Prints one line per token:\n"
+    "LINE:COL<TAB>KEYNAME<TAB>TEXT, where TEXT shows a backslash as \\\\, tab, line feed and\n"
+    "carriage return as \\t, \\n, \\r, and other control bytes and bytes from 127 up as \\xHH.\n"
+    "Stops after the end of INPUT.\n"
+    "\n"
+    "  --help   show this help\n";
+
+std::string EscapedText(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string result;
+  result.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (c == '\\') {
+      result += "\\\\";
+    } else if (c == '\t') {
+      result += "\\t";
+    } else if (c == '\n') {
+      result += "\\n";
+    } else if (c == '\r') {
+      result += "\\r";
+    } else if (c < 32 || c >= 127) {
+      result += "\\x";
+      result += kHex[c >> 4];
+      result += kHex[c & 15];
+    } else {
+      result += ch;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      out << kScanUsage;
+      return kExitOk;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      err << "lexgen scan: unknown option '" << arg << "'\n" << kScanUsage;
+      return kExitUsage;
+    }
+    files.push_back(arg);
+  }
+  if (files.size() != 2) {
+    err << "lexgen scan: expected a definition file and an input file\n" << kScanUsage;
+    return kExitUsage;
+  }
+
+  StreamDiagnostics diagnostics(err);
+  ScanTables tables;
+  std::vector<std::string> keyNames;
+  try {
+    DefinitionCompiler compiler(diagnostics);
+    compiler.ParseDefinitionFile(files[0]);
+    compiler.Link();
+    tables = compiler.BuildScanTables();
+    keyNames = compiler.TokenKeyNames();
+  } catch (const RunError& error) {
+    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    return kExitRunError;
+  }
+
+  ScanEngine engine(tables);
+  try {
+    engine.LoadSource(files[1]);
+  } catch (RunError& error) {
+    if (error.Where().file.empty()) error.SetWhere(SourceLocation{files[1], 0, 0});
+    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    return kExitRunError;
+  }
+  try {
+    for (;;) {
+      const uint8_t key = engine.NextKey();
+      const SourceLocation where = engine.TokenLocation();
+      out << where.line << ':' << where.col << '\t'
+          << (key < keyNames.size() ? keyNames[key] : std::to_string(key)) << '\t'
+          << EscapedText(engine.KeyText()) << '\n';
+      // After the end marker, or the key of the end-marker token, the engine reads no more.
+      if (engine.AtEnd() || (tables.EndKey >= 0 && key == tables.EndKey)) break;
+    }
+    out.flush();
+  } catch (RunError& error) {
+    out.flush();
+    if (error.Where().file.empty() && error.Where().line == 0) {
+      const SourceReader& reader = engine.Reader();
+      SourceLocation where = reader.Locate(reader.Pos.CurLine, reader.Pos.CurCol);
+      where.file = files[1];
+      error.SetWhere(where);
+    }
+    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    return kExitRunError;
+  }
+  return kExitOk;
 }
 
 }  // namespace lexgen

@@ -1,0 +1,68 @@
+#include "compiler/definition_compiler.h"
+
+#include "compiler/key_enumeration.h"
+#include "compiler/scan_table_builder.h"
+#include "compiler/table_emitter.h"
+#include "compiler/tree_linking.h"
+
+namespace lexgen {
+
+DefinitionCompiler::DefinitionCompiler(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+
+void DefinitionCompiler::ParseDefinitionFile(const std::string& fileName) {
+  fileName_ = fileName;
+  DefinitionReader(state_, diagnostics_).ParseDefinitionFile(fileName);
+}
+
+void DefinitionCompiler::ParseDefinitionText(std::string_view text, const std::string& fileName) {
+  fileName_ = fileName;
+  DefinitionReader(state_, diagnostics_).ParseDefinitionText(text, fileName);
+}
+
+void DefinitionCompiler::Link() {
+  LinkTree(*state_.root, state_.symbols);
+  PropagateKeys(*state_.root, state_.symbols);
+}
+
+std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) const {
+  std::vector<std::string> lines;
+  lexgen::EmitKeyTables(lines, withImages, state_.symbols);
+  return lines;
+}
+
+std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {
+  std::vector<std::string> lines;
+  lexgen::EmitCellTable(lines, *state_.root, tableName, state_.symbols, diagnostics_,
+                        SourceLocation{fileName_, 0, 0});
+  return lines;
+}
+
+SetTableText DefinitionCompiler::EmitSetTable() const { return lexgen::EmitSetTable(state_.symbols); }
+
+std::vector<std::string> DefinitionCompiler::EmitEscapeTable() const {
+  return lexgen::EmitEscapeTable(state_.symbols).lines;
+}
+
+std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) { return SkipStep(skipLetter); }
+
+ScanTables DefinitionCompiler::BuildScanTables() {
+  return lexgen::BuildScanTables(*state_.root, state_.symbols);
+}
+
+std::vector<std::string> DefinitionCompiler::TokenKeyNames() const {
+  return MakeKeyEnumeration(state_.symbols).names;
+}
+
+std::vector<SourceLocation> DefinitionCompiler::TokenKeyLocations() const {
+  const SymbolTable& symbols = state_.symbols;
+  std::vector<SourceLocation> locations(1);  // kundef is written nowhere
+  for (int32_t i = 0; i < symbols.KeyNames.Count(); ++i) {
+    const auto position = static_cast<size_t>(i);
+    if (position < symbols.DefList.size() && symbols.DefList[position]->Kind == 2)
+      locations.push_back(position < state_.nameLocations.size() ? state_.nameLocations[position]
+                                                                 : SourceLocation{});
+  }
+  return locations;
+}
+
+}  // namespace lexgen

@@ -1,0 +1,59 @@
+#pragma once
+// One compilation of a definition: reads the file, links the automaton and writes its
+// tables. Make one object per generation run; nothing is shared between runs.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/definition_reader.h"
+#include "compiler/diagnostics.h"
+#include "compiler/set_table_emitter.h"
+#include "compiler/symbol_table.h"
+#include "scanner/scan_tables.h"
+#include "scanner/source_location.h"
+
+namespace lexgen {
+
+class DefinitionCompiler {
+ public:
+  explicit DefinitionCompiler(Diagnostics& diagnostics);
+
+  /// Reads one definition file into the symbol table and the pattern tree.
+  void ParseDefinitionFile(const std::string& fileName);
+  /// The same for a text in memory; `fileName` only names it in messages.
+  void ParseDefinitionText(std::string_view text, const std::string& fileName = {});
+  /// Turns the tree into the scanner automaton: LinkTree, then PropagateKeys.
+  void Link();
+
+  /// The "keys" lines: the TKey enumeration and, when `withImages`, KwImage.
+  std::vector<std::string> EmitKeyTables(bool withImages) const;
+  /// The "clex" lines: the cell table (renumbers the tree).
+  std::vector<std::string> EmitCellTable(const std::string& tableName = "CLex");
+  /// The "cset" lines and the skip set's letter.
+  SetTableText EmitSetTable() const;
+  /// The "cdxchar" lines.
+  std::vector<std::string> EmitEscapeTable() const;
+  /// The "skipset" line for a skip letter; "" for 0.
+  static std::string EmitSkipStep(uint8_t skipLetter);
+
+  /// Tables for the built-in engine, the same that the generated unit carries.
+  ScanTables BuildScanTables();
+  /// The TKey names, "kundef" first.
+  std::vector<std::string> TokenKeyNames() const;
+  /// Where each TKey name was first written, in the order of TokenKeyNames (kundef: none).
+  std::vector<SourceLocation> TokenKeyLocations() const;
+
+  const SymbolTable& Symbols() const { return state_.symbols; }
+  int32_t SetCount() const { return state_.symbols.SetCount; }
+  /// The root of the pattern tree (cell 0).
+  const PatternNode& Root() const { return *state_.root; }
+
+ private:
+  Diagnostics& diagnostics_;
+  DefinitionState state_;
+  std::string fileName_;  // the last definition read, for messages of the emitters
+};
+
+}  // namespace lexgen

@@ -1,0 +1,359 @@
+#include "compiler/definition_reader.h"
+
+#include "compiler/str_op.h"
+#include "scanner/definition_tables.h"
+#include "scanner/lower_case.h"
+#include "scanner/run_error.h"
+
+namespace lexgen {
+
+namespace {
+
+// Set letters run from 'A' (code 65) to code 255.
+constexpr int32_t kMaxSets = 191;
+
+const char* const kSkipSetDetail = "SkipSet";
+const char* const kSkipSetName = "skipset";
+
+// A set operation seen as its three properties; the modifiers each add one of them.
+struct SetShape {
+  bool more = false;   // one or more units instead of exactly one
+  char escape = 0;     // 0, 'D' (doubled escape character) or 'X' (escape prefix)
+  bool empty = false;  // the use may take nothing
+};
+
+uint8_t OpOfShape(const SetShape& s) {
+  //                       none    D       X
+  static const uint8_t single[2][3] = {{SSet, SDSet, SXSet}, {SESet, SDESet, SXESet}};
+  static const uint8_t multi[2][3] = {{MSet, MDSet, MXSet}, {MESet, MDESet, MXESet}};
+  const int e = s.escape == 'D' ? 1 : s.escape == 'X' ? 2 : 0;
+  return s.more ? multi[s.empty][e] : single[s.empty][e];
+}
+
+bool HasEscape(uint8_t op) {
+  switch (op) {
+    case SDSet: case SXSet: case SDESet: case SXESet:
+    case MDSet: case MXSet: case MDESet: case MXESet:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The text between the outer quotes of a quoted token, each doubled quote taken as one.
+std::string QuotedText(const std::string& token, char quote) {
+  std::string text;
+  if (token.size() < 2) return text;
+  for (size_t i = 1; i + 1 < token.size(); ++i) {
+    text += token[i];
+    if (token[i] == quote && i + 2 < token.size() && token[i + 1] == quote) ++i;
+  }
+  return text;
+}
+
+// The character x of "double(x)", "control(x)", "pred(x)", "succ(x)": the last but one.
+uint8_t ParenthesizedChar(const std::string& token) {
+  return token.size() >= 2 ? static_cast<uint8_t>(token[token.size() - 2]) : 0;
+}
+
+uint8_t CharCodeByte(const std::string& token) {
+  return static_cast<uint8_t>(static_cast<uint32_t>(CharCodeValue(token)) & 0xFFu);
+}
+
+bool IsOneLetterName(const std::string& text) {
+  if (text.size() != 1) return false;
+  const char c = text[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool WhereUnknown(const SourceLocation& where) { return where.file.empty() && where.line == 0; }
+
+}  // namespace
+
+DefinitionReader::DefinitionReader(DefinitionState& state, Diagnostics& diagnostics)
+    : state_(state), diagnostics_(diagnostics), scanner_(DefinitionLanguageTables()) {}
+
+void DefinitionReader::ParseDefinitionFile(const std::string& fileName) {
+  fileName_ = fileName;
+  try {
+    scanner_.LoadSource(fileName);
+  } catch (RunError& error) {
+    if (error.Where().file.empty()) error.SetWhere(SourceLocation{fileName, 0, 0});
+    throw;
+  }
+  ParseLoaded();
+}
+
+void DefinitionReader::ParseDefinitionText(std::string_view text, const std::string& fileName) {
+  fileName_ = fileName;
+  scanner_.LoadText(text, fileName);
+  ParseLoaded();
+}
+
+void DefinitionReader::ParseLoaded() {
+  endOfFile_ = false;
+  try {
+    for (;;) {
+      const uint8_t key = scanner_.NextKey();
+      if (key == kSet) {
+        ReadSetDefinition();
+      } else if (key == kKeyword) {
+        ReadTokenDefinition(TokenDefinitionMode::Keyword);
+        state_.propagator.AfterKeywordDefinition(*state_.root);
+      } else if (key == kAppend) {
+        ReadTokenDefinition(TokenDefinitionMode::Append);
+      }
+      if (key == kEndMarker || endOfFile_) return;
+    }
+  } catch (RunError& error) {
+    // Errors raised below the readers (an overflow, a walk too deep) know no place: they
+    // belong to the token read last.
+    if (WhereUnknown(error.Where())) error.SetWhere(Here());
+    throw;
+  }
+}
+
+SourceLocation DefinitionReader::Here() const {
+  SourceLocation where = scanner_.TokenLocation();
+  where.file = fileName_;
+  return where;
+}
+
+void DefinitionReader::Fail(const std::string& text, const SourceLocation& where) const {
+  throw RunError(text, where);
+}
+
+void DefinitionReader::WarnEndOfFile(const SourceLocation& definitionStart) {
+  diagnostics_.Warning(definitionStart,
+                       "Definition not closed by \";\" before the end of the file");
+  endOfFile_ = true;
+}
+
+int32_t DefinitionReader::AddName(const std::string& lowerName, const SourceLocation& where) {
+  const int32_t index = state_.symbols.KeyNames.Add(lowerName);
+  state_.nameLocations.resize(static_cast<size_t>(index) + 1);
+  state_.nameLocations[static_cast<size_t>(index)] = where;
+  return index;
+}
+
+void DefinitionReader::ReadSetDefinition() {
+  SymbolTable& symbols = state_.symbols;
+  const SourceLocation start = Here();
+  if (state_.tokenDefinitionSeen)
+    Fail("Set definition after the first keyword or append definition", start);
+  if (symbols.SetCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
+
+  auto record = std::make_shared<TObjDef>();
+  record->Kind = 1;
+  ++symbols.SetCount;
+
+  SetShape shape;
+  uint8_t escape = 0;
+  uint8_t lower = 0;
+  uint8_t upper = 0;
+  bool pending = false;
+  bool range = false;
+  bool arrow = false;
+  std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
+
+  auto storeBound = [&](uint8_t c) {
+    (range ? upper : lower) = c;
+    pending = true;
+  };
+  auto addPendingItem = [&]() {
+    if (pending) {
+      if (range) {
+        record->Members.AddRange(lower, upper);
+      } else {
+        record->Members.Add(lower);
+      }
+    }
+    range = false;
+    pending = false;
+  };
+  // Each definition adds exactly one new name, so that names and records stay in step.
+  auto claimName = [&](const std::string& written, const std::string& lowerName) {
+    const SourceLocation where = Here();
+    if (!name.empty()) {
+      if ((name == "skip") != (written == "skip"))
+        Fail("The skip set cannot have a name as well: " + (name == "skip" ? written : name),
+             where);
+      Fail("A set can have only one name: " + written, where);
+    }
+    const int32_t found = symbols.KeyNames.IndexOf(lowerName);
+    if (found >= 0) {
+      const bool skipSetAgain = written == "skip" &&
+                                static_cast<size_t>(found) < symbols.DefList.size() &&
+                                symbols.DefList[static_cast<size_t>(found)]->OpLetter == '#';
+      Fail(skipSetAgain ? std::string("Skip set already defined")
+                        : "Name already defined: " + written,
+           where);
+    }
+    name = written;
+    AddName(lowerName, where);
+  };
+
+  for (;;) {
+    const uint8_t key = scanner_.NextKey();
+    const std::string& text = scanner_.KeyText();
+    switch (key) {
+      case kSingle:
+        break;
+      case kMore:
+        shape.more = true;
+        break;
+      case kEmpty:
+        shape.empty = true;
+        break;
+      case kDouble:
+      case kControl:
+        // double and control exclude each other: the second keeps the operation but still
+        // sets the escape character.
+        if (shape.escape == 0) shape.escape = key == kDouble ? 'D' : 'X';
+        escape = ParenthesizedChar(text);
+        break;
+      case kPred: {
+        const uint8_t c = ParenthesizedChar(text);
+        if (c == 0) Fail(kIntegerOverflow, Here());
+        storeBound(static_cast<uint8_t>(c - 1));
+        break;
+      }
+      case kSucc: {
+        const uint8_t c = ParenthesizedChar(text);
+        if (c == 255) Fail(kIntegerOverflow, Here());
+        storeBound(static_cast<uint8_t>(c + 1));
+        break;
+      }
+      case kCharLiteral:
+        storeBound(text.size() >= 2 ? static_cast<uint8_t>(text[1]) : 0);
+        break;
+      case kCharCode:
+        storeBound(CharCodeByte(text));
+        break;
+      case kDotDot:
+        range = true;
+        break;
+      case kComma:
+        addPendingItem();
+        break;
+      case kSkip:
+        claimName("skip", kSkipSetName);
+        record->Detail = kSkipSetDetail;
+        break;
+      case kArrow:
+        arrow = true;
+        break;
+      case kIdentifier:
+        record->Detail = text;
+        if (arrow) claimName(text, LowerCase(text));
+        break;
+      case kDefUndef:
+        // A single letter is no identifier for the scanner; as a name it would be lost.
+        if (arrow && IsOneLetterName(text))
+          Fail("A set name needs at least two characters: " + text, Here());
+        break;
+      default:
+        break;
+    }
+    if (key == kSemicolon || key == kEndMarker) {
+      if (key == kEndMarker) WarnEndOfFile(start);
+      if (name.empty()) Fail("Set without a name (\"=> name\" or \"=> skip\")", Here());
+      break;
+    }
+  }
+
+  addPendingItem();
+  record->Image = SetLiteral(record->Members);
+  const uint8_t op = OpOfShape(shape);
+  record->OpLetter =
+      record->Detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
+  record->Letter = static_cast<uint8_t>((65 + symbols.DefList.size()) % 256);
+  symbols.EscapeChars[record->Letter] = HasEscape(op) ? escape : 0;
+  symbols.DefList.push_back(std::move(record));
+}
+
+void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
+  SymbolTable& symbols = state_.symbols;
+  const SourceLocation start = Here();
+  state_.tokenDefinitionSeen = true;
+
+  auto record = std::make_shared<TObjDef>();
+  record->Kind = 2;
+  bool arrow = false;
+  int32_t keyIndex = 0;
+  SourceLocation keyWhere = start;
+  int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
+
+  auto append = [&](std::string_view chars, char letter) {
+    record->Image += chars;
+    record->Detail.append(chars.size(), letter);
+  };
+
+  for (;;) {
+    const uint8_t key = scanner_.NextKey();
+    const std::string& text = scanner_.KeyText();
+    if (key == kCharLiteral) {
+      append(text.substr(1, 1), '*');
+    } else if (key == kTextLiteral) {
+      append(QuotedText(text, '\''), '*');
+    } else if (key == kQuotedText) {
+      append(QuotedText(text, '"'), '?');
+    } else if (key == kCharCode) {
+      append(std::string(1, static_cast<char>(CharCodeByte(text))), '?');
+    } else if (key == kArrow) {
+      arrow = true;
+      keyWhere = Here();
+    } else if (key == kIdentifier) {
+      const std::string lowerName = LowerCase(text);
+      const int32_t found = symbols.KeyNames.IndexOf(lowerName);
+      if (arrow) {
+        keyWhere = Here();
+        if (found >= 0) {
+          keyIndex = found;
+        } else {
+          keyIndex = AddName(lowerName, keyWhere);
+          ++newKeyNames;
+        }
+      } else if (mode == TokenDefinitionMode::Append) {
+        if (found >= 0) {
+          keyIndex = found;
+        } else {
+          keyIndex = AddName(lowerName, Here());
+          symbols.DefList.push_back(record);
+        }
+      } else if (found < 0 || static_cast<size_t>(found) >= symbols.DefList.size()) {
+        diagnostics_.Error(Here(), "Undefined Keyword or identifier: " + text);
+      } else {
+        const TObjDef& referenced = *symbols.DefList[static_cast<size_t>(found)];
+        if (referenced.Kind == 1) {
+          record->Image += static_cast<char>(referenced.Letter);
+          record->Detail += static_cast<char>(referenced.OpLetter);
+        } else {
+          record->Image += referenced.Image;
+          record->Detail += referenced.Detail;
+        }
+      }
+    } else if (key == kSemicolon || key == kEndMarker) {
+      if (key == kEndMarker) WarnEndOfFile(start);
+      break;
+    }
+  }
+
+  if (!arrow) return;
+  record->OpLetter = '.';
+  record->Letter = '@';
+  for (int32_t i = 0; i < newKeyNames; ++i) symbols.DefList.push_back(record);
+
+  // A token under a set's name would make that set a key; only the skip set's entry may
+  // take tokens, which are then written as kundef.
+  if (keyIndex < symbols.KeyNames.Count() &&
+      static_cast<size_t>(keyIndex) < symbols.DefList.size() &&
+      symbols.DefList[static_cast<size_t>(keyIndex)]->Kind == 1 &&
+      symbols.KeyNames[keyIndex] != kSkipSetName) {
+    Fail("A token cannot take the name of a set: " + symbols.KeyNames[keyIndex], keyWhere);
+  }
+  if (!record->Image.empty())
+    state_.propagator.Insert(*state_.root, record->Image, record->Detail, keyIndex);
+}
+
+}  // namespace lexgen
