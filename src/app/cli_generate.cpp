@@ -1,13 +1,141 @@
-// The 'generate' command.
+// The 'generate' command: one generation run with the options of the window.
+#include <optional>
 #include <ostream>
+#include <string_view>
 
+#include "app/generation.h"
 #include "cli.h"
+#include "compiler/diagnostics.h"
+#include "scanner/run_error.h"
 
 namespace lexgen {
 
-int RunGenerateCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-  err << "lexgen generate: not available yet\n";
+namespace {
+
+constexpr const char* kGenerateUsage =
+    "usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n"
+    "\n"
+    "Compiles the definition file DEF.ldf and writes its scanner as the unit UNIT.pas.\n"
+    "\n"
+    "options:\n"
+    "  -o, --output UNIT.pas  the unit file to write (required)\n"
+    "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
+    "                         (its file name up to the first '.')\n"
+    "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
+    "                         current directory, else the one installed with lexgen\n"
+    "  --component NAME       write a component unit for the component NAME\n"
+    "  --page PAGE            the component's palette page\n"
+    "  --key-images           also write the key image table\n"
+    "  --show-tree            include the tree functions\n"
+    "  --skip-func            include the skip functions\n"
+    "  --copy-func            include the copy functions\n"
+    "  --convert-list         include the conversion to a token list\n"
+    "  --clean-func           with --convert-list: include the clean functions\n"
+    "  --list-func            with --convert-list: include the list functions\n"
+    "  --save-list            with --convert-list: include saving the list\n"
+    "  --group-func           with --convert-list: include the group functions\n"
+    "  --rem-blanks           include removing blanks\n"
+    "  --rem-tabs             include removing tabs\n"
+    "  --rem-eol              include removing line ends\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
+
+// The check boxes of the window, one option each.
+struct FlagOption {
+  std::string_view name;
+  bool GeneratorSettings::*flag;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--key-images", &GeneratorSettings::KeyImages},
+    {"--show-tree", &GeneratorSettings::AddShowTree},
+    {"--skip-func", &GeneratorSettings::SkipFunc},
+    {"--copy-func", &GeneratorSettings::CopyFunc},
+    {"--convert-list", &GeneratorSettings::ConvertList},
+    {"--clean-func", &GeneratorSettings::CleanFunc},
+    {"--list-func", &GeneratorSettings::ListFunc},
+    {"--save-list", &GeneratorSettings::SaveList},
+    {"--group-func", &GeneratorSettings::GroupFunc},
+    {"--rem-blanks", &GeneratorSettings::RemBlanks},
+    {"--rem-tabs", &GeneratorSettings::RemTabs},
+    {"--rem-eol", &GeneratorSettings::RemEol},
+};
+
+int UsageError(std::ostream& err, const std::string& text) {
+  err << "lexgen generate: " << text << "\n"
+      << "Run 'lexgen generate --help' for the options.\n";
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  GeneratorSettings settings;
+  std::optional<std::string> definitionFile, unitFile, unitName, templateFile, component, page;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    if (option == "--help" || option == "-h") {
+      out << kGenerateUsage;
+      return kExitOk;
+    }
+    if (option.empty() || option[0] != '-') {
+      if (definitionFile) return UsageError(err, "unexpected argument '" + option + "'");
+      definitionFile = option;
+      continue;
+    }
+    bool known = false;
+    for (const FlagOption& flag : kFlagOptions) {
+      if (option == flag.name) {
+        settings.*flag.flag = true;
+        known = true;
+      }
+    }
+    if (known) continue;
+
+    // Options with a value: "--page PAGE" or "--page=PAGE".
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = option.find('=');
+        option.starts_with("--") && equals != std::string::npos) {
+      inlineValue = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    std::optional<std::string>* target = nullptr;
+    if (option == "-o" || option == "--output") target = &unitFile;
+    if (option == "--unit-name") target = &unitName;
+    if (option == "--template") target = &templateFile;
+    if (option == "--component") target = &component;
+    if (option == "--page") target = &page;
+    if (target == nullptr) return UsageError(err, "unknown option '" + args[i] + "'");
+    if (inlineValue) {
+      *target = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      *target = args[++i];
+    } else {
+      return UsageError(err, "option '" + option + "' needs a value");
+    }
+  }
+  if (!definitionFile) return UsageError(err, "no definition file given");
+  if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
+
+  settings.DefinitionFileName = *definitionFile;
+  settings.UnitFileName = *unitFile;
+  settings.UnitNamePath = unitName.value_or(*unitFile);
+  settings.CreateComp = component.has_value();
+  settings.ComponentName = component.value_or("");
+  settings.PalettePage = page.value_or("");
+  settings.ContactNote = ContactNoteFor(*definitionFile);
+  settings.StartDirectory = StartDirectory();
+  settings.TemplateFileName = templateFile.value_or("");
+
+  StreamDiagnostics diagnostics(err);
+  try {
+    RunGeneration(settings, diagnostics);
+  } catch (const RunError& e) {
+    diagnostics.Report(Severity::Error, e.Where(), e.what());
+    return kExitRunError;
+  }
+  return kExitOk;
 }
 
 }  // namespace lexgen

@@ -1,0 +1,64 @@
+#pragma once
+// One generation run: compile a definition file, link its scanner automaton, fill the
+// template LexMatrix.pas with the generated tables and save the result as a unit.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/diagnostics.h"
+
+namespace lexgen {
+
+/// The inputs of one run. All texts are byte strings.
+struct GeneratorSettings {
+  std::string DefinitionFileName;  ///< definition file to compile
+  std::string UnitFileName;        ///< where the unit is saved
+  std::string UnitNamePath;        ///< path whose file name gives "unitname"
+  std::string ComponentName;       ///< answer of "compname"
+  std::string PalettePage;         ///< palette page for "page"
+  std::string ContactNote;         ///< answer of "contact": one "{ ... }" comment line
+  std::string StartDirectory;      ///< first place to look for LexMatrix.pas
+  std::string TemplateFileName;    ///< the template to use instead of looking one up; may be empty
+
+  bool KeyImages = false;    ///< "keys" also writes the key image table
+  bool AddShowTree = false;  ///< condition "tree"
+  bool SkipFunc = false;     ///< condition "skip"
+  bool CopyFunc = false;     ///< condition "copy"
+  bool CreateComp = false;   ///< conditions "ccomp" and "cunit"
+  bool ConvertList = false;  ///< condition "list"; gate of "clean", "save", "lfunc", "lgroup"
+  bool CleanFunc = false;    ///< condition "clean"
+  bool ListFunc = false;     ///< condition "lfunc"
+  bool SaveList = false;     ///< condition "save"
+  bool GroupFunc = false;    ///< condition "lgroup"
+  bool RemBlanks = false;    ///< condition "remb"
+  bool RemTabs = false;      ///< condition "remt"
+  bool RemEol = false;       ///< condition "reme"
+};
+
+/// Runs one generation. Errors are RunErrors; the unit file is written only by the last
+/// step, whole, so a failed run leaves any earlier unit untouched.
+void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics);
+
+/// The template's condition handler: sets CopySrc for the condition keys, leaves it for others.
+void Matrix1CondStr(const GeneratorSettings& settings, const std::string& CondStr, bool& CopySrc);
+
+/// "unitname": the file name of `path` (after its last "/", "\" or ":") up to its first ".".
+std::string UnitNameFromPath(std::string_view path);
+/// "page": the palette page as an Object Pascal string literal.
+std::string PageLiteral(std::string_view page);
+/// The usual "contact" comment for a definition file.
+std::string ContactNoteFor(std::string_view definitionFileName);
+/// True for a name that can stand as an Object Pascal identifier (letters, digits, "_").
+bool IsPascalIdentifier(std::string_view name);
+
+/// The process's current directory; read it once, at start-up.
+std::string StartDirectory();
+/// The places where LexMatrix.pas is looked for, in order: the start directory, then the
+/// template installed with the program.
+std::vector<std::string> TemplateCandidates(const std::string& startDirectory);
+/// The template a run reads: the settings' own template, else the first candidate that
+/// exists, else the one in the start directory (whose absence is then reported).
+std::string LocateTemplate(const GeneratorSettings& settings);
+
+}  // namespace lexgen

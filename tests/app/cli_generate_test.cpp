@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A template that shows the unit name, the component name and page, and every condition.
+const char* const kConditionsTemplate =
+    "unit {%unitname}; {%compname} {%page}\n"
+    "{<tree}tree {>tree}{<copy}copy {>copy}{<skip}skip {>skip}{<list}list {>list}"
+    "{<clean}clean {>clean}{<save}save {>save}{<lfunc}lfunc {>lfunc}{<lgroup}lgroup {>lgroup}"
+    "{<cunit}cunit {>cunit}{<ccomp}ccomp {>ccomp}"
+    "{<remb}remb {>remb}{<remt}remt {>remt}{<reme}reme {>reme}.\n"
+    "{%keys}";
+
+class CliGenerateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("cli_generate_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    def_ = (dir_ / "def.ldf").string();
+    unit_ = (dir_ / "Lex.pas").string();
+    template_ = (dir_ / "template.pas").string();
+    WriteBytes(def_, "keyword 'x' => kx;\n");
+    WriteBytes(template_, kConditionsTemplate);
+  }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    args.insert(args.begin(), "generate");
+    return RunCommandLine(args, out_, err_);
+  }
+
+  // The first two lines of the unit written with the given extra options.
+  std::string Header(const std::vector<std::string>& options) {
+    std::vector<std::string> args{def_, "-o", unit_, "--template", template_};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(Run(args), kExitOk) << err_.str();
+    const std::string unit = ReadBytes(unit_);
+    const size_t second = unit.find("\r\n") + 2;
+    return unit.substr(0, unit.find("\r\n", second));
+  }
+
+  fs::path dir_;
+  std::string def_, unit_, template_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(CliGenerateTest, OptionsReachTheirKeys) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string header;
+  };
+  const std::vector<Case> cases = {
+      {{}, "unit Lex;  ''\r\ncunit ."},
+      {{"--show-tree"}, "unit Lex;  ''\r\ntree cunit ."},
+      {{"--copy-func"}, "unit Lex;  ''\r\ncopy cunit ."},
+      {{"--skip-func"}, "unit Lex;  ''\r\nskip cunit ."},
+      {{"--convert-list"}, "unit Lex;  ''\r\nlist cunit ."},
+      {{"--clean-func", "--list-func", "--save-list", "--group-func"}, "unit Lex;  ''\r\ncunit ."},
+      {{"--convert-list", "--clean-func"}, "unit Lex;  ''\r\nlist clean cunit ."},
+      {{"--convert-list", "--save-list"}, "unit Lex;  ''\r\nlist save cunit ."},
+      {{"--convert-list", "--list-func"}, "unit Lex;  ''\r\nlist lfunc cunit ."},
+      {{"--convert-list", "--group-func"}, "unit Lex;  ''\r\nlist lgroup cunit ."},
+      {{"--rem-blanks"}, "unit Lex;  ''\r\ncunit remb ."},
+      {{"--rem-tabs"}, "unit Lex;  ''\r\ncunit remt ."},
+      {{"--rem-eol"}, "unit Lex;  ''\r\ncunit reme ."},
+      {{"--component", "TLex", "--page=It's"}, "unit Lex; TLex 'It''s'\r\nccomp ."},
+      {{"--component=TLex"}, "unit Lex; TLex ''\r\nccomp ."},
+      {{"--unit-name", "Other.pas"}, "unit Other;  ''\r\ncunit ."},
+      {{"--unit-name=Plain"}, "unit Plain;  ''\r\ncunit ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    EXPECT_EQ(Header(c.options), c.header);
+  }
+}
+
+TEST_F(CliGenerateTest, KeyImages) {
+  ASSERT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitOk) << err_.str();
+  EXPECT_EQ(ReadBytes(unit_).find("KwImage"), std::string::npos);
+  ASSERT_EQ(Run({def_, "--output", unit_, "--template", template_, "--key-images"}), kExitOk);
+  EXPECT_NE(ReadBytes(unit_).find("KwImage"), std::string::npos);
+}
+
+TEST_F(CliGenerateTest, UsageErrors) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "no definition file given"},
+      {{"def.ldf"}, "no unit file given (-o UNIT.pas)"},
+      {{"-o", "x.pas"}, "no definition file given"},
+      {{"def.ldf", "-o"}, "option '-o' needs a value"},
+      {{"def.ldf", "-o", "x.pas", "--page"}, "option '--page' needs a value"},
+      {{"def.ldf", "other.ldf", "-o", "x.pas"}, "unexpected argument 'other.ldf'"},
+      {{"def.ldf", "-o", "x.pas", "--bogus"}, "unknown option '--bogus'"},
+      {{"def.ldf", "-o", "x.pas", "--key-images=1"}, "unknown option '--key-images=1'"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(Run(args), kExitUsage);
+    EXPECT_EQ(err_.str(),
+              "lexgen generate: " + message + "\nRun 'lexgen generate --help' for the options.\n");
+    EXPECT_TRUE(out_.str().empty());
+  }
+  EXPECT_FALSE(fs::exists("x.pas"));
+}
+
+TEST_F(CliGenerateTest, Help) {
+  EXPECT_EQ(Run({"--help"}), kExitOk);
+  EXPECT_EQ(out_.str().rfind("usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n", 0), 0u);
+  for (const char* option :
+       {"--key-images", "--show-tree", "--skip-func", "--copy-func", "--component", "--page",
+        "--convert-list", "--clean-func", "--list-func", "--save-list", "--group-func",
+        "--rem-blanks", "--rem-tabs", "--rem-eol", "--unit-name", "--template"}) {
+    EXPECT_NE(out_.str().find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(CliGenerateTest, RunErrorWritesNothing) {
+  const std::string missing = (dir_ / "missing.pas").string();
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", missing}), kExitRunError);
+  EXPECT_EQ(err_.str(), "error: Cannot open file " + missing + "\n");
+  EXPECT_FALSE(fs::exists(unit_));
+
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_, "--component", "1x"}), kExitRunError);
+  EXPECT_EQ(err_.str(), "error: Component name is not an identifier: \"1x\"\n");
+  EXPECT_FALSE(fs::exists(unit_));
+}
+
+TEST_F(CliGenerateTest, DiagnosticsGoToStandardError) {
+  WriteBytes(def_, "keyword 'x' => kx;\nkeyword nosuch => ky;\n");
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitOk);
+  EXPECT_EQ(err_.str(), def_ + ":2:9: error: Undefined Keyword or identifier: nosuch\n");
+  EXPECT_TRUE(fs::exists(unit_));
+}
+
+}  // namespace
+}  // namespace lexgen

@@ -1,0 +1,359 @@
+#include "app/generation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "scanner/run_error.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Lines = std::vector<std::string>;
+
+const fs::path kFixtures = fs::path(LEXGEN_TEST_DIR) / "fixtures";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The unit's lines; every line must end with CR LF.
+Lines UnitLines(const fs::path& path) {
+  const std::string text = ReadBytes(path);
+  Lines lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the unit does not end with CR LF";
+  return lines;
+}
+
+// The set-table example: 'A' digits, 'B' the skip set, 'C' lower case with escape "'".
+const char* const kThreeSets =
+    "set '0'..'9' more => digits;\n"
+    "set #9, ' ' => skip;\n"
+    "set 'a'..'z' double('') => lower;\n"
+    "keyword digits => knumber;\n";
+
+class GenerationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("generation_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    settings_.DefinitionFileName = (dir_ / "def.ldf").string();
+    settings_.UnitFileName = (dir_ / "Unit1.pas").string();
+    settings_.UnitNamePath = settings_.UnitFileName;
+    settings_.TemplateFileName = (dir_ / "template.pas").string();
+    settings_.StartDirectory = dir_.string();
+    settings_.ContactNote = "{ note }";
+  }
+
+  // Generates from a definition text and a template text; returns the unit's lines.
+  Lines Generate(const std::string& definition, const std::string& templateText) {
+    WriteBytes(settings_.DefinitionFileName, definition);
+    WriteBytes(settings_.TemplateFileName, templateText);
+    RunGeneration(settings_, diagnostics_);
+    return UnitLines(settings_.UnitFileName);
+  }
+
+  // The text of the RunError that a run raises.
+  std::string RunErrorText() {
+    try {
+      RunGeneration(settings_, diagnostics_);
+    } catch (const RunError& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "the run succeeded";
+    return {};
+  }
+
+  fs::path dir_;
+  GeneratorSettings settings_;
+  CollectingDiagnostics diagnostics_;
+};
+
+TEST_F(GenerationTest, SetTablesOfTheWorkedExample) {
+  EXPECT_EQ(Generate(kThreeSets, "{%cset}\n{%skipset}\n{%cdxchar}"),
+            (Lines{
+                "  CSet: array ['A'..'C'] of set of char = (",
+                "    ['0'..'9'], ",
+                "    [#9, ' '], ",
+                "    ['a'..'z']);",
+                "",
+                "",
+                "while Chx in CSet['B'] do ;  NextChar := False;",
+                "  CDXChar: array ['A'..'C'] of char = (",
+                "       #0, #0, '''');",
+                "",
+                "",
+            }));
+}
+
+TEST_F(GenerationTest, SkipStepNeedsTheSetTableFirst) {
+  // Before "cset", and when "cset" stood in a dropped block, no skip set is known.
+  EXPECT_EQ(Generate(kThreeSets, "[{%skipset}]\n{<tree}{%cset}{>tree}[{%skipset}]"),
+            (Lines{"[]", "[]"}));
+}
+
+TEST_F(GenerationTest, OneLineTablesWithoutSets) {
+  EXPECT_EQ(Generate("keyword 'x' => kx;\n", "a{%cset}b\na{%cdxchar}b\n[{%skipset}]"),
+            (Lines{
+                "a  CSet: array ['A'..'A'] of set of char = ([]);b",
+                "a  CDXChar: array ['A'..'A'] of char = (#0);b",
+                "[]",
+            }));
+}
+
+TEST_F(GenerationTest, EscapeTableWraps) {
+  // One set: a header and one line. Sixteen sets: 14 items fill the first line.
+  EXPECT_EQ(Generate("set 'a' => one;\n", "{%cdxchar}"),
+            (Lines{"  CDXChar: array ['A'..'A'] of char = (", "       #0);", "", ""}));
+  std::string sixteen;
+  for (char name = 'a'; name < 'a' + 16; ++name) {
+    sixteen += "set '" + std::string(1, name) + "' => s" + std::string(1, name) + ";\n";
+  }
+  const Lines lines = Generate(sixteen, "{%cdxchar}");
+  std::string full = "       ";
+  for (int i = 0; i < 14; ++i) full += "#0, ";
+  EXPECT_EQ(full.size(), 63u);
+  EXPECT_EQ(lines,
+            (Lines{"  CDXChar: array ['A'..'P'] of char = (", full, "       #0, #0);", "", ""}));
+}
+
+TEST_F(GenerationTest, ReplacementKeysFromTheSettings) {
+  settings_.UnitNamePath = "C:\\work\\MyLex.pas";
+  settings_.ContactNote = "{ made by hand }";
+  settings_.ComponentName = "TScanner";
+  settings_.PalettePage = "Lex'ers";
+  EXPECT_EQ(Generate("keyword 'x' => kx;\n",
+                     "unit {%unitname};\n{%contact}\n{%compname} on {%page}\n"
+                     "{%foo} {%Unitname} {%unitname"),
+            (Lines{
+                "unit MyLex;", "{ made by hand }", "TScanner on 'Lex''ers'",
+                "{%foo} {%Unitname} {%unitname",  // unknown keys stay as written
+            }));
+}
+
+TEST_F(GenerationTest, KeyAndCellTablesReplaceTheirPlaceholder) {
+  settings_.KeyImages = true;
+  const Lines lines = Generate(kThreeSets, "type{%keys}\nconst{%clex}");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "type");
+  EXPECT_NE(lines[1].find("TKey = (kundef, knumber);"), std::string::npos) << lines[1];
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "const"), lines.end());
+  bool images = false, cells = false;
+  for (const std::string& line : lines) {
+    images = images || line.find("KwImage") != std::string::npos;
+    cells = cells || line.find("CLex: array [0..") != std::string::npos;
+  }
+  EXPECT_TRUE(images);
+  EXPECT_TRUE(cells);
+}
+
+// The whole unit for a template with every key and every condition, against a reviewed copy.
+// LEXGEN_UPDATE_GOLDENS=1 rewrites the copy instead.
+TEST_F(GenerationTest, EveryKeyGolden) {
+  settings_.DefinitionFileName = (kFixtures / "three_sets.ldf").string();
+  settings_.TemplateFileName = (kFixtures / "every_key.pas").string();
+  settings_.UnitNamePath = "out/MyLex.pas";
+  settings_.ContactNote = ContactNoteFor(settings_.DefinitionFileName);
+  settings_.ComponentName = "MyScanner";
+  settings_.PalettePage = "Lex'ers";
+  settings_.CreateComp = true;
+  settings_.KeyImages = true;
+  settings_.AddShowTree = true;
+  settings_.CopyFunc = true;
+  settings_.CleanFunc = true;  // gated by ConvertList: dropped
+  settings_.RemBlanks = true;  // not gated: kept
+  RunGeneration(settings_, diagnostics_);
+  const std::string unit = ReadBytes(settings_.UnitFileName);
+  const fs::path golden = fs::path(LEXGEN_TEST_DIR) / "golden" / "every_key.pas";
+  if (const char* update = std::getenv("LEXGEN_UPDATE_GOLDENS"); update && *update == '1') {
+    WriteBytes(golden, unit);
+  }
+  EXPECT_EQ(unit, ReadBytes(golden)) << "compare " << settings_.UnitFileName << " with " << golden;
+  EXPECT_TRUE(diagnostics_.messages.empty());
+}
+
+TEST(Matrix1CondStrTest, AnswersEveryConditionKey) {
+  struct Case {
+    const char* key;
+    bool GeneratorSettings::*flag;  // the flag that keeps the block; nullptr: none
+    bool gatedByConvertList;
+  };
+  const Case cases[] = {
+      {"tree", &GeneratorSettings::AddShowTree, false},
+      {"copy", &GeneratorSettings::CopyFunc, false},
+      {"skip", &GeneratorSettings::SkipFunc, false},
+      {"list", &GeneratorSettings::ConvertList, false},
+      {"clean", &GeneratorSettings::CleanFunc, true},
+      {"save", &GeneratorSettings::SaveList, true},
+      {"lfunc", &GeneratorSettings::ListFunc, true},
+      {"lgroup", &GeneratorSettings::GroupFunc, true},
+      {"ccomp", &GeneratorSettings::CreateComp, false},
+      {"remb", &GeneratorSettings::RemBlanks, false},
+      {"remt", &GeneratorSettings::RemTabs, false},
+      {"reme", &GeneratorSettings::RemEol, false},
+  };
+  for (const Case& c : cases) {
+    for (bool convertList : {false, true}) {
+      SCOPED_TRACE(std::string(c.key) + (convertList ? " with" : " without") + " ConvertList");
+      GeneratorSettings on;
+      on.*c.flag = true;
+      on.ConvertList = on.ConvertList || convertList;
+      bool copySrc = true;
+      Matrix1CondStr(on, c.key, copySrc);
+      EXPECT_EQ(copySrc, !c.gatedByConvertList || convertList);
+      // With its own flag off the block is dropped, whatever else is on.
+      GeneratorSettings off;
+      off.ConvertList = convertList;
+      if (c.flag != &GeneratorSettings::ConvertList) {
+        copySrc = true;
+        Matrix1CondStr(off, c.key, copySrc);
+        EXPECT_FALSE(copySrc);
+      }
+    }
+  }
+  // "cunit" is the opposite of "ccomp"; an unknown key leaves CopySrc alone.
+  GeneratorSettings component;
+  component.CreateComp = true;
+  for (bool arrives : {false, true}) {
+    bool copySrc = arrives;
+    Matrix1CondStr(component, "cunit", copySrc);
+    EXPECT_FALSE(copySrc);
+    copySrc = arrives;
+    Matrix1CondStr(GeneratorSettings{}, "cunit", copySrc);
+    EXPECT_TRUE(copySrc);
+    copySrc = arrives;
+    Matrix1CondStr(component, "foo", copySrc);
+    EXPECT_EQ(copySrc, arrives);
+    copySrc = arrives;
+    Matrix1CondStr(component, "CCOMP", copySrc);  // keys are case-sensitive
+    EXPECT_EQ(copySrc, arrives);
+  }
+}
+
+TEST(GenerationTextTest, UnitName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\work\\MyLex.pas", "MyLex"},
+      {"a.b.pas", "a"},
+      {"out/dir.d/Lex.pas", "Lex"},
+      {"d:Lex.pas", "Lex"},
+      {"Lex", "Lex"},  // no "." gives the whole file name
+      {"dir/", ""},
+      {"", ""},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(UnitNameFromPath(path), name) << path;
+}
+
+TEST(GenerationTextTest, PageLiteral) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "''"},    {"Samples", "'Samples'"}, {"It's", "'It''s'"},
+      {"'", "''''"}, {"a\nb", "'a'#10'b'"},    {"\t", "#9"},
+  };
+  for (const auto& [page, literal] : cases) EXPECT_EQ(PageLiteral(page), literal) << page;
+}
+
+TEST(GenerationTextTest, ContactNoteIsOneComment) {
+  EXPECT_EQ(ContactNoteFor("examples/pascal.ldf"),
+            "{ Scanner generated by lexgen from pascal.ldf }");
+  EXPECT_EQ(ContactNoteFor("odd}name\n.ldf"), "{ Scanner generated by lexgen from odd_name_.ldf }");
+}
+
+TEST(GenerationTextTest, PascalIdentifiers) {
+  for (const char* name : {"TScanner", "_x", "a1_b", "X"}) EXPECT_TRUE(IsPascalIdentifier(name));
+  for (const char* name : {"", "1abc", "my scanner", "a-b", "T\xe9", "a.b"}) {
+    EXPECT_FALSE(IsPascalIdentifier(name)) << name;
+  }
+}
+
+TEST_F(GenerationTest, UndefinedNameIsReportedAndTheRunGoesOn) {
+  const Lines lines = Generate("keyword nosuch => kx;\n", "{%unitname}");
+  EXPECT_EQ(lines, Lines{"Unit1"});
+  ASSERT_EQ(diagnostics_.messages.size(), 1u);
+  EXPECT_EQ(diagnostics_.messages[0].text, "Undefined Keyword or identifier: nosuch");
+  EXPECT_EQ(diagnostics_.messages[0].where.line, 1);
+}
+
+TEST_F(GenerationTest, FailedRunsWriteNothing) {
+  const std::string earlier = "an earlier unit\r\n";
+  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
+  WriteBytes(settings_.TemplateFileName, "{%unitname}");
+  WriteBytes(settings_.UnitFileName, earlier);
+  const fs::path missing = dir_ / "missing.pas";
+
+  settings_.TemplateFileName = missing.string();
+  EXPECT_EQ(RunErrorText(), "Cannot open file " + missing.string());
+  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+
+  WriteBytes(dir_ / "empty.pas", "");
+  settings_.TemplateFileName = (dir_ / "empty.pas").string();
+  EXPECT_EQ(RunErrorText(), "List index out of bounds (0)");
+  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+
+  // The component name is checked before the definition is even read.
+  settings_.TemplateFileName = (dir_ / "template.pas").string();
+  settings_.DefinitionFileName = (dir_ / "missing.ldf").string();
+  settings_.CreateComp = true;
+  settings_.ComponentName = "my scanner";
+  EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"my scanner\"");
+  settings_.ComponentName = "";
+  EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"\"");
+  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+
+  settings_.CreateComp = false;
+  EXPECT_FALSE(RunErrorText().empty());  // the source reader's own text
+  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)
+      << "a stray file was written";
+}
+
+TEST_F(GenerationTest, UnitThatCannotBeCreated) {
+  settings_.UnitFileName = (dir_ / "no" / "such" / "Unit1.pas").string();
+  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
+  WriteBytes(settings_.TemplateFileName, "x");
+  EXPECT_EQ(RunErrorText(), "Cannot create file " + settings_.UnitFileName);
+}
+
+TEST_F(GenerationTest, TemplateLookup) {
+  const std::vector<std::string> candidates = TemplateCandidates(dir_.string());
+  ASSERT_GE(candidates.size(), 2u);
+  EXPECT_EQ(candidates.front(), (dir_ / "LexMatrix.pas").string());
+  EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas").string());
+
+  // --template wins; then the start directory; then the installed template.
+  EXPECT_EQ(LocateTemplate(settings_), settings_.TemplateFileName);
+  settings_.TemplateFileName.clear();
+  std::string installed = candidates.front();  // reported missing when none is installed
+  for (size_t i = candidates.size(); i-- > 1;) {
+    if (fs::is_regular_file(candidates[i])) installed = candidates[i];
+  }
+  EXPECT_EQ(LocateTemplate(settings_), installed);
+  WriteBytes(dir_ / "LexMatrix.pas", "local {%unitname}");
+  EXPECT_EQ(LocateTemplate(settings_), candidates.front());
+  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
+  RunGeneration(settings_, diagnostics_);
+  EXPECT_EQ(UnitLines(settings_.UnitFileName), Lines{"local Unit1"});
+}
+
+}  // namespace
+}  // namespace lexgen
