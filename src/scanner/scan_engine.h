@@ -47,13 +47,13 @@ class ScanEngine {
   /// True once a call has consumed the end-marker character; later calls repeat its key.
   bool AtEnd() const { return atEnd_; }
 
-  bool PushedBack = false;  ///< when set, the next NextKey returns LastKey again
-  uint8_t LastKey = kundef; ///< the key returned by the last scanning call
+  bool PushedBack = false;   ///< when set, the next NextKey returns LastKey again
+  uint8_t LastKey = kundef;  ///< the key returned by the last scanning call
 
  private:
   struct Level {
-    TICell cell;     // copy of the cell tried at this level
-    SourcePos saved; // reader position when the level was entered (levels 1 and up)
+    TICell cell;      // copy of the cell tried at this level
+    SourcePos saved;  // reader position when the level was entered (levels 1 and up)
   };
   struct AcceptEntry {
     uint8_t key;
@@ -66,10 +66,9 @@ class ScanEngine {
   const CharSet& Set(uint8_t letter) const;
   uint8_t Escape(uint8_t letter) const;
   bool Apply(const TICell& cell, uint8_t c);
-  bool TakeDUnit(const CharSet& set, uint8_t x, uint8_t c);
-  bool TakeXUnit(const CharSet& set, uint8_t x, uint8_t c);
-  int RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
-  void ChooseAcceptPoint(uint8_t& result);
+  bool TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
+  bool RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
+  uint8_t ChooseAcceptPoint();
   void TakeKeyText(int32_t tokenStart);
 
   const ScanTables& tables_;

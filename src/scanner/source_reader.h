@@ -62,12 +62,13 @@ class SourceReader {
   /// clamped to the nearest character.
   SourceLocation Locate(int32_t entry, int32_t col) const;
 
-  SourcePos Pos;          ///< the cursor; the engine saves and restores copies of it
-  bool NextChar = true;   ///< false: the next Chx returns the current character again
+  SourcePos Pos;         ///< the cursor; the engine saves and restores copies of it
+  bool NextChar = true;  ///< false: the next Chx returns the current character again
 
  private:
   void Clear();
   void AddLine(std::string_view line, bool closed);
+  void SplitLines(std::string_view text, bool complete);
   void Finish();
   void NextLine();
   uint8_t CurrentChar() const {
@@ -86,9 +87,10 @@ class SourceReader {
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
   mutable bool indexed_ = false;
-  mutable std::vector<int32_t> entryLine_;     // person line of each entry's first character
-  mutable std::vector<int32_t> lfStart_;       // per entry: first index into lfCols_
-  mutable std::vector<int32_t> lfCols_;        // columns of lone LFs inside entries
+  mutable std::vector<int32_t> entryLine_;  // person line of each entry's first character
+  mutable std::vector<int32_t> entryCol_;   // person column of each entry's first character
+  mutable std::vector<int32_t> lfStart_;    // per entry: first index into lfCols_
+  mutable std::vector<int32_t> lfCols_;     // columns of lone LFs inside entries
 };
 
 }  // namespace lexgen

@@ -1,0 +1,284 @@
+// The source reader: text-file rules, the cursor, the escape-pair tests, file errors and
+// person positions.
+#include "scanner/source_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scanner/lower_case.h"
+
+namespace lexgen {
+namespace {
+
+using Lines = std::vector<std::string>;
+const std::string kEnd = "\x1A";
+
+std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("lexgen_reader_" + std::to_string(getpid()) + "_" + name);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string RaisedBy(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunError& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+struct SplitCase {
+  std::string text;
+  Lines entries;
+};
+
+const SplitCase kSplitCases[] = {
+    {"", {kEnd}},
+    {"\x1A", {kEnd}},
+    {"a\r\nb\r\n", {"a\n", "b\n", kEnd}},
+    {"a\r\nb", {"a\n", "b\n", kEnd}},
+    {"a\rb\r", {"a\n", "b\n", kEnd}},
+    // A lone LF is an ordinary character, so LF-ended lines stay in one entry.
+    {"a\nb\n", {"a\nb\n\n", kEnd}},
+    {"a\r\n\nb", {"a\n", "\nb\n", kEnd}},
+    {"a\n\rb", {"a\n\n", "b\n", kEnd}},
+    // Empty lines.
+    {"\r\n", {"\n", kEnd}},
+    {"\r\r\n\r", {"\n", "\n", "\n", kEnd}},
+    // Ctrl-Z ends the text; the characters before it on its line form the last line.
+    {"ab\x1A"
+     "cd\r\n",
+     {"ab\n", kEnd}},
+    {"a\r\n\x1A\r\nb", {"a\n", kEnd}},
+    {"a\r\x1A", {"a\n", kEnd}},
+    // Every other byte is kept as it is.
+    {std::string("\0\t\xFF", 3), {std::string("\0\t\xFF\n", 4), kEnd}},
+};
+
+class ReaderSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(ReaderSplit, FromMemoryAndFromFile) {
+  SourceReader fromText;
+  fromText.LoadText(GetParam().text);
+  EXPECT_EQ(fromText.SourceLines(), GetParam().entries);
+
+  const auto path = TempPath("split");
+  WriteFile(path, GetParam().text);
+  SourceReader fromFile;
+  fromFile.LoadSource(path.string());
+  EXPECT_EQ(fromFile.SourceLines(), GetParam().entries);
+  EXPECT_EQ(fromFile.FileName(), path.string());
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderSplit, ::testing::ValuesIn(kSplitCases));
+
+TEST(SourceReader, LoadsAFileBiggerThanOneReadBuffer) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  const auto path = TempPath("big");
+  WriteFile(path, text);
+  SourceReader reader;
+  reader.LoadSource(path.string());
+  ASSERT_EQ(reader.SourceLines().size(), 20001u);
+  EXPECT_EQ(reader.SourceLines()[12345], "line 12345\n");
+  std::filesystem::remove(path);
+}
+
+TEST(SourceReader, ChxWalksEntriesAndStopsAtTheEndMarker) {
+  SourceReader reader;
+  reader.LoadText("a\r\nb\r\n");
+  EXPECT_EQ(reader.Pos, (SourcePos{0, 0, 2}));
+  std::string seen;
+  for (int i = 0; i < 5; ++i) seen += static_cast<char>(reader.Chx());
+  EXPECT_EQ(seen, "a\nb\n\x1A");
+  EXPECT_EQ(reader.Pos, (SourcePos{2, 1, 1}));
+  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (3)");
+}
+
+TEST(SourceReader, EmptyTextGivesTheEndMarkerFirst) {
+  SourceReader reader;
+  reader.LoadText("");
+  EXPECT_EQ(reader.Chx(), 26);
+}
+
+TEST(SourceReader, ChxWithoutNextCharRepeatsTheCharacter) {
+  SourceReader reader;
+  reader.LoadText("xy");
+  EXPECT_EQ(reader.Chx(), 'x');
+  reader.NextChar = false;
+  EXPECT_EQ(reader.Chx(), 'x');
+  EXPECT_TRUE(reader.NextChar);
+  EXPECT_EQ(reader.Chx(), 'y');
+}
+
+TEST(SourceReader, ChxBeforeAnyLoadRaises) {
+  SourceReader reader;
+  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (1)");
+  reader.NextChar = false;
+  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (1)");
+}
+
+TEST(SourceReader, SecondLoadReplacesLinesAndResetsTheCursor) {
+  SourceReader reader;
+  reader.LoadText("abc\r\ndef");
+  reader.Chx();
+  reader.Chx();
+  reader.NextChar = false;
+  reader.LoadText("xy");
+  EXPECT_EQ(reader.SourceLines(), (Lines{"xy\n", kEnd}));
+  EXPECT_EQ(reader.Pos, (SourcePos{0, 0, 3}));
+  EXPECT_TRUE(reader.NextChar);
+  EXPECT_EQ(reader.Chx(), 'x');
+}
+
+struct TakeCase {
+  const char* text;  // entry 0 is this text with a line feed appended
+  int32_t col;       // cursor column before the test
+  char x;
+  bool doubled;  // TakeDoubled, else TakeEscaped
+  bool taken;
+  int32_t colAfter;
+};
+
+TEST(SourceReader, TakeDoubledAndTakeEscaped) {
+  const TakeCase cases[] = {
+      // TakeDoubled: both characters on one entry.
+      {"''a", 1, '\'', true, true, 2},
+      {"'a'", 1, '\'', true, false, 1},
+      {"a''", 1, '\'', true, false, 1},
+      {"a''", 3, '\'', true, false, 3},  // the second is the appended line feed
+      {"\n", 1, '\n', true, true, 2},    // a lone LF and the appended one
+      // TakeEscaped: any character may follow, the appended line feed too.
+      {"\\a", 1, '\\', false, true, 2},
+      {"a\\", 2, '\\', false, true, 3},
+      {"a\\", 1, '\\', false, false, 1},
+      {"a", 2, '\n', false, false, 2},  // the appended line feed is the last character
+  };
+  for (const TakeCase& c : cases) {
+    SourceReader reader;
+    reader.LoadText(c.text);
+    reader.Pos.CurCol = c.col;
+    reader.NextChar = false;
+    const bool taken = c.doubled ? reader.TakeDoubled(c.x) : reader.TakeEscaped(c.x);
+    EXPECT_EQ(taken, c.taken) << c.text << " col " << c.col;
+    EXPECT_EQ(reader.Pos.CurCol, c.colAfter) << c.text << " col " << c.col;
+    EXPECT_FALSE(reader.NextChar);
+    EXPECT_EQ(reader.Pos.CurLine, 0);
+  }
+}
+
+TEST(SourceReader, EscapePairsNeverSpanEntries) {
+  SourceReader reader;
+  reader.LoadText("a'\r\n'b\r\n");
+  reader.Pos = SourcePos{0, 3, 3};  // the appended line feed of "a'"
+  EXPECT_FALSE(reader.TakeDoubled('\n'));
+  reader.Pos = SourcePos{0, 2, 3};
+  EXPECT_FALSE(reader.TakeDoubled('\''));
+  EXPECT_TRUE(reader.TakeEscaped('\''));
+  EXPECT_EQ(reader.Pos, (SourcePos{0, 3, 3}));
+  reader.Pos = SourcePos{2, 1, 1};  // the end marker
+  EXPECT_FALSE(reader.TakeEscaped(26));
+}
+
+TEST(SourceReader, FileErrors) {
+  SourceReader reader;
+  reader.LoadText("keep\r\n");
+  const SourcePos before = reader.Pos;
+
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(TempPath("missing").string()); }), "File not found");
+  EXPECT_TRUE(reader.SourceLines().empty());
+  EXPECT_EQ(reader.Pos, before);
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(""); }), "File not found");
+
+  const auto file = TempPath("plain");
+  WriteFile(file, "x");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource((file / "below").string()); }), "Invalid filename");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::string(5000, 'n')); }), "Invalid filename");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::filesystem::temp_directory_path().string()); }),
+            "File access denied");
+  if (geteuid() != 0) {
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_EQ(RaisedBy([&] { reader.LoadSource(file.string()); }), "File access denied");
+  }
+  std::filesystem::remove(file);
+
+  try {
+    reader.LoadSource("no/such/dir.ldf");
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Where().file, "no/such/dir.ldf");
+  }
+}
+
+struct LocateCase {
+  std::string text;
+  int32_t entry, col;
+  int32_t line, personCol;
+};
+
+TEST(SourceReader, LocateCountsLinesAsAPersonDoes) {
+  const LocateCase cases[] = {
+      {"ab\r\ncd\r\n", 0, 1, 1, 1},
+      {"ab\r\ncd\r\n", 0, 3, 1, 3},  // the appended LF stands where the CR was
+      {"ab\r\ncd\r\n", 1, 2, 2, 2},
+      {"ab\r\ncd\r\n", 2, 1, 3, 1},  // the end marker after a closed last line
+      {"ab\ncd\n", 0, 3, 1, 3},      // lone LFs end lines inside one entry
+      {"ab\ncd\n", 0, 4, 2, 1},
+      {"ab\ncd\n", 0, 6, 2, 3},
+      {"ab\ncd\n", 0, 7, 3, 1},  // the appended LF of an unclosed last line
+      {"ab\ncd\n", 1, 1, 3, 1},  // the end marker stands at the end of the text
+      {"ab\ncd", 1, 1, 2, 3},
+      {"a\n\nb\r\nc", 0, 4, 3, 1},
+      {"a\n\nb\r\nc", 1, 1, 4, 1},
+      {"a\rb\r\n\r\nc", 2, 1, 3, 1},
+      {"a\rb\r\n\r\nc", 3, 1, 4, 1},
+      {"", 0, 1, 1, 1},
+      // Out of range values are clamped.
+      {"ab\r\n", 0, 0, 1, 1},
+      {"ab\r\n", 0, 99, 1, 3},
+      {"ab\r\n", 9, 1, 2, 1},
+  };
+  for (const LocateCase& c : cases) {
+    SourceReader reader;
+    reader.LoadText(c.text, "f.ldf");
+    const SourceLocation where = reader.Locate(c.entry, c.col);
+    EXPECT_EQ(where.file, "f.ldf");
+    EXPECT_EQ(where.line, c.line) << testing::PrintToString(c.text) << " " << c.entry << ":"
+                                  << c.col;
+    EXPECT_EQ(where.col, c.personCol)
+        << testing::PrintToString(c.text) << " " << c.entry << ":" << c.col;
+  }
+}
+
+TEST(SourceReader, LocateFollowsAReload) {
+  SourceReader reader;
+  reader.LoadText("a\nb\nc");
+  EXPECT_EQ(reader.Locate(0, 5).line, 3);
+  reader.LoadText("a\r\nb\r\nc");
+  EXPECT_EQ(reader.Locate(2, 1).line, 3);
+  EXPECT_EQ(reader.Locate(0, 1).line, 1);
+}
+
+TEST(LowerCase, MapsOnlyAsciiCapitals) {
+  const std::pair<uint8_t, uint8_t> cases[] = {
+      {'A', 'a'}, {'Z', 'z'},   {'a', 'a'},   {'@', '@'}, {'[', '['}, {'_', '_'},
+      {'0', '0'}, {0xC4, 0xC4}, {0xE4, 0xE4}, {0, 0},     {255, 255},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(LowerCase(in), out) << int(in);
+  EXPECT_EQ(LowerCase(std::string_view("KeyWord_\xC4Z9")), "keyword_\xC4z9");
+}
+
+}  // namespace
+}  // namespace lexgen
