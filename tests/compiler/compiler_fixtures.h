@@ -1,0 +1,111 @@
+#pragma once
+// Symbol tables and trees built by hand for the tests of the passes and emitters, and a
+// text dump of a tree that shows its whole shape at once.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "compiler/pattern_tree.h"
+#include "compiler/str_op.h"
+#include "compiler/symbol_table.h"
+#include "compiler/tree_linking.h"
+#include "scanner/scan_tables.h"
+
+namespace lexgen::testing {
+
+/// A character set from inclusive ranges, e.g. {{'a', 'z'}, {'_', '_'}}.
+inline CharSet Chars(std::initializer_list<std::pair<uint8_t, uint8_t>> ranges) {
+  CharSet set;
+  for (auto [first, last] : ranges) set.AddRange(first, last);
+  return set;
+}
+
+/// Appends a set record the way a set definition does; returns its letter.
+inline uint8_t AddSet(SymbolTable& symbols, const std::string& name, const CharSet& members,
+                      char opLetter, uint8_t escape = 0) {
+  auto record = std::make_shared<TObjDef>();
+  record->Kind = 1;
+  record->Letter = static_cast<uint8_t>(65 + symbols.DefList.size());
+  record->OpLetter = static_cast<uint8_t>(opLetter);
+  record->Members = members;
+  record->Image = SetLiteral(members);
+  record->Detail = name;
+  symbols.KeyNames.Add(name == "SkipSet" ? "skipset" : name);
+  symbols.DefList.push_back(record);
+  ++symbols.SetCount;
+  symbols.EscapeChars[record->Letter] = escape;
+  return record->Letter;
+}
+
+/// Appends a token record and its name; returns the key index.
+inline int32_t AddToken(SymbolTable& symbols, const std::string& name) {
+  auto record = std::make_shared<TObjDef>();
+  record->Kind = 2;
+  record->Letter = '@';
+  record->OpLetter = '.';
+  symbols.DefList.push_back(record);
+  return symbols.KeyNames.Add(name);
+}
+
+/// Every node in walk order, one "depth:op:char:key" item each ("|" between items);
+/// set letters and printable characters as they are, others as their code. Has no depth
+/// limit, unlike the walks.
+inline std::string DumpTree(const PatternNode& root) {
+  std::string text;
+  std::vector<std::pair<const PatternNode*, int>> pending;
+  if (root.Alt) pending.emplace_back(root.Alt.get(), 1);
+  if (root.Next) pending.emplace_back(root.Next.get(), 2);
+  while (!pending.empty()) {
+    auto [x, depth] = pending.back();
+    pending.pop_back();
+    if (x->Alt) pending.emplace_back(x->Alt.get(), depth);
+    if (x->Next) pending.emplace_back(x->Next.get(), depth + 1);
+    if (!text.empty()) text += '|';
+    text += std::to_string(depth) + ':' + kOpLetters[x->Op] + ':';
+    if (x->Ch > 32 && x->Ch < 127) {
+      text += static_cast<char>(x->Ch);
+    } else {
+      text += '#' + std::to_string(x->Ch);
+    }
+    text += ':' + std::to_string(x->Key);
+  }
+  return text;
+}
+
+/// The tree of the linking passes' worked example: sets A (letters) and B (letters and
+/// digits), an identifier "A" (SSet) "B" (MESet), and the keywords "if" and "in", each
+/// followed by the optional-key walk. Key names: alpha, alnum, kif, kident, kin.
+struct WorkedExample {
+  SymbolTable symbols;
+  std::unique_ptr<PatternNode> root = MakePatternRoot();
+  int32_t kif = -1, kident = -1, kin = -1;
+
+  WorkedExample() {
+    AddSet(symbols, "alpha", Chars({{'A', 'Z'}, {'a', 'z'}}), 's');
+    AddSet(symbols, "alnum", Chars({{'A', 'Z'}, {'a', 'z'}, {'0', '9'}}), 'E');
+    kif = AddToken(symbols, "kif");
+    kident = AddToken(symbols, "kident");
+    kin = AddToken(symbols, "kin");
+    InsertPattern(*root, "AB", "sE", kident);
+    PropagateOptionalKeysAll(*root);
+    InsertPattern(*root, "if", "**", kif);
+    PropagateOptionalKeysAll(*root);
+    InsertPattern(*root, "in", "**", kin);
+    PropagateOptionalKeysAll(*root);
+  }
+  void Link() {
+    LinkTree(*root, symbols);
+    PropagateKeys(*root, symbols);
+  }
+  // Nodes by name, in numbering order: i, f, n, A, B.
+  PatternNode& I() { return *root->Alt; }
+  PatternNode& F() { return *I().Next; }
+  PatternNode& N() { return *F().Alt; }
+  PatternNode& SetA() { return *I().Alt; }
+  PatternNode& SetB() { return *SetA().Next; }
+};
+
+}  // namespace lexgen::testing

@@ -1,0 +1,250 @@
+// The walk, the optional-key step and the two linking passes.
+#include "compiler/tree_linking.h"
+
+#include <gtest/gtest.h>
+
+#include "compiler_fixtures.h"
+#include "scanner/run_error.h"
+#include "scanner/scan_tables.h"
+
+namespace lexgen {
+namespace {
+
+using testing::AddSet;
+using testing::AddToken;
+using testing::Chars;
+using testing::DumpTree;
+using testing::WorkedExample;
+
+std::string RunErrorText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(WalkPaths, PreorderWithThePathDownToEachNode) {
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "abc", "???", 1);
+  InsertPattern(*root, "ax", "??", 2);
+  InsertPattern(*root, "b", "?", 3);
+  std::string visits;
+  WalkPaths(*root, [&visits](int depth, TreePath& path) {
+    for (int a = 1; a <= depth; ++a) visits += static_cast<char>(path[a]->Ch);
+    visits += ' ';
+  });
+  EXPECT_EQ(visits, "a ab abc ax b ");
+}
+
+TEST(WalkPaths, SixtyFourLevelsWalkAndTheSixtyFifthIsARangeError) {
+  for (int length : {64, 65}) {
+    WorkedExample example;
+    InsertPattern(*example.root, std::string(length, 'z'), std::string(length, '*'), example.kif);
+    const std::string expected = length == 64 ? "" : "Range check error";
+    EXPECT_EQ(RunErrorText([&] { PropagateOptionalKeysAll(*example.root); }), expected);
+    EXPECT_EQ(RunErrorText([&] { LinkTree(*example.root, example.symbols); }), expected);
+    EXPECT_EQ(RunErrorText([&] { PropagateKeys(*example.root, example.symbols); }), expected);
+  }
+}
+
+TEST(PropagateOptionalKeys, TrailingOptionalElementsPassTheKeyBack) {
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "abCD", "??eE", 7);
+  PropagateOptionalKeysAll(*root);
+  EXPECT_EQ(DumpTree(*root), "1:?:a:-1|2:?:b:7|3:e:C:7|4:E:D:7");
+}
+
+TEST(PropagateOptionalKeys, KeyedNodesKeepTheirKeyAndTheClimbGoesOn) {
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "aC", "?e", 2);  // C keyed 2
+  InsertPattern(*root, "aCD", "?eF", 9);
+  PropagateOptionalKeysAll(*root);
+  // C keeps 2; a got 2 from C's own climb, which the walk reaches first.
+  EXPECT_EQ(DumpTree(*root), "1:?:a:2|2:e:C:2|3:F:D:9");
+
+  auto other = MakePatternRoot();
+  InsertPattern(*other, "aCD", "?eF", 9);
+  InsertPattern(*other, "aC", "?s", 2);  // a required element: its key stays where it is
+  PropagateOptionalKeysAll(*other);
+  EXPECT_EQ(DumpTree(*other), "1:?:a:9|2:s:C:2|2:e:C:9|3:F:D:9");
+}
+
+TEST(PropagateOptionalKeys, OptionalFirstElementGivesNothingToTheTopLevel) {
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "CD", "EE", 4);
+  PropagateOptionalKeysAll(*root);
+  EXPECT_EQ(DumpTree(*root), "1:E:C:4|2:E:D:4");
+  EXPECT_EQ(root->Key, 0);
+}
+
+TEST(LinkTree, WorkedExample) {
+  WorkedExample example;
+  EXPECT_EQ(example.SetA().Key, example.kident);  // from the optional-key walk
+  example.Link();
+  EXPECT_EQ(example.I().Key, example.kident);
+  EXPECT_EQ(example.I().NextLink, nullptr);
+  EXPECT_EQ(example.I().AltLink, nullptr);
+  EXPECT_EQ(example.F().NextLink, &example.SetB());
+  EXPECT_EQ(example.F().AltLink, nullptr);
+  EXPECT_EQ(example.F().Key, example.kif);
+  EXPECT_EQ(example.N().NextLink, &example.SetB());
+  EXPECT_EQ(example.N().AltLink, &example.SetB());
+  EXPECT_EQ(example.N().Key, example.kin);
+  for (PatternNode* set : {&example.SetA(), &example.SetB()}) {
+    EXPECT_EQ(set->NextLink, nullptr);
+    EXPECT_EQ(set->AltLink, nullptr);
+  }
+}
+
+TEST(LinkTree, LinksAreRecomputedFromScratch) {
+  WorkedExample example;
+  example.Link();
+  const std::string once = DumpTree(*example.root);
+  example.N().NextLink = &example.I();  // a stale link
+  example.root->AltLink = &example.I();
+  example.Link();
+  EXPECT_EQ(DumpTree(*example.root), once);
+  EXPECT_EQ(example.N().NextLink, &example.SetB());
+  EXPECT_EQ(example.root->AltLink, nullptr);
+}
+
+TEST(LinkTree, NoPatternStartingWithASetLinksNothing) {
+  SymbolTable symbols;
+  AddSet(symbols, "digits", Chars({{'0', '9'}}), 'S');
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "if", "**", 1);
+  InsertPattern(*root, "in", "**", 2);
+  InsertPattern(*root, "x1A", "??S", 3);
+  const std::string before = DumpTree(*root);
+  LinkTree(*root, symbols);
+  PropagateKeys(*root, symbols);
+  EXPECT_EQ(DumpTree(*root), before);
+  WalkPaths(*root, [](int depth, TreePath& path) {
+    EXPECT_EQ(path[depth]->NextLink, nullptr);
+    EXPECT_EQ(path[depth]->AltLink, nullptr);
+  });
+}
+
+TEST(LinkTree, RouteEndingInASingleSetGivesAltLinkOnly) {
+  // "xy" and two single lower-case letters: "y" has neither alternative nor Next, and its
+  // route ends in the second SSet node, which does not repeat.
+  SymbolTable symbols;
+  const std::string lower(1, static_cast<char>(AddSet(symbols, "lower", Chars({{'a', 'z'}}), 's')));
+  const int32_t kxy = AddToken(symbols, "kxy");
+  const int32_t kpair = AddToken(symbols, "kpair");
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "xy", "??", kxy);
+  InsertPattern(*root, lower + lower, "ss", kpair);
+  LinkTree(*root, symbols);
+  PatternNode& x = *root->Alt;
+  PatternNode& y = *x.Next;
+  PatternNode& second = *x.Alt->Next;
+  EXPECT_EQ(y.AltLink, &second);
+  EXPECT_EQ(y.NextLink, nullptr);
+  EXPECT_EQ(y.Key, kxy);
+  EXPECT_EQ(x.AltLink, nullptr);   // x has an alternative of its own
+  EXPECT_EQ(x.NextLink, nullptr);  // and a Next
+}
+
+TEST(LinkTree, LiteralWithoutAlternativeTakesRouteKeyAndLinks) {
+  // "ab" then a repeating set of lower-case letters: the chain a-b lies in the top-level
+  // list before the set node "A"; "b" has no alternative and its route is A (M kind).
+  SymbolTable symbols;
+  AddSet(symbols, "word", Chars({{'a', 'z'}}), 'S');
+  const int32_t kab = AddToken(symbols, "kab");
+  const int32_t kword = AddToken(symbols, "kword");
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "abc", "???", kab);  // b has a Next: no NextLink, but an AltLink
+  InsertPattern(*root, "A", "S", kword);
+  LinkTree(*root, symbols);
+  PatternNode& a = *root->Alt;
+  PatternNode& b = *a.Next;
+  PatternNode& c = *b.Next;
+  PatternNode& word = *a.Alt;
+  EXPECT_EQ(b.AltLink, &word);
+  EXPECT_EQ(b.NextLink, nullptr);
+  EXPECT_EQ(b.Key, kword);  // taken from the route
+  EXPECT_EQ(c.AltLink, &word);
+  EXPECT_EQ(c.NextLink, &word);
+  EXPECT_EQ(c.Key, kab);  // its own key stays
+  EXPECT_EQ(a.AltLink, nullptr);
+  EXPECT_EQ(a.Key, -1);  // left for PropagateKeys
+  PropagateKeys(*root, symbols);
+  EXPECT_EQ(a.Key, kword);
+}
+
+TEST(LinkTree, NodesBelowASetElementGetNoLinks) {
+  SymbolTable symbols;
+  const uint8_t word = AddSet(symbols, "word", Chars({{'a', 'z'}}), 'S');
+  AddToken(symbols, "k");
+  auto root = MakePatternRoot();
+  InsertPattern(*root, std::string(1, static_cast<char>(word)) + "xy", "S??", 0);
+  InsertPattern(*root, "A", "S", 0);
+  LinkTree(*root, symbols);
+  PropagateKeys(*root, symbols);
+  EXPECT_EQ(DumpTree(*root), "1:S:A:0|2:?:x:-1|3:?:y:0");
+}
+
+TEST(FindAlternativeRoute, RepeatingSetThenMismatchKeepsTheTextPosition) {
+  // Path "12a". The search enters the digits set (M kind), which takes "1" and "2" and
+  // fails on "a"; the letters set after it is then tried on "a", the last character, and
+  // is returned, although it never saw "12". See note [alternative route].
+  SymbolTable symbols;
+  const uint8_t digits = AddSet(symbols, "digits", Chars({{'0', '9'}}), 'S');
+  const uint8_t letters = AddSet(symbols, "letters", Chars({{'a', 'z'}}), 'E');
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "12a", "???", 0);
+  InsertPattern(*root, std::string(1, static_cast<char>(digits)), "S", 0);
+  InsertPattern(*root, std::string(1, static_cast<char>(letters)), "E", 0);
+  TreePath path{};
+  path[1] = root->Alt.get();
+  path[2] = path[1]->Next.get();
+  path[3] = path[2]->Next.get();
+  PatternNode* digitsNode = path[1]->Alt.get();
+  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->Alt.get());
+  EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), digitsNode);
+  EXPECT_EQ(FindAlternativeRoute(path, 1, symbols), digitsNode);
+}
+
+TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
+  // Path "ab" (b has no alternative): the search starts at the alternative of "a", the
+  // set node X = {a}, goes down to its Next "c" which fails on "b" and has no alternative,
+  // climbs back to X without testing it again, and finds no further alternative.
+  SymbolTable symbols;
+  const uint8_t onlyA = AddSet(symbols, "onlya", Chars({{'a', 'a'}}), 's');
+  auto root = MakePatternRoot();
+  InsertPattern(*root, "ab", "??", 0);
+  InsertPattern(*root, std::string(1, static_cast<char>(onlyA)) + "c", "s?", 0);
+  TreePath path{};
+  path[1] = root->Alt.get();
+  path[2] = path[1]->Next.get();
+  EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), nullptr);
+  // With a node after X that takes "a" and then "b", the climb moves on to it.
+  const uint8_t any = AddSet(symbols, "any", Chars({{'a', 'z'}}), 's');
+  InsertPattern(*root, std::string(1, static_cast<char>(any)) + "b", "s?", 0);
+  PatternNode* found = FindAlternativeRoute(path, 2, symbols);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Ch, 'b');
+  EXPECT_EQ(found, root->Alt->Alt->Alt->Next.get());
+}
+
+TEST(ElementMatches, ByOperation) {
+  SymbolTable symbols;
+  const uint8_t quoted = AddSet(symbols, "quoted", Chars({{' ', '&'}}), 'D', '\'');
+  const PatternNode useCase('a', UseCase), noCase('a', NoCase), set(quoted, MDSet),
+      missing('Z', SSet), nop('a', Nop);
+  EXPECT_TRUE(ElementMatches('a', useCase, symbols));
+  EXPECT_FALSE(ElementMatches('A', useCase, symbols));
+  EXPECT_TRUE(ElementMatches('A', noCase, symbols));
+  EXPECT_TRUE(ElementMatches('a', noCase, symbols));
+  EXPECT_TRUE(ElementMatches('&', set, symbols));
+  EXPECT_FALSE(ElementMatches('\'', set, symbols));  // the escape character is no member
+  EXPECT_FALSE(ElementMatches('a', missing, symbols));
+  EXPECT_FALSE(ElementMatches('a', nop, symbols));
+  EXPECT_FALSE(ElementMatches('&', set, SymbolTable{}));
+}
+
+}  // namespace
+}  // namespace lexgen
