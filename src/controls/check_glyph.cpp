@@ -1,0 +1,9 @@
+#include "controls/check_glyph.h"
+
+namespace lexgen {
+
+QImage CheckGlyphStrip() {
+  return QImage(QStringLiteral(":/lexgen/controls/CHECKGLYPH.png"));
+}
+
+}  // namespace lexgen

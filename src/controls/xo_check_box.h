@@ -1,0 +1,22 @@
+#pragma once
+// A check box drawn from a glyph strip: unchecked images in group 0, checked ones in group 1.
+
+#include "controls/xo_custom_control.h"
+
+namespace lexgen {
+
+class TXoCheckBox : public TXoCustomControl {
+ public:
+  /// 80 x 20, Margin 2, caption "CheckBox"; no glyph until one is assigned.
+  explicit TXoCheckBox(QWidget* parent = nullptr);
+
+  /// GlyphGroup is 1.
+  bool Checked() const { return GlyphGroup() == 1; }
+  /// Stores group 1 or 0; repaints only when that changes the group.
+  void SetChecked(bool checked);
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+}  // namespace lexgen
