@@ -37,13 +37,17 @@ std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& ta
   return lines;
 }
 
-SetTableText DefinitionCompiler::EmitSetTable() const { return lexgen::EmitSetTable(state_.symbols); }
+SetTableText DefinitionCompiler::EmitSetTable() const {
+  return lexgen::EmitSetTable(state_.symbols);
+}
 
 std::vector<std::string> DefinitionCompiler::EmitEscapeTable() const {
   return lexgen::EmitEscapeTable(state_.symbols).lines;
 }
 
-std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) { return SkipStep(skipLetter); }
+std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) {
+  return SkipStep(skipLetter);
+}
 
 ScanTables DefinitionCompiler::BuildScanTables() {
   return lexgen::BuildScanTables(*state_.root, state_.symbols);

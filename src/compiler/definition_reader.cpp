@@ -32,8 +32,14 @@ uint8_t OpOfShape(const SetShape& s) {
 
 bool HasEscape(uint8_t op) {
   switch (op) {
-    case SDSet: case SXSet: case SDESet: case SXESet:
-    case MDSet: case MXSet: case MDESet: case MXESet:
+    case SDSet:
+    case SXSet:
+    case SDESet:
+    case SXESet:
+    case MDSet:
+    case MXSet:
+    case MDESet:
+    case MXESet:
       return true;
     default:
       return false;
@@ -66,7 +72,9 @@ bool IsOneLetterName(const std::string& text) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool WhereUnknown(const SourceLocation& where) { return where.file.empty() && where.line == 0; }
+bool WhereUnknown(const SourceLocation& where) {
+  return where.file.empty() && where.line == 0;
+}
 
 }  // namespace
 
@@ -186,7 +194,7 @@ void DefinitionReader::ReadSetDefinition() {
                                 static_cast<size_t>(found) < symbols.DefList.size() &&
                                 symbols.DefList[static_cast<size_t>(found)]->OpLetter == '#';
       Fail(skipSetAgain ? std::string("Skip set already defined")
-                        : "Name already defined: " + written,
+                        : "Name already defined: " + (written == "skip" ? lowerName : written),
            where);
     }
     name = written;
@@ -265,8 +273,7 @@ void DefinitionReader::ReadSetDefinition() {
   addPendingItem();
   record->Image = SetLiteral(record->Members);
   const uint8_t op = OpOfShape(shape);
-  record->OpLetter =
-      record->Detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
+  record->OpLetter = record->Detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
   record->Letter = static_cast<uint8_t>((65 + symbols.DefList.size()) % 256);
   symbols.EscapeChars[record->Letter] = HasEscape(op) ? escape : 0;
   symbols.DefList.push_back(std::move(record));

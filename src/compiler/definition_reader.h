@@ -23,9 +23,9 @@ namespace lexgen {
 struct DefinitionState {
   SymbolTable symbols;
   std::unique_ptr<PatternNode> root = MakePatternRoot();
-  OptionalKeyPropagator propagator;             ///< every pattern is inserted through it
-  std::vector<SourceLocation> nameLocations;    ///< where each KeyNames entry was added
-  bool tokenDefinitionSeen = false;             ///< a keyword or append definition was read
+  OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
+  std::vector<SourceLocation> nameLocations;  ///< where each KeyNames entry was added
+  bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"

@@ -1,0 +1,152 @@
+// One whole compilation: the facade over readers, linking and emitters, and self-hosting
+// (the definition language compiled from its own description gives the built-in tables).
+#include "compiler/definition_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scanner/definition_tables.h"
+#include "scanner/scan_engine.h"
+
+namespace lexgen {
+namespace {
+
+const std::string kExamples = std::string(LEXGEN_SOURCE_DIR) + "/examples/";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(SelfHosting, DefinitionLanguageCompilesToTheBuiltInTables) {
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionFile(kExamples + "ldf.ldf");
+  compiler.Link();
+  const ScanTables built = compiler.BuildScanTables();
+  const ScanTables& expected = DefinitionLanguageTables();
+  EXPECT_TRUE(diagnostics.messages.empty());
+  EXPECT_EQ(compiler.SetCount(), 8);
+  EXPECT_EQ(compiler.TokenKeyNames().size(), 28u);
+
+  ASSERT_EQ(built.CLex.size(), 93u);
+  ASSERT_EQ(built.CLex.size(), expected.CLex.size());
+  for (size_t i = 0; i < built.CLex.size(); ++i) {
+    SCOPED_TRACE("cell " + std::to_string(i));
+    EXPECT_EQ(built.CLex[i].Nha, expected.CLex[i].Nha);
+    EXPECT_EQ(built.CLex[i].Nva, expected.CLex[i].Nva);
+    EXPECT_EQ(built.CLex[i].Ch, expected.CLex[i].Ch);
+    EXPECT_EQ(built.CLex[i].Op, expected.CLex[i].Op);
+    EXPECT_EQ(built.CLex[i].K, expected.CLex[i].K);
+  }
+  EXPECT_EQ(built.CSet, expected.CSet);
+  EXPECT_EQ(built.CDXChar, expected.CDXChar);
+  EXPECT_EQ(built.SkipLetter, expected.SkipLetter);
+  EXPECT_EQ(built.EndKey, expected.EndKey);
+}
+
+// Every token of a text, as "line:col key text", read with the given tables.
+std::vector<std::string> Tokens(const ScanTables& tables, const std::string& text) {
+  ScanEngine engine(tables);
+  engine.LoadText(text, "input");
+  std::vector<std::string> tokens;
+  for (;;) {
+    const uint8_t key = engine.NextKey();
+    const SourceLocation where = engine.TokenLocation();
+    tokens.push_back(std::to_string(where.line) + ":" + std::to_string(where.col) + " " +
+                     std::to_string(key) + " " + engine.KeyText());
+    if (engine.AtEnd() || key == tables.EndKey) break;
+  }
+  return tokens;
+}
+
+TEST(SelfHosting, CompiledTablesScanLikeTheBuiltInOnes) {
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionFile(kExamples + "ldf.ldf");
+  compiler.Link();
+  const ScanTables built = compiler.BuildScanTables();
+
+  std::vector<std::string> inputs = {
+      ReadFile(kExamples + "ldf.ldf"),
+      ReadFile(kExamples + "pascal.ldf"),
+      // the lexical edge cases of the definition language, a line each
+      "set SET settings se s\nab _x x1 1x\nkeyword keywords append appendix app(\n"
+      "more,more single; skip skipper emptyset\ndouble('') double(a) Control(X) "
+      "pred(a)succ(b)\ndouble()\n'a' 'ab' '''' 'it''s' '' '\n\"abc\" \"\" \"\"\"\" \"'\" '\"'\n"
+      "#65 # 12 #1a\n=> = . .. ...\n&/)\n-- comment\n--\n-x\n--\tcomment\na\tb\n\f set\r\n"
+      "x\ry\r\nz",
+  };
+  // and random text made of the characters that matter to the definition language
+  std::mt19937 random(20261215);
+  const std::string alphabet = "setkywordapn(),;=>-'\"#0123456789 \t\n\r\f._&/)xyzSEKC\x7f\xe9";
+  for (int n = 0; n < 20; ++n) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += alphabet[random() % alphabet.size()];
+    inputs.push_back(text);
+  }
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE("input " + std::to_string(i));
+    EXPECT_EQ(Tokens(built, inputs[i]), Tokens(DefinitionLanguageTables(), inputs[i]));
+  }
+}
+
+TEST(DefinitionCompiler, EachCompilerStartsEmpty) {
+  const std::string text = "set 'a'..'z' => letters;\nkeyword letters => kword;\n";
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler first(diagnostics);
+  first.ParseDefinitionText(text);
+  first.Link();
+  DefinitionCompiler second(diagnostics);
+  second.ParseDefinitionText(text);
+  second.Link();
+  EXPECT_EQ(second.SetCount(), 1);
+  EXPECT_EQ(second.Symbols().KeyNames.Count(), 2);
+  EXPECT_EQ(first.EmitCellTable(), second.EmitCellTable());
+  EXPECT_EQ(second.EmitSetTable().lines,
+            (std::vector<std::string>{"  CSet: array ['A'..'A'] of set of char = (",
+                                      "    ['a'..'z']);"}));
+}
+
+TEST(DefinitionCompiler, TokenKeyNamesAndWhereTheyWereWritten) {
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionText(
+      "set ' ' => skip;\nset 'a'..'z' => letters;\n"
+      "keyword letters => kWord;\nappend kerror,\n  keof;\nkeyword 'x' => kword;\n",
+      "keys.ldf");
+  EXPECT_EQ(compiler.TokenKeyNames(),
+            (std::vector<std::string>{"kundef", "kword", "kerror", "keof"}));
+  const std::vector<SourceLocation> where = compiler.TokenKeyLocations();
+  ASSERT_EQ(where.size(), 4u);
+  EXPECT_EQ(where[0].line, 0);
+  EXPECT_EQ(where[1].ToString(), "keys.ldf:3:20");
+  EXPECT_EQ(where[2].ToString(), "keys.ldf:4:8");
+  EXPECT_EQ(where[3].ToString(), "keys.ldf:5:3");
+}
+
+TEST(DefinitionCompiler, SkipStepAndEscapeTable) {
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionText(
+      "set '0'..'9' => digits;\nset #9, ' ' => skip;\nset 'a'..'z' double('') => lower;\n");
+  const SetTableText sets = compiler.EmitSetTable();
+  EXPECT_EQ(sets.skipLetter, 'B');
+  EXPECT_EQ(DefinitionCompiler::EmitSkipStep(sets.skipLetter),
+            "while Chx in CSet['B'] do ;  NextChar := False;");
+  EXPECT_EQ(DefinitionCompiler::EmitSkipStep(0), "");
+  EXPECT_EQ(compiler.EmitEscapeTable(),
+            (std::vector<std::string>{"  CDXChar: array ['A'..'C'] of char = (",
+                                      "       #0, #0, '''');"}));
+}
+
+}  // namespace
+}  // namespace lexgen
