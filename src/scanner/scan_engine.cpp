@@ -30,21 +30,32 @@ void ScanEngine::LoadText(std::string_view text, std::string fileName) {
   Reset();
 }
 
-const TICell& ScanEngine::Cell(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= tables_.CLex.size()) RangeError();
-  return tables_.CLex[static_cast<size_t>(index)];
+// The tables are looked at afresh by every scanning call (see BindTables), so the engine
+// never holds on to a vector's storage between calls.
+void ScanEngine::BindTables() {
+  cells_ = tables_.CLex.data();
+  cellCount_ = static_cast<uint32_t>(tables_.CLex.size());
+  sets_ = tables_.CSet.data();
+  setCount_ = static_cast<uint32_t>(tables_.CSet.size());
+  escapes_ = tables_.CDXChar.data();
+  escapeCount_ = static_cast<uint32_t>(tables_.CDXChar.size());
 }
 
-const CharSet& ScanEngine::Set(uint8_t letter) const {
-  const int index = letter - 'A';
-  if (index < 0 || static_cast<size_t>(index) >= tables_.CSet.size()) RangeError();
-  return tables_.CSet[static_cast<size_t>(index)];
+inline const TICell& ScanEngine::Cell(int32_t index) const {
+  if (static_cast<uint32_t>(index) >= cellCount_) RangeError();
+  return cells_[index];
 }
 
-uint8_t ScanEngine::Escape(uint8_t letter) const {
-  const int index = letter - 'A';
-  if (index < 0 || static_cast<size_t>(index) >= tables_.CDXChar.size()) RangeError();
-  return tables_.CDXChar[static_cast<size_t>(index)];
+inline const CharSet& ScanEngine::Set(uint8_t letter) const {
+  const auto index = static_cast<uint32_t>(letter - 'A');
+  if (index >= setCount_) RangeError();
+  return sets_[index];
+}
+
+inline uint8_t ScanEngine::Escape(uint8_t letter) const {
+  const auto index = static_cast<uint32_t>(letter - 'A');
+  if (index >= escapeCount_) RangeError();
+  return escapes_[index];
 }
 
 SourceLocation ScanEngine::TokenLocation() const {
@@ -81,7 +92,7 @@ bool ScanEngine::RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled
 
 // Applies the operation of `cell` to c, the character just returned by Chx. A cell that does
 // not match never moves the reader; it leaves c unconsumed.
-bool ScanEngine::Apply(const TICell& cell, uint8_t c) {
+inline bool ScanEngine::Apply(const TICell& cell, uint8_t c) {
   bool match = false;
   switch (cell.Op) {
     case UseCase:
@@ -142,9 +153,10 @@ uint8_t ScanEngine::NextKey() {
   if (tables_.EndKey > 0 && LastKey == tables_.EndKey) return LastKey;
   if (atEnd_) return LastKey;
 
+  BindTables();
   SourceReader& r = reader_;
   int level = 0;
-  path_[0].cell = Cell(0);
+  path_[0].cell = &Cell(0);
   uint8_t result = kundef;
   keyText_.clear();
   acceptCount_ = 0;
@@ -172,10 +184,27 @@ uint8_t ScanEngine::NextKey() {
   }
 
   // Walk.
+  uint8_t c = 0;
+  bool sameChar = false;  // an alternative is tried on the character just tested
   for (;;) {
-    TICell& cell = path_[level].cell;
-    const uint8_t c = r.Chx();
-    if (Apply(cell, c)) {
+    const TICell& cell = *path_[level].cell;
+    // A cell that does not match leaves the reader where it was, so its alternative would
+    // read the very same character again with Chx; it is taken from c instead.
+    if (sameChar) {
+      sameChar = false;
+    } else {
+      c = r.Chx();
+    }
+    // Single characters, the most common cells, are tested here directly.
+    bool match;
+    if (cell.Op == UseCase) {
+      match = c == cell.Ch;
+    } else if (cell.Op == NoCase) {
+      match = LowerCase(c) == cell.Ch;
+    } else {
+      match = Apply(cell, c);
+    }
+    if (match) {
       if (cell.K != 0) {
         if (acceptCount_ == kAcceptEntries) RangeError();
         accept_[acceptCount_++] = AcceptEntry{cell.K, r.Pos, r.NextChar};
@@ -185,12 +214,13 @@ uint8_t ScanEngine::NextKey() {
         break;
       }
       if (level == kPathLevels - 1) RangeError();
-      path_[level + 1].cell = Cell(cell.Nha);
+      path_[level + 1].cell = &Cell(cell.Nha);
       ++level;
       path_[level].saved = r.Pos;
     } else if (cell.Nva != 0) {
-      cell = Cell(cell.Nva);
-      r.NextChar = false;
+      path_[level].cell = &Cell(cell.Nva);
+      r.NextChar = true;  // what the repeated Chx would leave
+      sameChar = true;
     } else {
       // Back up.
       // note [restored position]
@@ -205,11 +235,11 @@ uint8_t ScanEngine::NextKey() {
       while (level > 0) {
         r.Pos = path_[level].saved;
         --level;
-        if (path_[level].cell.Nva != 0) break;
+        if (path_[level].cell->Nva != 0) break;
       }
-      TICell& current = path_[level].cell;
+      const TICell& current = *path_[level].cell;
       if (current.Nva != 0) {
-        current = Cell(current.Nva);
+        path_[level].cell = &Cell(current.Nva);
         r.NextChar = false;
       } else {
         result = kundef;

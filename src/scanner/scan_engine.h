@@ -52,8 +52,8 @@ class ScanEngine {
 
  private:
   struct Level {
-    TICell cell;      // copy of the cell tried at this level
-    SourcePos saved;  // reader position when the level was entered (levels 1 and up)
+    const TICell* cell;  // the cell tried at this level; cells are never changed
+    SourcePos saved;     // reader position when the level was entered (levels 1 and up)
   };
   struct AcceptEntry {
     uint8_t key;
@@ -62,6 +62,7 @@ class ScanEngine {
   };
 
   void Reset();
+  void BindTables();
   const TICell& Cell(int32_t index) const;
   const CharSet& Set(uint8_t letter) const;
   uint8_t Escape(uint8_t letter) const;
@@ -72,6 +73,12 @@ class ScanEngine {
   void TakeKeyText(int32_t tokenStart);
 
   const ScanTables& tables_;
+  const TICell* cells_ = nullptr;
+  uint32_t cellCount_ = 0;
+  const CharSet* sets_ = nullptr;
+  uint32_t setCount_ = 0;
+  const uint8_t* escapes_ = nullptr;
+  uint32_t escapeCount_ = 0;
   SourceReader reader_;
   std::string keyText_;
   SourcePos tokenStart_;
