@@ -289,6 +289,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   bool arrow = false;
   int32_t keyIndex = 0;
   SourceLocation keyWhere = start;
+  bool named = false;       // an identifier followed "=>"
   int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
 
   auto append = [&](std::string_view chars, char letter) {
@@ -315,6 +316,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       const int32_t found = symbols.KeyNames.IndexOf(lowerName);
       if (arrow) {
         keyWhere = Here();
+        named = true;
         if (found >= 0) {
           keyIndex = found;
         } else {
@@ -357,7 +359,9 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       static_cast<size_t>(keyIndex) < symbols.DefList.size() &&
       symbols.DefList[static_cast<size_t>(keyIndex)]->Kind == 1 &&
       symbols.KeyNames[keyIndex] != kSkipSetName) {
-    Fail("A token cannot take the name of a set: " + symbols.KeyNames[keyIndex], keyWhere);
+    Fail("A token cannot take the name of a set: " + symbols.KeyNames[keyIndex] +
+             (named ? "" : " (no key name after \"=>\")"),
+         keyWhere);
   }
   if (!record->Image.empty())
     state_.propagator.Insert(*state_.root, record->Image, record->Detail, keyIndex);

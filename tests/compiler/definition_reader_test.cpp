@@ -79,6 +79,23 @@ std::string Names(const SymbolTable& symbols) {
   return names;
 }
 
+// The keys of the patterns in the tree, as "text:key" in preorder, for small trees of
+// literal patterns.
+void CollectKeys(const PatternNode* node, const std::string& prefix,
+                 std::vector<std::string>& out) {
+  for (; node; node = node->Alt.get()) {
+    const std::string text = prefix + static_cast<char>(node->Ch);
+    if (node->Key >= 0) out.push_back(text + ":" + std::to_string(node->Key));
+    CollectKeys(node->Next.get(), text, out);
+  }
+}
+
+std::vector<std::string> TreeKeys(const DefinitionState& state) {
+  std::vector<std::string> keys;
+  CollectKeys(state.root->Alt.get(), "", keys);
+  return keys;
+}
+
 // --- Set definitions -------------------------------------------------------------------
 
 TEST(SetDefinition, ExampleSetsGiveTheirRecords) {
@@ -246,6 +263,8 @@ TEST(TokenDefinition, ExampleFileGivesNamesRecordsAndKeys) {
     EXPECT_EQ(r.Image, row.image);
     EXPECT_EQ(r.Detail, row.detail);
   }
+  EXPECT_EQ(TreeKeys(c.state),
+            (std::vector<std::string>{"'E':10", "begin:5", ":=:7", "end:6", "B:8", "BC:8", "D:9"}));
   // The append definition's record stands at both of its names.
   EXPECT_EQ(s.DefList[11].get(), s.DefList[12].get());
   EXPECT_EQ(s.DefList[11]->Letter, 0);
@@ -303,23 +322,6 @@ TEST(TokenDefinition, ReferencesCopyTheFirstDefinitionsPattern) {
   c.ExpectInStep();
 }
 
-// The keys of the patterns in the tree, as "text:key" in preorder, for small trees of
-// literal patterns.
-void CollectKeys(const PatternNode* node, const std::string& prefix,
-                 std::vector<std::string>& out) {
-  for (; node; node = node->Alt.get()) {
-    const std::string text = prefix + static_cast<char>(node->Ch);
-    if (node->Key >= 0) out.push_back(text + ":" + std::to_string(node->Key));
-    CollectKeys(node->Next.get(), text, out);
-  }
-}
-
-std::vector<std::string> TreeKeys(const DefinitionState& state) {
-  std::vector<std::string> keys;
-  CollectKeys(state.root->Alt.get(), "", keys);
-  return keys;
-}
-
 TEST(TokenDefinition, KeyNamesAndWhereThePatternIsStored) {
   // two names: both added, pattern under the last
   Compiled two("keyword 'a' => k1 k2;");
@@ -361,8 +363,10 @@ TEST(TokenDefinition, SkipSetEntryTakesTokensOtherSetsDoNot) {
   const Failure named = FailureOf("set 'a'..'z' => letters;\nkeyword 'x'\n => LETTERS;");
   EXPECT_EQ(named.text, "A token cannot take the name of a set: letters");
   EXPECT_EQ(named.line, 3);
-  const Failure unnamed = FailureOf("set 'a'..'z' => letters;\nkeyword 'x' => ;");
-  EXPECT_EQ(unnamed.text, "A token cannot take the name of a set: letters");
+  // "k" is a single letter, no identifier: the key index stays at position 0
+  const Failure unnamed = FailureOf("set 'a'..'z' => letters;\nkeyword 'x' => k;");
+  EXPECT_EQ(unnamed.text,
+            "A token cannot take the name of a set: letters (no key name after \"=>\")");
 }
 
 TEST(TokenDefinition, UndefinedNamesAreReportedAndLeftOut) {
