@@ -5,6 +5,7 @@
 
 #include "compiler/key_enumeration.h"
 #include "compiler_fixtures.h"
+#include "scanner/run_error.h"
 
 namespace lexgen {
 namespace {
@@ -26,6 +27,21 @@ TEST(NumberCells, PreorderFromTheRoot) {
   EXPECT_EQ(example.SetB().Number, 5);
   auto root = MakePatternRoot();
   EXPECT_EQ(NumberCells(*root), 0);
+}
+
+TEST(NumberCells, MoreThan256LevelsIsARangeError) {
+  // Only a tree that no walk could pass reaches this: the walks stop at 64 levels. The
+  // top-level list shares level 0 with the root, so a pattern of 256 elements still fits.
+  auto root = MakePatternRoot();
+  InsertPattern(*root, std::string(256, 'a'), std::string(256, '?'), -1);
+  EXPECT_EQ(NumberCells(*root), 256);
+  InsertPattern(*root, std::string(257, 'a'), std::string(257, '?'), -1);
+  try {
+    NumberCells(*root);
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "Range check error");
+  }
 }
 
 TEST(EmitCellTable, WorkedExample) {
