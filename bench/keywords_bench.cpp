@@ -1,8 +1,8 @@
 // Large keyword sets: lexgen against re2c on the same keywords, in the same run.
 //
 // For each size, writes N random case-insensitive keywords that share one key plus an
-// identifier rule, once as a lexgen definition and once as an re2c specification, then
-// times `lexgen tables DEF.ldf` and `re2c -o OUT.c SPEC.re` as whole processes (the best
+// identifier rule, once as a lexgen definition and once as an re2c input file, then
+// times `lexgen tables DEF.ldf` and `re2c -o OUT.c INPUT.re` as whole processes (the best
 // of --repeat runs each) and prints both times and their ratio. It also times the phases
 // of the compilation inside this process, to show where lexgen spends its time.
 //
@@ -60,7 +60,7 @@ void WriteLexgenDefinition(const std::string& path, const std::vector<std::strin
 
 // One rule for all keywords ('...' is case-insensitive in re2c). One rule per keyword
 // makes re2c give up ("DFA has too many states") at 20,000 keywords.
-void WriteRe2cSpec(const std::string& path, const std::vector<std::string>& words) {
+void WriteRe2cInput(const std::string& path, const std::vector<std::string>& words) {
   std::ofstream out(path, std::ios::binary);
   out << "int lex(const char *YYCURSOR) {\n  const char *YYMARKER;\n  /*!re2c\n"
          "  re2c:yyfill:enable = 0;\n  re2c:define:YYCTYPE = char;\n\n  ";
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words = RandomKeywords(n);
     const std::string stem = dir + "/keywords_" + std::to_string(n);
     WriteLexgenDefinition(stem + ".ldf", words);
-    WriteRe2cSpec(stem + ".re", words);
+    WriteRe2cInput(stem + ".re", words);
 
     const Phases phases = TimePhases(stem + ".ldf");
     const double lexgenTime =
