@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scanner/definition_tables.h"
+#include "scanner/run_error.h"
 #include "scanner/scan_engine.h"
 
 namespace lexgen {
@@ -146,6 +147,49 @@ TEST(DefinitionCompiler, SkipStepAndEscapeTable) {
   EXPECT_EQ(compiler.EmitEscapeTable(),
             (std::vector<std::string>{"  CDXChar: array ['A'..'C'] of char = (",
                                       "       #0, #0, '''');"}));
+}
+
+}  // namespace
+}  // namespace lexgen
+
+namespace lexgen {
+namespace {
+
+// Random definitions made of the language's own words: every one either compiles through
+// to tables or stops with a run error, and names and records always stay in step.
+TEST(DefinitionCompiler, RandomDefinitionsCompileOrStopCleanly) {
+  const std::vector<std::string> words = {
+      "set",    "keyword", "append", "=>",         ";",           ";",         ",",       "..",
+      "'a'",    "'Z'",     "'xy'",   "\"q\"",      "\"Ab\"",      "#65",       "#10",     "more",
+      "empty",  "single",  "skip",   "double('')", "control(\\)", "pred(b)",   "succ(y)", "letters",
+      "digits", "kone",    "ktwo",   "kthree",     "x",           "-- note\n", "\n"};
+  std::mt19937 random(7);
+  int compiled = 0;
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int length = 5 + static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) text += words[random() % words.size()] + " ";
+    SCOPED_TRACE(text);
+    CollectingDiagnostics diagnostics;
+    DefinitionCompiler compiler(diagnostics);
+    try {
+      compiler.ParseDefinitionText(text, "random.ldf");
+      compiler.Link();
+      compiler.EmitKeyTables(true);
+      compiler.EmitSetTable();
+      compiler.EmitEscapeTable();
+      compiler.EmitCellTable();
+      compiler.BuildScanTables();
+      ++compiled;
+      EXPECT_EQ(compiler.Symbols().DefList.size(),
+                static_cast<size_t>(compiler.Symbols().KeyNames.Count()));
+      EXPECT_EQ(compiler.TokenKeyNames().size(), compiler.TokenKeyLocations().size());
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.Where().file, "random.ldf");
+      EXPECT_GT(error.Where().line, 0);
+    }
+  }
+  EXPECT_GT(compiled, 40);  // the generator must reach the emitters often enough to matter
 }
 
 }  // namespace
