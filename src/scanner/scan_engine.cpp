@@ -249,7 +249,7 @@ uint8_t ScanEngine::NextKey() {
     }
   }
 
-  if (acceptCount_ > 0) result = ChooseAcceptPoint();
+  if (acceptCount_ > 0) result = ChooseAcceptPoint();  // see note [accept point]
   TakeKeyText(tokenStart_.CurCol);
   LastKey = result;
 

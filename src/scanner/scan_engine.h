@@ -23,6 +23,7 @@ class ScanEngine {
   static constexpr int kAcceptEntries = 127;
 
   explicit ScanEngine(const ScanTables& tables);
+  ScanEngine(ScanTables&&) = delete;  ///< the tables must outlive the engine
 
   /// Loads a file (see SourceReader::LoadSource) and resets PushedBack and LastKey.
   void LoadSource(const std::string& fileName);
