@@ -6,6 +6,8 @@
 namespace lexgen {
 
 class TXoCheckBox : public TXoCustomControl {
+  Q_OBJECT
+
  public:
   /// 80 x 20, Margin 2, caption "CheckBox"; no glyph until one is assigned.
   explicit TXoCheckBox(QWidget* parent = nullptr);

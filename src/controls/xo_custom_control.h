@@ -16,6 +16,8 @@ namespace lexgen {
 class CheckerPattern;
 
 class TXoCustomControl : public QWidget {
+  Q_OBJECT
+
  public:
   using TNotifyEvent = std::function<void(TXoCustomControl* sender)>;
   using TMouseEvent = std::function<void(TXoCustomControl* sender, Qt::MouseButton button,

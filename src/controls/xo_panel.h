@@ -6,6 +6,8 @@
 namespace lexgen {
 
 class TXoPanel : public TXoCustomControl {
+  Q_OBJECT
+
  public:
   /// 200 x 80, Margin 2, caption "Panel", outer bevel raised, no inner bevel.
   explicit TXoPanel(QWidget* parent = nullptr);

@@ -1,0 +1,28 @@
+// The desktop program: one window, run until it is closed.
+//
+//   lexgen-gui                    the window
+//   lexgen-gui --screenshot FILE  shows the window, saves what the screen shows of it, ends
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cstring>
+
+#include "app/main_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("lexgen");
+  QApplication::setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
+
+  lexgen::TForm1 Form1;
+  Form1.show();
+
+  if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(500, &Form1, [&Form1, file] {
+      const QPixmap shot = Form1.screen()->grabWindow(Form1.winId());
+      QApplication::exit(shot.save(file) ? 0 : 1);
+    });
+  }
+  return QApplication::exec();
+}
