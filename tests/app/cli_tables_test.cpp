@@ -69,7 +69,7 @@ void ExpectMatchesGolden(const std::string& actual, const std::string& goldenNam
   EXPECT_EQ(actual, ReadFile(path)) << "differs from " << path;
 }
 
-TEST(TablesCommand, GoldenOutputsOfTheExamples) {
+TEST(GoldenOutputs, TablesAndScansOfTheExamples) {
   struct Case {
     std::vector<std::string> args;
     const char* golden;
@@ -79,6 +79,9 @@ TEST(TablesCommand, GoldenOutputsOfTheExamples) {
       {{"tables", kSourceDir + "/examples/pascal.ldf", "--key-images"}, "pascal.tables"},
       {{"tables", kTestDir + "/fixtures/tokens_example.ldf", "--key-images"},
        "tokens_example.tables"},
+      // every kind of token of the Pascal example, comments and directives included
+      {{"scan", kSourceDir + "/examples/pascal.ldf", kTestDir + "/fixtures/pascal_sample.pas"},
+       "pascal_sample.scan"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
