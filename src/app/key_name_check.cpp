@@ -1,11 +1,32 @@
 #include "key_name_check.h"
 
+#include <string>
+#include <vector>
+
+#include "app/pascal_names.h"
 #include "compiler/definition_compiler.h"
+#include "scanner/run_error.h"
 
 namespace lexgen {
 
-// The names come from TokenKeyNames(), with their places from TokenKeyLocations().
-// No name is refused yet.
-void CheckKeyNames(const DefinitionCompiler&) {}
+// Every key name becomes an identifier of the TKey enumeration in the generated unit, in the
+// scope of the whole unit. A reserved word cannot be an identifier at all, and a name that
+// the template declares or calls would clash or be hidden, so the unit would not compile.
+// Refusing them here, before the template is touched, names the key and its line instead.
+void CheckKeyNames(const DefinitionCompiler& compiler) {
+  const std::vector<std::string> names = compiler.TokenKeyNames();
+  const std::vector<SourceLocation> places = compiler.TokenKeyLocations();
+  // Position 0 is kundef, which the unit declares itself.
+  for (size_t i = 1; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const SourceLocation where = i < places.size() ? places[i] : SourceLocation{};
+    if (IsPascalReservedWord(name)) {
+      throw RunError("Key name \"" + name + "\" is a reserved word of Object Pascal", where);
+    }
+    if (IsTemplateName(name)) {
+      throw RunError("Key name \"" + name + "\" clashes with a name of the generated unit", where);
+    }
+  }
+}
 
 }  // namespace lexgen

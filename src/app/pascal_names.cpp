@@ -1,0 +1,238 @@
+#include "app/pascal_names.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "scanner/lower_case.h"
+
+namespace lexgen {
+namespace {
+
+// Reserved in Free Pascal's fpc, objfpc or delphi mode, or in Delphi.
+constexpr std::string_view kReservedWords[] = {
+    "absolute",
+    "and",
+    "array",
+    "as",
+    "asm",
+    "begin",
+    "bitpacked",
+    "case",
+    "class",
+    "const",
+    "constref",
+    "constructor",
+    "cppclass",
+    "destructor",
+    "dispinterface",
+    "dispose",
+    "div",
+    "do",
+    "downto",
+    "else",
+    "end",
+    "except",
+    "exit",
+    "exports",
+    "false",
+    "file",
+    "finalization",
+    "finally",
+    "for",
+    "function",
+    "goto",
+    "if",
+    "implementation",
+    "in",
+    "inherited",
+    "initialization",
+    "inline",
+    "interface",
+    "is",
+    "label",
+    "library",
+    "mod",
+    "new",
+    "nil",
+    "not",
+    "object",
+    "of",
+    "on",
+    "operator",
+    "or",
+    "otherwise",
+    "out",
+    "packed",
+    "procedure",
+    "program",
+    "property",
+    "raise",
+    "record",
+    "reintroduce",
+    "repeat",
+    "resourcestring",
+    "self",
+    "set",
+    "shl",
+    "shr",
+    "string",
+    "then",
+    "threadvar",
+    "to",
+    "true",
+    "try",
+    "type",
+    "unit",
+    "until",
+    "uses",
+    "var",
+    "while",
+    "with",
+    "xor",
+};
+static_assert(std::is_sorted(std::begin(kReservedWords), std::end(kReservedWords)));
+
+// What data/LexMatrix.pas declares at unit level (types, enumeration values, constants,
+// variables and routines of both sections, in every variant), the units it uses, and the
+// names of the run-time library that its code calls unqualified, which a key of the same
+// name would hide. Keep in step with the template: the tests in tests/generated compile
+// units whose keys take every other name that the template's code contains.
+constexpr std::string_view kTemplateNames[] = {
+    "ansichar",
+    "ansistring",
+    "assigned",
+    "atend",
+    "boolean",
+    "break",
+    "cdxchar",
+    "classes",
+    "clex",
+    "continue",
+    "converttolist",
+    "copy",
+    "copysource",
+    "cset",
+    "dec",
+    "defaultscanner",
+    "elexerror",
+    "exception",
+    "fmopenread",
+    "fmsharedenywrite",
+    "format",
+    "freeandnil",
+    "getenumname",
+    "getenumvalue",
+    "grouptext",
+    "high",
+    "inc",
+    "indexofkey",
+    "indexoftext",
+    "integer",
+    "inttostr",
+    "keyname",
+    "keytext",
+    "kundef",
+    "kwimage",
+    "length",
+    "linetext",
+    "loadlist",
+    "loadsource",
+    "loadtext",
+    "low",
+    "lxdefault",
+    "lxdropblanks",
+    "lxdroplineends",
+    "lxdroptabs",
+    "lxescape",
+    "lxindexerror",
+    "lxmaxaccept",
+    "lxmaxlevel",
+    "lxrangeerror",
+    "lxunescape",
+    "matchingindex",
+    "mdeset",
+    "mdset",
+    "meset",
+    "move",
+    "mset",
+    "mxeset",
+    "mxset",
+    "nextindex",
+    "nextkey",
+    "nocase",
+    "nop",
+    "ord",
+    "pansichar",
+    "pos",
+    "previndex",
+    "register",
+    "registercomponents",
+    "removekeys",
+    "removeundefined",
+    "savelist",
+    "sdeset",
+    "sdset",
+    "seset",
+    "setlength",
+    "setstring",
+    "showtree",
+    "skipover",
+    "skipto",
+    "sourcepos",
+    "sset",
+    "stringofchar",
+    "strtoint",
+    "strtointdef",
+    "sxeset",
+    "sxset",
+    "system",
+    "sysutils",
+    "tcellop",
+    "tcomponent",
+    "tfilestream",
+    "ticell",
+    "tkey",
+    "tkeyset",
+    "tlexitem",
+    "tlexlist",
+    "tlexscanner",
+    "tlextokenevent",
+    "tlist",
+    "tlxaccept",
+    "tlxcharset",
+    "tlxlevel",
+    "tobject",
+    "tokencol",
+    "tokenline",
+    "tstringlist",
+    "tstrings",
+    "typeinfo",
+    "typinfo",
+    "usecase",
+};
+static_assert(std::is_sorted(std::begin(kTemplateNames), std::end(kTemplateNames)));
+
+bool Contains(std::span<const std::string_view> sorted, std::string_view name) {
+  return std::binary_search(sorted.begin(), sorted.end(), name);
+}
+
+}  // namespace
+
+bool IsPascalReservedWord(std::string_view name) {
+  return Contains(kReservedWords, LowerCase(name));
+}
+
+bool IsTemplateName(std::string_view name) {
+  return Contains(kTemplateNames, LowerCase(name));
+}
+
+std::span<const std::string_view> PascalReservedWords() {
+  return kReservedWords;
+}
+
+std::span<const std::string_view> TemplateNames() {
+  return kTemplateNames;
+}
+
+}  // namespace lexgen

@@ -1,0 +1,23 @@
+#pragma once
+// Names that a token key cannot take in a generated unit, where every key name becomes an
+// Object Pascal identifier of the TKey enumeration.
+
+#include <span>
+#include <string_view>
+
+namespace lexgen {
+
+/// True for a reserved word of Object Pascal (Free Pascal in its fpc, objfpc and delphi
+/// modes, and Delphi), compared without regard to letter case.
+bool IsPascalReservedWord(std::string_view name);
+
+/// True for a name that the template LexMatrix.pas declares at unit level, or a name of the
+/// run-time library that its code calls, compared without regard to letter case. A key of
+/// such a name would clash with the declaration or hide the library's name.
+bool IsTemplateName(std::string_view name);
+
+/// The reserved words and the template's names, in lower case, for tests.
+std::span<const std::string_view> PascalReservedWords();
+std::span<const std::string_view> TemplateNames();
+
+}  // namespace lexgen

@@ -1,0 +1,250 @@
+// Units generated from data/LexMatrix.pas: every variant must compile with Free Pascal without
+// a diagnostic, and its scanner must give exactly what `lexgen scan` gives on the same input.
+// Each variant is generated into its own folder and compiled together with the small program
+// fixtures/lexdriver.pas, which prints tokens as `lexgen scan` does and checks the optional
+// functions against plain loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "generated_unit_fixture.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Which inputs a variant scans: the edge cases only, or also the repository's own sources
+// and a sample of the Free Pascal sources.
+enum class Inputs { kEdge, kAll };
+
+struct Variant {
+  const char* name;
+  const char* definition;  // relative to the source tree
+  std::vector<std::string> options;
+  Inputs inputs = Inputs::kEdge;
+};
+
+const std::vector<std::string> kAllOptions = {"--key-images", "--show-tree",    "--skip-func",
+                                              "--copy-func",  "--convert-list", "--clean-func",
+                                              "--list-func",  "--save-list",    "--group-func"};
+
+std::vector<std::string> With(std::vector<std::string> options, const std::string& more) {
+  options.push_back(more);
+  return options;
+}
+
+const char* const kPascal = "examples/pascal.ldf";
+const char* const kLdf = "examples/ldf.ldf";
+const char* const kEscapes = "tests/generated/fixtures/edge_escapes.ldf";
+const char* const kMinimal = "tests/generated/fixtures/edge_minimal.ldf";
+const char* const kNoKeys = "tests/generated/fixtures/edge_nokeys.ldf";
+const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
+
+const Variant kVariants[] = {
+    // The Object Pascal token set: no option, each option alone, all, and some mixtures.
+    {"pascal_plain", kPascal, {}},
+    {"pascal_images", kPascal, {"--key-images"}},
+    {"pascal_tree", kPascal, {"--show-tree"}},
+    {"pascal_skip", kPascal, {"--skip-func"}},
+    {"pascal_copy", kPascal, {"--copy-func"}},
+    {"pascal_component", kPascal, {"--component", "TLexComp", "--page", "Lexers"}},
+    {"pascal_list", kPascal, {"--convert-list"}},
+    {"pascal_clean", kPascal, {"--convert-list", "--clean-func"}},
+    {"pascal_lfunc", kPascal, {"--convert-list", "--list-func"}},
+    {"pascal_save", kPascal, {"--convert-list", "--save-list"}},
+    {"pascal_group", kPascal, {"--convert-list", "--group-func"}},
+    {"pascal_removals_without_list", kPascal, {"--rem-blanks", "--rem-tabs", "--rem-eol"}},
+    {"pascal_list_functions_without_list",
+     kPascal,
+     {"--clean-func", "--list-func", "--save-list", "--group-func"}},
+    {"pascal_all", kPascal, kAllOptions, Inputs::kAll},
+    {"pascal_all_component", kPascal,
+     With(With(With(kAllOptions, "--component"), "TLexComp"), "--rem-blanks"), Inputs::kAll},
+    {"pascal_component_list_save",
+     kPascal,
+     {"--component", "TLexComp", "--page", "It's a page", "--convert-list", "--save-list"}},
+    {"pascal_component_skip_copy",
+     kPascal,
+     {"--component", "TLexComp", "--skip-func", "--copy-func", "--key-images"}},
+    // The definition language's own token set.
+    {"ldf_plain", kLdf, {}},
+    {"ldf_all", kLdf, kAllOptions, Inputs::kAll},
+    {"ldf_all_component", kLdf, With(With(kAllOptions, "--component"), "TLexComp")},
+    // Small definitions for the corners of the engine and of the tables.
+    {"escapes_all", kEscapes, kAllOptions, Inputs::kAll},
+    {"escapes_component", kEscapes, {"--component", "TLexComp"}},
+    {"minimal_plain", kMinimal, {}},
+    {"minimal_all_component", kMinimal, With(With(kAllOptions, "--component"), "TLexComp")},
+    {"nokeys_all", kNoKeys, With(kAllOptions, "--rem-eol")},
+    {"skipall_plain", kSkipAll, {}},
+};
+
+void PrintTo(const Variant& v, std::ostream* os) {
+  *os << v.name;
+}
+
+class GeneratedUnitTest : public ::testing::TestWithParam<Variant> {};
+
+// Generates the unit, compiles it with the driver, and checks everything the unit offers.
+TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const Variant& v = GetParam();
+  const fs::path definition = fs::path(LEXGEN_SOURCE_DIR) / v.definition;
+  UnitBuild build = BuildUnit(v.name, definition, v.options);
+  ASSERT_TRUE(build.ok) << build.log;
+
+  std::vector<fs::path> inputs = EdgeInputs();
+  if (v.inputs == Inputs::kAll) {
+    for (const fs::path& p : RepositorySources()) inputs.push_back(p);
+    for (const fs::path& p : FpcSample()) inputs.push_back(p);
+  }
+  int compared = 0;
+  for (const fs::path& input : inputs) {
+    const std::string expected = LexgenScan(definition, input);
+    const std::string actual = RunDriver(build, {"scan", input.string()});
+    ASSERT_EQ(expected, actual) << "input " << input << "\n" << FirstDifference(expected, actual);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+
+  const bool list = build.Has("LIST");
+  const bool removals = std::any_of(v.options.begin(), v.options.end(),
+                                    [](const std::string& o) { return StartsWith(o, "--rem-"); });
+  for (const fs::path& input : EdgeInputs()) {
+    if (list) {
+      const std::string out = RunDriver(build, {"list", input.string()});
+      // Without the removal options the items join to the text exactly; what the removal
+      // options drop is checked below.
+      EXPECT_TRUE(removals
+                      ? out.find("\njoined: ") != std::string::npos || StartsWith(out, "joined: ")
+                      : EndsWith(out, "joined: same\n"))
+          << input << "\n"
+          << out;
+    }
+    if (build.Has("SAVE")) {
+      const std::string out = RunDriver(build, {"save", input.string(), build.Path("saved.txt")});
+      EXPECT_TRUE(StartsWith(out, "roundtrip: same")) << input << "\n" << out;
+    }
+    if (build.Has("COPY")) {
+      EXPECT_EQ("copy: same\nlines: same\n", RunDriver(build, {"copy", input.string()})) << input;
+    }
+    if (build.Has("SKIP")) {
+      EXPECT_TRUE(StartsWith(RunDriver(build, {"skip", input.string()}), "skip: same")) << input;
+    }
+    if (list && fs::file_size(input) > 0) {
+      EXPECT_EQ("funcs: same\n", RunDriver(build, {"funcs", input.string()})) << input;
+    }
+  }
+  if (build.Has("TREE")) {
+    // One line per cell reached from cell 0, each cell shown once; later visits are
+    // references "-> N".
+    const std::vector<std::string> lines = SplitLines(RunDriver(build, {"tree"}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("0 #0 Nop kundef", lines[0]);
+    std::vector<int> shown;
+    for (const std::string& line : lines) {
+      const size_t indent = line.find_first_not_of(' ');
+      ASSERT_NE(std::string::npos, indent) << line;
+      EXPECT_EQ(0u, indent % 2) << line;
+      if (line.compare(indent, 3, "-> ") == 0) continue;
+      shown.push_back(std::stoi(line.substr(indent)));
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown.end(), std::adjacent_find(shown.begin(), shown.end()));
+    EXPECT_EQ(static_cast<size_t>(shown.back()) + 1, shown.size())
+        << "every cell of a generated table is reached from cell 0";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GeneratedUnitTest, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Whether an item text, escaped as the driver prints it, is of the kind that a removal option
+// drops: a run of blanks, a run of tabs, or one line end.
+bool DroppedBy(const std::string& option, const std::string& text) {
+  auto runOf = [&](const std::string& unit) {
+    if (text.empty() || text.size() % unit.size() != 0) return false;
+    for (size_t i = 0; i < text.size(); i += unit.size()) {
+      if (text.compare(i, unit.size(), unit) != 0) return false;
+    }
+    return true;
+  };
+  if (option == "--rem-blanks") return runOf(" ");
+  if (option == "--rem-tabs") return runOf("\\t");
+  return text == "\\n" || text == "\\r" || text == "\\r\\n";
+}
+
+// The removal options drop exactly the items of their kind from the list conversion: the list
+// with them equals the list without them, less those items.
+TEST(GeneratedUnitRemovals, DropExactlyTheChosenKinds) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path definition = fs::path(LEXGEN_SOURCE_DIR) / kPascal;
+  const UnitBuild full = BuildUnit("removal_none", definition, {"--convert-list"});
+  ASSERT_TRUE(full.ok) << full.log;
+  const std::vector<std::vector<std::string>> choices = {
+      {"--rem-blanks"}, {"--rem-tabs"}, {"--rem-eol"}, {"--rem-blanks", "--rem-tabs", "--rem-eol"}};
+  std::vector<UnitBuild> builds;
+  for (const std::vector<std::string>& chosen : choices) {
+    std::vector<std::string> options = {"--convert-list"};
+    options.insert(options.end(), chosen.begin(), chosen.end());
+    builds.push_back(BuildUnit("removal_" + std::to_string(builds.size()), definition, options));
+    ASSERT_TRUE(builds.back().ok) << builds.back().log;
+  }
+
+  std::vector<fs::path> inputs = EdgeInputs();
+  inputs.push_back(fs::path(LEXGEN_SOURCE_DIR) / "data/LexMatrix.pas");
+  for (const fs::path& input : inputs) {
+    const std::vector<std::string> items = SplitLines(RunDriver(full, {"list", input.string()}));
+    ASSERT_FALSE(items.empty());
+    ASSERT_EQ("joined: same", items.back()) << input;
+    for (size_t c = 0; c < choices.size(); ++c) {
+      std::vector<std::string> kept;
+      for (size_t i = 0; i + 1 < items.size(); ++i) {
+        const std::vector<std::string> fields = SplitTabs(items[i]);
+        ASSERT_EQ(3u, fields.size()) << items[i];
+        const bool drop = fields[1] == "kundef" && std::any_of(choices[c].begin(), choices[c].end(),
+                                                               [&](const std::string& o) {
+                                                                 return DroppedBy(o, fields[2]);
+                                                               });
+        if (!drop) kept.push_back(items[i]);
+      }
+      std::vector<std::string> got = SplitLines(RunDriver(builds[c], {"list", input.string()}));
+      ASSERT_FALSE(got.empty());
+      got.pop_back();  // whether the texts join to the source
+      EXPECT_EQ(kept, got) << builds[c].name << " on " << input;
+    }
+  }
+}
+
+// A walk that records more accepting points than the engine holds ends with the range error,
+// in the generated unit as in `lexgen scan`: every prefix of a's written in both letter cases
+// carries a key, and the input leaves every path after its seventh letter.
+TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path dir = WorkDir() / "accept_overflow";
+  fs::create_directories(dir);
+  std::string definition = "set ' ', #10, #13 => skip;\n";
+  for (int length = 1; length <= 7; ++length) {
+    for (int mask = 0; mask < (1 << length); ++mask) {
+      std::string pattern;
+      for (int i = 0; i < length; ++i) pattern += (mask >> i & 1) ? "'a' " : "\"a\" ";
+      definition += "keyword " + pattern + "=> ka;\n";
+      if (length == 7) definition += "keyword " + pattern + "'b' => kb;\n";
+    }
+  }
+  WriteFile(dir / "overflow.ldf", definition);
+  WriteFile(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
+  const UnitBuild build = BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {});
+  ASSERT_TRUE(build.ok) << build.log;
+  const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt");
+  EXPECT_NE(std::string::npos, expected.find("error: Range check error")) << expected;
+  EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
+}
+
+}  // namespace
+}  // namespace lexgen
