@@ -37,6 +37,10 @@ struct LineCase {
   Tokens expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.input);
+}
+
 class DefinitionLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DefinitionLine, GivesKeysAndTexts) {
@@ -236,6 +240,58 @@ TEST(DefinitionTables, HaveTheDocumentedShape) {
   EXPECT_TRUE(g.Has('\'') && g.Has('!') && g.Has('#'));
   EXPECT_FALSE(g.Has('"') || g.Has('\t'));
   for (const CharSet& set : t.CSet) EXPECT_FALSE(set.Has(26));
+}
+
+}  // namespace
+}  // namespace lexgen
+
+namespace lexgen {
+namespace {
+
+// Over many random lines, the tokens cover the text without gaps or overlaps: every character
+// lies in exactly one token's text or is a skipped one (line feed, form feed, space).
+TEST(DefinitionScan, TokensTileTheText) {
+  const std::string alphabet = "sSetkywordapnmlgicu()'''\"\"#09-.,;=>&/_x  \t\f\x01\xE9\n\r";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int length = static_cast<int>(next() % 60);
+    for (int i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+
+    ScanEngine engine(DefinitionLanguageTables());
+    engine.LoadText(text);
+    const auto& lines = engine.Reader().SourceLines();
+    SourcePos covered{0, 0, 0};  // entry and last column covered so far
+    int guard = 0;
+    for (uint8_t key = 0; key != kEndMarker && guard < 1000; ++guard) {
+      key = engine.NextKey();
+      const SourcePos start = engine.TokenStartPos();
+      const std::string& line = lines[static_cast<size_t>(start.CurLine)];
+      ASSERT_FALSE(engine.KeyText().empty()) << testing::PrintToString(text);
+      ASSERT_EQ(line.substr(static_cast<size_t>(start.CurCol - 1), engine.KeyText().size()),
+                engine.KeyText())
+          << testing::PrintToString(text);
+      // Everything between the previous token and this one is skipped.
+      for (int32_t e = covered.CurLine; e <= start.CurLine; ++e) {
+        const std::string& gapLine = lines[static_cast<size_t>(e)];
+        const int32_t from = e == covered.CurLine ? covered.CurCol + 1 : 1;
+        const int32_t to =
+            e == start.CurLine ? start.CurCol - 1 : static_cast<int32_t>(gapLine.size());
+        for (int32_t col = from; col <= to; ++col) {
+          const char ch = gapLine[static_cast<size_t>(col - 1)];
+          ASSERT_TRUE(ch == '\n' || ch == '\f' || ch == ' ')
+              << testing::PrintToString(text) << " skipped " << int(ch);
+        }
+      }
+      covered = {start.CurLine, start.CurCol + static_cast<int32_t>(engine.KeyText().size()) - 1,
+                 0};
+    }
+    ASSERT_TRUE(engine.AtEnd()) << testing::PrintToString(text);
+  }
 }
 
 }  // namespace

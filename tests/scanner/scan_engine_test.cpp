@@ -65,6 +65,10 @@ struct OpCase {
   Tokens expected;  // the first tokens of the input
 };
 
+void PrintTo(const OpCase& c, std::ostream* os) {
+  *os << "op " << int(c.op) << " on " << testing::PrintToString(c.input);
+}
+
 class Operation : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(Operation, MatchesAndConsumes) {

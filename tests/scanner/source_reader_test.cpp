@@ -43,6 +43,10 @@ struct SplitCase {
   Lines entries;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.text);
+}
+
 const SplitCase kSplitCases[] = {
     {"", {kEnd}},
     {"\x1A", {kEnd}},
