@@ -1,6 +1,7 @@
 // Throughput of the definition scanner: a generated definition-like text of about 10 MB is
 // scanned to its end with the definition-language tables. Also counts heap allocations made
 // while scanning, which must not grow with the text.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -58,10 +59,15 @@ int main(int argc, char** argv) {
 
   lexgen::ScanEngine engine(lexgen::DefinitionLanguageTables());
   double best = 1e30;
+  double bestLoad = 1e30;
   long tokens = 0;
   long allocations = 0;
   for (int round = 0; round < rounds; ++round) {
+    const auto loadStart = std::chrono::steady_clock::now();
     engine.LoadText(text);
+    bestLoad = std::min(
+        bestLoad,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
     tokens = 0;
     const long before = g_allocations.load();
     const auto start = std::chrono::steady_clock::now();
@@ -71,6 +77,8 @@ int main(int argc, char** argv) {
     best = std::min(best, std::chrono::duration<double>(stop - start).count());
   }
   const double mb = static_cast<double>(text.size()) / (1 << 20);
+  std::printf("load: %.1f MB, best of %d: %.3f s, %.1f MB/s\n", mb, rounds, bestLoad,
+              mb / bestLoad);
   std::printf("scan: %.1f MB, %ld tokens, best of %d: %.3f s, %.1f MB/s, %ld allocations\n", mb,
               tokens, rounds, best, mb / best, allocations);
   return 0;

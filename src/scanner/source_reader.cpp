@@ -89,6 +89,7 @@ void SourceReader::LoadText(std::string_view text, std::string fileName) {
 
 void SourceReader::LoadSource(const std::string& fileName) {
   Clear();
+  fileName_ = fileName;
   if (fileName.empty()) throw RunError(FileErrorText(ENOENT), SourceLocation{fileName});
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
   if (!file) throw RunError(FileErrorText(errno), SourceLocation{fileName});
@@ -96,6 +97,7 @@ void SourceReader::LoadSource(const std::string& fileName) {
   std::string text;
   char buffer[1 << 16];
   int readError = 0;
+  errno = 0;
   for (;;) {
     size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
     text.append(buffer, n);
@@ -111,7 +113,6 @@ void SourceReader::LoadSource(const std::string& fileName) {
     SplitLines(text, false);
     throw RunError(FileErrorText(readError), SourceLocation{fileName});
   }
-  fileName_ = fileName;
   SplitLines(text, true);
   Finish();
 }
