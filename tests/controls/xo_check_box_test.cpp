@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include "control_fixture.h"
@@ -149,6 +150,17 @@ TEST_F(CheckBoxTest, DisabledCheckedBoxShowsImageFiveThenFourWhenEnabled) {
   EXPECT_EQ(PixelOf(box, QPoint(0, 0)), testing::kWindowColour);
 }
 
+TEST_F(CheckBoxTest, NewColoursRebuildTheImages) {
+  Show();
+  box.SetChecked(true);
+  box.setEnabled(false);
+  ASSERT_EQ(GlyphPixel(kInsideBox), testing::kHighlightColour);
+  QPalette colours = window.palette();
+  colours.setColor(QPalette::Light, QColor(0, 255, 0));
+  window.setPalette(colours);
+  EXPECT_EQ(GlyphPixel(kInsideBox), QColor(0, 255, 0));
+}
+
 TEST_F(CheckBoxTest, SixteenImagesCycleFourGroups) {
   QImage strip(256, 16, QImage::Format_RGB32);
   strip.fill(Qt::white);
@@ -215,6 +227,19 @@ TEST_F(CheckBoxTest, AcceleratorFiresOnClickWithoutToggling) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Records the rectangles a widget is asked to paint.
+class PaintRegions : public QObject {
+ public:
+  explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+  std::vector<QRect> rects;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+};
+
 class CheckBoxGroupTest : public ControlFixture {
  protected:
   CheckBoxGroupTest() : a(&window), b(&window), c(&window), loner(&window) {
@@ -242,7 +267,11 @@ TEST_F(CheckBoxGroupTest, BoxesSharingAGroupIndexActAsRadioButtons) {
   EXPECT_TRUE(a.Latched());
   EXPECT_EQ(a.ButtonState(), gsExclusive);
 
+  // Unlatching repaints `a` at once, only where its glyph is: the caption stays on screen.
+  PaintRegions aPaints(&a);
   QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_FALSE(aPaints.rects.empty());
+  EXPECT_EQ(aPaints.rects.front(), QRect(2, 2, 16, 16));
   EXPECT_EQ(Checked(), (std::vector<bool>{false, true, false, true}));
   EXPECT_FALSE(a.Latched());
   EXPECT_TRUE(b.Latched());

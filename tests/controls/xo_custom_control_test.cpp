@@ -97,6 +97,21 @@ TEST_F(PlainControlTest, LatchedButtonIsFilledWithTheChecker) {
   EXPECT_EQ(PixelOf(button, QPoint(10, 11)), testing::kFaceColour);
 }
 
+TEST_F(PlainControlTest, FlatButtonShowsAFrameWhileTheMouseIsOverIt) {
+  Show();
+  ASSERT_TRUE(button.FlatLook());
+  QTest::mouseMove(&window, QPoint(200, 200));
+  EXPECT_FALSE(button.MouseInside());
+  EXPECT_EQ(PixelOf(button, QPoint(0, 0)), testing::kWindowColour);
+  QTest::mouseMove(&button, QPoint(20, 20));
+  EXPECT_TRUE(button.MouseInside());
+  EXPECT_EQ(PixelOf(button, QPoint(0, 0)), testing::kHighlightColour);  // raised
+  EXPECT_EQ(PixelOf(button, QPoint(39, 39)), testing::kShadowColour);
+  QTest::mouseMove(&window, QPoint(200, 200));
+  EXPECT_FALSE(button.MouseInside());
+  EXPECT_EQ(PixelOf(button, QPoint(0, 0)), testing::kWindowColour);
+}
+
 TEST_F(PlainControlTest, EnablingRebuildsTheImageForTheNewState) {
   QImage dot(16, 16, QImage::Format_RGB32);
   dot.fill(Qt::white);

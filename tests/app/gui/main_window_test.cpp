@@ -291,6 +291,12 @@ TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
        unitPath,
        {{QMessageBox::Critical, "Undefined Keyword or identifier: undefined1"}},
        true},
+      // Told as a warning; the definition is kept as far as it goes.
+      {"definition not closed",
+       kFixtures + "/unclosed.ldf",
+       unitPath,
+       {{QMessageBox::Warning, "Definition not closed by \";\" before the end of the file"}},
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
