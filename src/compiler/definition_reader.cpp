@@ -342,6 +342,9 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
           record->Detail += referenced.Detail;
         }
       }
+    } else if (key == kDefUndef && arrow && IsOneLetterName(text)) {
+      // Not an identifier, so not a name: the pattern goes to the key at keyIndex.
+      diagnostics_.Warning(Here(), "A key name needs at least two characters: " + text);
     } else if (key == kSemicolon || key == kEndMarker) {
       if (key == kEndMarker) WarnEndOfFile(start);
       break;

@@ -367,6 +367,14 @@ TEST(TokenDefinition, SkipSetEntryTakesTokensOtherSetsDoNot) {
   const Failure unnamed = FailureOf("set 'a'..'z' => letters;\nkeyword 'x' => k;");
   EXPECT_EQ(unnamed.text,
             "A token cannot take the name of a set: letters (no key name after \"=>\")");
+
+  // with the skip set first, such a token becomes kundef; the one letter gets a warning
+  Compiled oneLetter("set ' ' => skip;\nkeyword 'x' => k;");
+  EXPECT_EQ(TreeKeys(oneLetter.state), std::vector<std::string>{"x:0"});
+  ASSERT_EQ(oneLetter.diagnostics.messages.size(), 1u);
+  EXPECT_EQ(oneLetter.diagnostics.messages[0].severity, Severity::Warning);
+  EXPECT_EQ(oneLetter.diagnostics.messages[0].text, "A key name needs at least two characters: k");
+  EXPECT_EQ(oneLetter.diagnostics.messages[0].where.ToString(), "test.ldf:2:16");
 }
 
 TEST(TokenDefinition, UndefinedNamesAreReportedAndLeftOut) {
