@@ -132,11 +132,18 @@ type
     FTokenLine: Integer;        { line of FTokenFrom }
     FPersonLines: array of Integer; { offsets in FOrig where a line as people count it starts }
     FPersonLineCount: Integer;
+    FRootCells: array of Integer;  { the alternatives of cell 0; see note [first cell] }
+    FRootAfter: array of Integer;  { (position + 1) * 256 + character -> position }
+    FRootLen: Integer;
+    FSkipSet: TLxCharSet;          { see note [skip step] }
+    FHasSkip: Boolean;
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
     function TakeDoubled(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function TakeEscaped(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function RunUnits(const S: TLxCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
+    procedure RunSet(const S: TLxCharSet);
+    procedure PassSkipped;
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
     function LineOf(BufPos, Hint: Integer): Integer;
@@ -336,6 +343,38 @@ type
     K: TKey;
   end;
 
+{ note [skip step]
+  The generator writes the skip step as a statement, "while Chx in CSet[L] do ;  NextChar :=
+  False;", or nothing. To learn the skip set, the same statement runs once per character in
+  TLxSkipProbe, whose Chx offers that character and stops the loop at the second call: the
+  character is skipped exactly when the loop asks for another. The scanner then passes over
+  skipped characters itself, keeping its position in registers, and the statement in
+  NextKey only reads the character that ends the run. }
+type
+  TLxSkipProbe = class
+  private
+    NextChar: Boolean;
+    FChar: AnsiChar;
+    FReads: Integer;
+    function Chx: AnsiChar;
+  public
+    procedure Run;
+  end;
+
+function TLxSkipProbe.Chx: AnsiChar;
+begin
+  Inc(FReads);
+  if FReads > 1 then
+    Abort;
+  Result := FChar;
+end;
+
+procedure TLxSkipProbe.Run;
+begin
+  NextChar := True;
+  {%skipset}
+end;
+
 procedure LxRangeError;
 begin
   raise ELexError.Create('Range check error');
@@ -353,11 +392,77 @@ end;
 
 { TLexScanner }
 
+{ note [first cell]
+  Every token starts at cell 0, a Nop cell, and goes on through its alternatives, which hold
+  the first element of every token: a long chain. A literal cell that does not match leaves
+  no trace but the move to its alternative, so the walk may pass over every such cell at
+  once. FRootCells lists the chain, and FRootAfter gives, for a position in it and the
+  character at hand, the next position whose cell is not such a cell. Where the chain is
+  not a plain list of valid links, FRootLen is 0 and the chain is walked as it stands. }
 constructor TLexScanner.Create;
 var
-  I, Guard: Integer;
+  I, Guard, P: Integer;
+  C, Lower: AnsiChar;
+  Skip: Boolean;
+  Probe: TLxSkipProbe;
 begin
   inherited Create;
+  FRootLen := 0;
+  FRootCells := nil;
+  FRootAfter := nil;
+  if CLex[0].Op = Nop then
+  begin
+    SetLength(FRootCells, 16);
+    I := CLex[0].Nva;
+    while (I > 0) and (I <= High(CLex)) and (FRootLen <= High(CLex)) do
+    begin
+      if FRootLen = Length(FRootCells) then
+        SetLength(FRootCells, 2 * FRootLen);
+      FRootCells[FRootLen] := I;
+      Inc(FRootLen);
+      I := CLex[I].Nva;
+    end;
+    if I <> 0 then
+      FRootLen := 0;
+  end;
+  SetLength(FRootAfter, 256 * FRootLen);
+  for C := Low(AnsiChar) to High(AnsiChar) do
+  begin
+    Lower := C;
+    if (Lower >= 'A') and (Lower <= 'Z') then
+      Lower := AnsiChar(Ord(Lower) + 32);
+    for P := FRootLen - 2 downto -1 do
+    begin
+      I := FRootCells[P + 1];
+      Skip := (CLex[I].Op = Nop) or ((CLex[I].Op = UseCase) and (CLex[I].Ch <> C)) or
+        ((CLex[I].Op = NoCase) and (CLex[I].Ch <> Lower));
+      if Skip and (P + 1 < FRootLen - 1) then
+        FRootAfter[(P + 1) * 256 + Ord(C)] := FRootAfter[(P + 2) * 256 + Ord(C)]
+      else
+        FRootAfter[(P + 1) * 256 + Ord(C)] := P + 1;
+    end;
+  end;
+  Probe := TLxSkipProbe.Create;
+  try
+    FSkipSet := [];
+    FHasSkip := False;
+    for C := Low(AnsiChar) to High(AnsiChar) do
+    begin
+      Probe.FChar := C;
+      Probe.FReads := 0;
+      try
+        Probe.Run;
+      except
+        on EAbort do
+          ;
+      end;
+      FHasSkip := Probe.FReads > 0;
+      if Probe.FReads > 1 then
+        Include(FSkipSet, C);
+    end;
+  finally
+    Probe.Free;
+  end;
   { The end-marker token: a first cell that matches #26 exactly and carries a key.
     After it has been read the scanner reads no further. }
   FEndKey := kundef;
@@ -409,20 +514,16 @@ begin
     FKeyText := GetKeyText;
     FKeyTextValid := True;
   end;
-  Len := Length(Text);
-  Src := PAnsiChar(Text);
-  for I := 0 to Len - 1 do
-    if Src[I] = #26 then
-    begin
-      Len := I;
-      Break;
-    end;
+  Len := Pos(#26, Text) - 1;
+  if Len < 0 then
+    Len := Length(Text);
   FOrig := Copy(Text, 1, Len);
   Src := PAnsiChar(FOrig);
   Lines := 1;
-  for I := 0 to Len - 1 do
-    if Src[I] = #13 then
-      Inc(Lines);
+  if Pos(#13, FOrig) > 0 then
+    for I := 0 to Len - 1 do
+      if Src[I] = #13 then
+        Inc(Lines);
   SetLength(FStarts, Lines + 2);
   SetLength(FOrigStarts, Lines + 2);
   SetLength(FBuf, Len + 2);
@@ -433,6 +534,15 @@ begin
   FOrigStarts[0] := 0;
   Open := False;
   I := 0;
+  if Lines = 1 then
+  begin
+    { No CR: the text is one line. }
+    if Len > 0 then
+      Move(Src^, Dst^, Len);
+    N := Len;
+    I := Len;
+    Open := Len > 0;
+  end;
   while I < Len do
   begin
     C := Src[I];
@@ -537,6 +647,60 @@ begin
   end;
 end;
 
+{ Reads on while the characters are members of S; the current character is one. Leaves the
+  reader on the first character that is not, as Chx calls would. }
+procedure TLexScanner.RunSet(const S: TLxCharSet);
+var
+  P, E: Integer;
+begin
+  P := FPos;
+  E := FLineEnd;
+  repeat
+    if P < E then
+      Inc(P)
+    else
+    begin
+      FPos := P;
+      NextLine;
+      P := FPos + 1;
+      E := FLineEnd;
+    end;
+  until not (FText[P] in S);
+  FPos := P;
+end;
+
+{ Passes over the members of the skip set as the skip step would, and leaves the reader on
+  the first character that is not one, to be read again. See note [skip step]. }
+procedure TLexScanner.PassSkipped;
+var
+  P, E: Integer;
+begin
+  P := FPos;
+  E := FLineEnd;
+  if NextChar then
+    if P < E then
+      Inc(P)
+    else
+    begin
+      FPos := P;
+      NextLine;
+      P := FPos + 1;
+      E := FLineEnd;
+    end;
+  while FText[P] in FSkipSet do
+    if P < E then
+      Inc(P)
+    else
+    begin
+      FPos := P;
+      NextLine;
+      P := FPos + 1;
+      E := FLineEnd;
+    end;
+  FPos := P;
+  NextChar := False;
+end;
+
 { The repeating operations with an escape character: a unit is an escape pair (doubled or
   escape-prefixed) or a run of members of S; inside a run no escape test is made. Ends
   with the character after the units not consumed. True when a unit was taken. }
@@ -575,10 +739,10 @@ function TLexScanner.NextKey: TKey;
 var
   Path: array [0..LxMaxLevel] of TLxLevel;
   Accept: array [1..LxMaxAccept] of TLxAccept;
-  Level, AcceptCount, Cur, Next, I, LastEnd, TokenStart: Integer;
+  Level, AcceptCount, Cur, Next, I, LastEnd, TokenStart, RootPos: Integer;
   Cell: ^TICell;
   S: ^TLxCharSet;
-  C, X: AnsiChar;
+  C, X, First, Lower: AnsiChar;
   Matched: Boolean;
 begin
   if FAtEnd then
@@ -588,9 +752,12 @@ begin
   end;
   Level := 0;
   Cur := 0;
+  RootPos := -1;
   Result := kundef;
   AcceptCount := 0;
   FSkipFrom := FPos + Ord(NextChar);
+  if FHasSkip then
+    PassSkipped;
   {%skipset}
   { The token starts at the next character that Chx returns. }
   FTokenFrom := FPos + Ord(NextChar);
@@ -606,6 +773,17 @@ begin
   end;
   repeat
     C := Chx;
+    First := C;
+    if (C >= 'A') and (C <= 'Z') then
+      Lower := AnsiChar(Ord(C) + 32)
+    else
+      Lower := C;
+    if (Cur = 0) and (FRootLen > 0) then
+    begin
+      { See note [first cell]. }
+      RootPos := FRootAfter[Ord(C)];
+      Cur := FRootCells[RootPos];
+    end;
     Cell := @CLex[Cur];
     case Cell^.Op of
       Nop:
@@ -613,11 +791,7 @@ begin
       UseCase:
         Matched := C = Cell^.Ch;
       NoCase:
-        begin
-          if (C >= 'A') and (C <= 'Z') then
-            C := AnsiChar(Ord(C) + 32);
-          Matched := C = Cell^.Ch;
-        end;
+        Matched := Lower = Cell^.Ch;
     else
       if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
         LxRangeError;
@@ -652,15 +826,13 @@ begin
           begin
             Matched := C in S^;
             if Matched then
-              repeat
-                C := Chx;
-              until not (C in S^);
+              RunSet(S^);
             NextChar := False;
           end;
         MESet:
           begin
-            while C in S^ do
-              C := Chx;
+            if C in S^ then
+              RunSet(S^);
             NextChar := False;
             Matched := True;
           end;
@@ -713,6 +885,18 @@ begin
     else
     begin
       Next := Cell^.Nva;
+      { Literal alternatives that cannot match the character either are passed over at
+        once; see note [first cell]. }
+      if (Level = 0) and (Next <> 0) and (FRootLen > 0) then
+      begin
+        RootPos := FRootAfter[(RootPos + 1) * 256 + Ord(First)];
+        Next := FRootCells[RootPos];
+      end
+      else
+      while (Next > 0) and (Next <= High(CLex)) and (CLex[Next].Nva > 0) and
+        (((CLex[Next].Op = UseCase) and (CLex[Next].Ch <> First)) or
+        ((CLex[Next].Op = NoCase) and (CLex[Next].Ch <> Lower))) do
+        Next := CLex[Next].Nva;
       if Next = 0 then
       begin
         { Back up to the nearest level whose cell has an alternative. }
@@ -725,6 +909,11 @@ begin
             Break;
         end;
         Next := CLex[Cur].Nva;
+        if (Level = 0) and (Next <> 0) and (FRootLen > 0) then
+        begin
+          RootPos := FRootAfter[(RootPos + 1) * 256 + Ord(FText[FPos])];
+          Next := FRootCells[RootPos];
+        end;
         if Next = 0 then
         begin
           Result := kundef;

@@ -99,6 +99,7 @@ static_assert(std::is_sorted(std::begin(kReservedWords), std::end(kReservedWords
 // name would hide. Keep in step with the template: the tests in tests/generated compile
 // units whose keys take every other name that the template's code contains.
 constexpr std::string_view kTemplateNames[] = {
+    "abort",
     "ansichar",
     "ansistring",
     "assigned",
@@ -115,6 +116,7 @@ constexpr std::string_view kTemplateNames[] = {
     "cset",
     "dec",
     "defaultscanner",
+    "eabort",
     "elexerror",
     "exception",
     "fmopenread",
@@ -126,6 +128,7 @@ constexpr std::string_view kTemplateNames[] = {
     "grouptext",
     "high",
     "inc",
+    "include",
     "indexofkey",
     "indexoftext",
     "integer",
@@ -202,6 +205,7 @@ constexpr std::string_view kTemplateNames[] = {
     "tlxaccept",
     "tlxcharset",
     "tlxlevel",
+    "tlxskipprobe",
     "tobject",
     "tokencol",
     "tokenline",
