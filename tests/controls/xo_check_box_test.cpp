@@ -49,12 +49,15 @@ TEST_F(CheckBoxTest, StartsAsACheckBox) {
   EXPECT_EQ(fresh.CaptionSpacing(), 4);
   EXPECT_EQ(fresh.focusPolicy(), Qt::NoFocus);
   EXPECT_FALSE(fresh.autoFillBackground());
+  EXPECT_TRUE(box.testAttribute(Qt::WA_NoSystemBackground));
+  EXPECT_FALSE(box.testAttribute(Qt::WA_OpaquePaintEvent));
   EXPECT_EQ(box.NumGlyphs(), 8);
   EXPECT_EQ(box.LastGlyphGroup(), 1);
 }
 
 TEST_F(CheckBoxTest, ClickInsideTogglesRepaintsThenFiresOnClick) {
   Show();
+  EXPECT_EQ(box.internalWinId(), 0u);  // no native window: painted on the window's surface
   PaintCounter paints(&box);
   std::vector<bool> checkedAtClick;
   box.OnClick = [&](TXoCustomControl* sender) {
