@@ -339,6 +339,7 @@ type
   TLxAccept = record
     Pos: Integer;
     Line: Integer;
+    EndCol: Integer;   { column of the last character that belongs to the token }
     NextChar: Boolean;
     K: TKey;
   end;
@@ -374,6 +375,29 @@ begin
   NextChar := True;
   {%skipset}
 end;
+
+{ The index (from 0) of the first C among the Len characters at P; -1 if none. }
+function LxIndexOf(P: PAnsiChar; Len: Integer; C: AnsiChar): Integer;
+{$IFDEF FPC}
+begin
+  if Len <= 0 then
+    Result := -1
+  else
+    Result := IndexByte(P^, Len, Byte(C));
+end;
+{$ELSE}
+var
+  I: Integer;
+begin
+  for I := 0 to Len - 1 do
+    if P[I] = C then
+    begin
+      Result := I;
+      Exit;
+    end;
+  Result := -1;
+end;
+{$ENDIF}
 
 procedure LxRangeError;
 begin
@@ -514,13 +538,13 @@ begin
     FKeyText := GetKeyText;
     FKeyTextValid := True;
   end;
-  Len := Pos(#26, Text) - 1;
+  Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
   if Len < 0 then
     Len := Length(Text);
   FOrig := Copy(Text, 1, Len);
   Src := PAnsiChar(FOrig);
   Lines := 1;
-  if Pos(#13, FOrig) > 0 then
+  if LxIndexOf(Src, Len, #13) >= 0 then
     for I := 0 to Len - 1 do
       if Src[I] = #13 then
         Inc(Lines);
@@ -742,7 +766,7 @@ var
   Level, AcceptCount, Cur, Next, I, LastEnd, TokenStart, RootPos: Integer;
   Cell: ^TICell;
   S: ^TLxCharSet;
-  C, X, First, Lower: AnsiChar;
+  C, X, Lower: AnsiChar;
   Matched: Boolean;
 begin
   if FAtEnd then
@@ -773,11 +797,6 @@ begin
   end;
   repeat
     C := Chx;
-    First := C;
-    if (C >= 'A') and (C <= 'Z') then
-      Lower := AnsiChar(Ord(C) + 32)
-    else
-      Lower := C;
     if (Cur = 0) and (FRootLen > 0) then
     begin
       { See note [first cell]. }
@@ -791,7 +810,10 @@ begin
       UseCase:
         Matched := C = Cell^.Ch;
       NoCase:
-        Matched := Lower = Cell^.Ch;
+        if (C >= 'A') and (C <= 'Z') then
+          Matched := AnsiChar(Ord(C) + 32) = Cell^.Ch
+        else
+          Matched := C = Cell^.Ch;
     else
       if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
         LxRangeError;
@@ -863,6 +885,7 @@ begin
         Inc(AcceptCount);
         Accept[AcceptCount].Pos := FPos;
         Accept[AcceptCount].Line := FLine;
+        Accept[AcceptCount].EndCol := FPos - FLineStart - Ord(not NextChar);
         Accept[AcceptCount].NextChar := NextChar;
         Accept[AcceptCount].K := Cell^.K;
       end;
@@ -889,14 +912,20 @@ begin
         once; see note [first cell]. }
       if (Level = 0) and (Next <> 0) and (FRootLen > 0) then
       begin
-        RootPos := FRootAfter[(RootPos + 1) * 256 + Ord(First)];
+        RootPos := FRootAfter[(RootPos + 1) * 256 + Ord(C)];
         Next := FRootCells[RootPos];
       end
       else
-      while (Next > 0) and (Next <= High(CLex)) and (CLex[Next].Nva > 0) and
-        (((CLex[Next].Op = UseCase) and (CLex[Next].Ch <> First)) or
-        ((CLex[Next].Op = NoCase) and (CLex[Next].Ch <> Lower))) do
-        Next := CLex[Next].Nva;
+      begin
+        { A cell that does not match has left C as it read it. }
+        Lower := C;
+        if (Lower >= 'A') and (Lower <= 'Z') then
+          Lower := AnsiChar(Ord(Lower) + 32);
+        while (Next > 0) and (Next <= High(CLex)) and (CLex[Next].Nva > 0) and
+          (((CLex[Next].Op = UseCase) and (CLex[Next].Ch <> C)) or
+          ((CLex[Next].Op = NoCase) and (CLex[Next].Ch <> Lower))) do
+          Next := CLex[Next].Nva;
+      end;
       if Next = 0 then
       begin
         { Back up to the nearest level whose cell has an alternative. }
@@ -931,9 +960,8 @@ begin
   if AcceptCount > 0 then
   begin
     I := AcceptCount;
-    LastEnd := Accept[I].Pos - FStarts[Accept[I].Line] - Ord(not Accept[I].NextChar);
-    while (I > 1) and (Accept[I - 1].Pos - FStarts[Accept[I - 1].Line] -
-      Ord(not Accept[I - 1].NextChar) = LastEnd) do
+    LastEnd := Accept[I].EndCol;
+    while (I > 1) and (Accept[I - 1].EndCol = LastEnd) do
       Dec(I);
     Result := Accept[I].K;
     SetPos(Accept[I].Pos, Accept[I].Line);
