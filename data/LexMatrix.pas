@@ -142,8 +142,8 @@ type
     function TakeDoubled(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function TakeEscaped(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function RunUnits(const S: TLxCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
-    procedure RunSet(const S: TLxCharSet);
-    procedure PassSkipped;
+    procedure RunSet(const S: TLxCharSet); {$IFDEF FPC}inline;{$ENDIF}
+    procedure PassSkipped; {$IFDEF FPC}inline;{$ENDIF}
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
     function LineOf(BufPos, Hint: Integer): Integer;
@@ -349,8 +349,9 @@ type
   False;", or nothing. To learn the skip set, the same statement runs once per character in
   TLxSkipProbe, whose Chx offers that character and stops the loop at the second call: the
   character is skipped exactly when the loop asks for another. The scanner then passes over
-  skipped characters itself, keeping its position in registers, and the statement in
-  NextKey only reads the character that ends the run. }
+  skipped characters itself, keeping its position in registers, which leaves it where the
+  statement would; the statement in NextKey runs only for tables without a skip set, where
+  it is empty. }
 type
   TLxSkipProbe = class
   private
@@ -781,8 +782,11 @@ begin
   AcceptCount := 0;
   FSkipFrom := FPos + Ord(NextChar);
   if FHasSkip then
-    PassSkipped;
-  {%skipset}
+    PassSkipped  { does what the skip step below does; see note [skip step] }
+  else
+  begin
+    {%skipset}
+  end;
   { The token starts at the next character that Chx returns. }
   FTokenFrom := FPos + Ord(NextChar);
   if FTokenFrom > FLineEnd then
