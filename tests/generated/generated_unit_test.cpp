@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,46 @@ TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   ASSERT_TRUE(build.ok) << build.log;
   const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt");
   EXPECT_NE(std::string::npos, expected.find("error: Range check error")) << expected;
+  EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
+}
+
+// A large automaton: 20,000 case-insensitive keywords sharing one key plus an identifier rule
+// give a unit of over 100,000 cells that still compiles cleanly and scans as lexgen scan does.
+TEST(GeneratedUnitSize, TwentyThousandKeywordsCompileAndScan) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path dir = WorkDir() / "keywords20000";
+  fs::create_directories(dir);
+  std::mt19937 random(20000u);
+  std::uniform_int_distribution<int> length(4, 12);
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::set<std::string> words;
+  while (words.size() < 20000) {
+    std::string word(static_cast<size_t>(length(random)), 'a');
+    for (char& c : word) c = static_cast<char>('a' + letter(random));
+    words.insert(word);
+  }
+  std::string definition =
+      "set ' ', #9, #10, #13 => skip;\n"
+      "set 'a'..'z', 'A'..'Z', '_' => letter;\n"
+      "set 'a'..'z', 'A'..'Z', '_', '0'..'9' more empty => letdig;\n";
+  std::string input;
+  int n = 0;
+  for (const std::string& word : words) {
+    definition += "keyword '" + word + "' => kkeyword;\n";
+    // Every 97th keyword in the input, in upper case, and with a letter more or less.
+    if (n++ % 97 == 0) {
+      std::string upper = word;
+      for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+      input += upper + " " + word + "x " + word.substr(0, word.size() - 1) + "\r\n";
+    }
+  }
+  definition += "keyword letter letdig => kident;\n";
+  WriteFile(dir / "keywords.ldf", definition);
+  WriteFile(dir / "input.txt", input);
+  const UnitBuild build = BuildUnit("keywords20000_unit", dir / "keywords.ldf", {});
+  ASSERT_TRUE(build.ok) << build.log;
+  const std::string expected = LexgenScan(dir / "keywords.ldf", dir / "input.txt");
+  EXPECT_NE(std::string::npos, expected.find("\tkkeyword\t")) << expected.substr(0, 500);
   EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
 }
 
