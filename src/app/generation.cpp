@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/key_name_check.h"
+#include "app/pascal_names.h"
 #include "compiler/definition_compiler.h"
 #include "scanner/run_error.h"
 #include "template/matrix.h"
@@ -93,9 +94,15 @@ void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
 }
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
+// The component name becomes the name of the component's class.
 void CheckSettings(const GeneratorSettings& settings) {
-  if (settings.CreateComp && !IsPascalIdentifier(settings.ComponentName)) {
-    throw RunError("Component name is not an identifier: \"" + settings.ComponentName + "\"");
+  if (!settings.CreateComp) return;
+  const std::string& name = settings.ComponentName;
+  if (!IsPascalIdentifier(name) || IsPascalReservedWord(name)) {
+    throw RunError("Component name is not an identifier: \"" + name + "\"");
+  }
+  if (IsTemplateName(name)) {
+    throw RunError("Component name \"" + name + "\" clashes with a name of the generated unit");
   }
 }
 

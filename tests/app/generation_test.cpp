@@ -317,6 +317,11 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"my scanner\"");
   settings_.ComponentName = "";
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"\"");
+  settings_.ComponentName = "Begin";
+  EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"Begin\"");
+  settings_.ComponentName = "TComponent";
+  EXPECT_EQ(RunErrorText(),
+            "Component name \"TComponent\" clashes with a name of the generated unit");
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 
   settings_.CreateComp = false;
