@@ -288,5 +288,92 @@ TEST(GeneratedUnitSize, TwentyThousandKeywordsCompileAndScan) {
   EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
 }
 
+// Random definitions: sets with every modifier and escape characters, keywords that mix sets
+// with exact and case-insensitive characters, with and without a skip set; random inputs over
+// the same characters, line ends of every kind included. The unit and lexgen scan must agree
+// on every one. Every keyword begins with a character, so that no token is empty.
+TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  std::mt19937 random(5u);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // Inputs are made of pieces: the characters of the sets, escape pairs, line ends, and the
+  // texts of the keywords, so that tokens of several elements occur.
+  const std::vector<std::string> common = {"a",  "b", "c",  "x", "y",  "A",   "B",    "Z",
+                                           "0",  "9", "1",  " ", "\t", "\n",  "\r",   "\r\n",
+                                           "\\", "'", "\"", "#", "''", "\\a", "\\\n", "##"};
+  const char* const escapes[] = {"\\", "''", "\"", "#"};
+  const char* const members[] = {"'a'..'c'", "'x', 'y'", "'A'..'Z'", "'0'..'9'",
+                                 "#9, ' '",  "'\\'",     "#10",      "'a'..'z', '1'"};
+  for (int round = 0; round < 20; ++round) {
+    std::string definition;
+    if (pick(3) != 0) {
+      definition += pick(2) ? "set ' ', #9, #10, #13 => skip;\n" : "set ' ', 'y' => skip;\n";
+    }
+    const int sets = 2 + pick(4);
+    for (int i = 0; i < sets; ++i) {
+      definition += "set " + std::string(members[pick(8)]) + ", " + members[pick(8)];
+      if (pick(2)) definition += " more";
+      if (pick(3) == 0) definition += " empty";
+      const int escape = pick(4);
+      if (escape == 1) definition += std::string(" double(") + escapes[pick(4)] + ")";
+      if (escape == 2) definition += std::string(" control(") + escapes[pick(4)] + ")";
+      definition += " => s" + std::to_string(i) + ";\n";
+    }
+    std::vector<std::string> pieces = common;
+    const int keywords = 4 + pick(8);
+    for (int i = 0; i < keywords; ++i) {
+      std::string pattern;
+      const int parts = 1 + pick(4);
+      for (int j = 0; j < parts; ++j) {
+        const int kind = j == 0 ? pick(2) : pick(3);
+        if (kind == 0) {
+          const std::string quote = pick(2) ? "'" : "\"";
+          std::string text(1, "abx"[pick(3)]);
+          if (pick(2)) text += "bcy"[pick(3)];
+          pattern += quote + text + quote;
+          pieces.push_back(text);
+          if (quote == "'") {
+            for (char& c : text) c = static_cast<char>(c - 'a' + 'A');
+            pieces.push_back(text);
+          }
+        } else if (kind == 1) {
+          const char c = "abc1'\\"[pick(6)];
+          pattern += "#" + std::to_string(static_cast<int>(c));
+          pieces.push_back(std::string(1, c));
+        } else {
+          pattern += "s" + std::to_string(pick(sets));
+        }
+        pattern += " ";
+      }
+      definition += "keyword " + pattern + "=> k" + std::to_string(pick(keywords)) + ";\n";
+    }
+    const fs::path dir = WorkDir() / ("random" + std::to_string(round));
+    fs::create_directories(dir);
+    WriteFile(dir / "random.ldf", definition);
+    std::vector<fs::path> inputs;
+    for (int i = 0; i < 6; ++i) {
+      std::string text;
+      const int length = pick(60);
+      for (int j = 0; j < length; ++j) {
+        text += pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
+      }
+      inputs.push_back(dir / ("input" + std::to_string(i) + ".txt"));
+      WriteFile(inputs.back(), text);
+    }
+    const UnitBuild build =
+        BuildUnit("random_unit" + std::to_string(round), dir / "random.ldf", {"--convert-list"});
+    ASSERT_TRUE(build.ok) << definition << build.log;
+    for (const fs::path& input : inputs) {
+      const std::string expected = LexgenScan(dir / "random.ldf", input);
+      ASSERT_EQ(expected, RunDriver(build, {"scan", input.string()}))
+          << definition << "input " << input;
+      if (expected.find("error: ") == std::string::npos) {
+        EXPECT_TRUE(EndsWith(RunDriver(build, {"list", input.string()}), "joined: same\n"))
+            << definition << "input " << input;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lexgen
