@@ -94,8 +94,14 @@ void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
 }
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
-// The component name becomes the name of the component's class.
+// The unit name is taken from the unit's file name; the component name becomes the name of
+// the component's class.
 void CheckSettings(const GeneratorSettings& settings) {
+  const std::string unitName = UnitNameFromPath(settings.UnitNamePath);
+  if (!IsPascalIdentifier(unitName) || IsPascalReservedWord(unitName)) {
+    throw RunError("Unit name is not an identifier: \"" + unitName + "\" (from \"" +
+                   settings.UnitNamePath + "\")");
+  }
   if (!settings.CreateComp) return;
   const std::string& name = settings.ComponentName;
   if (!IsPascalIdentifier(name) || IsPascalReservedWord(name)) {

@@ -325,6 +325,12 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 
   settings_.CreateComp = false;
+  // So is the unit name, which comes from the file name.
+  for (const char* path : {"/tmp/my-lex.pas", "/tmp/begin.pas", "/tmp/.pas", "9lives.pas"}) {
+    settings_.UnitNamePath = path;
+    EXPECT_EQ(RunErrorText().rfind("Unit name is not an identifier: ", 0), 0u) << path;
+  }
+  settings_.UnitNamePath = settings_.UnitFileName;
   EXPECT_FALSE(RunErrorText().empty());  // the source reader's own text
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 
