@@ -122,6 +122,7 @@ type
     FLastKey: TKey;
     FEndKey: TKey;
     FAtEnd: Boolean;
+    FWholeText: Boolean;        { read on after a token with the end-marker token's key }
     FKeyText: AnsiString;
     FKeyTextValid: Boolean;
     FKeyFrom: Integer;          { KeyText is FBuf[FKeyFrom .. FKeyFrom + FKeyLen - 1] }
@@ -979,7 +980,8 @@ begin
     FKeyLen := 0;
   FKeyTextValid := False;
   FLastKey := Result;
-  FAtEnd := (NextChar and (FPos = FBufLen)) or ((FEndKey <> kundef) and (Result = FEndKey));
+  FAtEnd := (NextChar and (FPos = FBufLen)) or
+    ((FEndKey <> kundef) and (Result = FEndKey) and not FWholeText);
 end;
 
 function TLexScanner.GetKeyText: AnsiString;
@@ -1232,44 +1234,50 @@ begin
   Restart;
   if FPersonLineCount = 0 then
     IndexPersonLines;
-  repeat
-    Key := NextKey;
-    { The characters passed over before the token: runs of blanks, runs of tabs,
-      single line ends and runs of any other skipped character. }
-    I := FSkipFrom;
-    while I < FTokenFrom do
-    begin
-      RunFrom := I;
-      if FText[I] = #10 then
+  { Other tokens may share the end-marker token's key; the list holds the whole text. }
+  FWholeText := True;
+  try
+    repeat
+      Key := NextKey;
+      { The characters passed over before the token: runs of blanks, runs of tabs,
+        single line ends and runs of one other skipped character. }
+      I := FSkipFrom;
+      while I < FTokenFrom do
       begin
-        if not LxDropLineEnds then
-          AddRun(I, I);
+        RunFrom := I;
+        if FText[I] = #10 then
+        begin
+          if not LxDropLineEnds then
+            AddRun(I, I);
+          Inc(I);
+          Continue;
+        end;
+        while (I + 1 < FTokenFrom) and (FText[I + 1] = FText[RunFrom]) do
+          Inc(I);
+        if FText[RunFrom] = ' ' then
+        begin
+          if not LxDropBlanks then
+            AddRun(RunFrom, I);
+        end
+        else if FText[RunFrom] = #9 then
+        begin
+          if not LxDropTabs then
+            AddRun(RunFrom, I);
+        end
+        else
+          AddRun(RunFrom, I);
         Inc(I);
-        Continue;
       end;
-      while (I + 1 < FTokenFrom) and (FText[I + 1] = FText[RunFrom]) do
-        Inc(I);
-      if FText[RunFrom] = ' ' then
+      Text := OrigText(FTokenFrom, FTokenTo);
+      if Text <> '' then
       begin
-        if not LxDropBlanks then
-          AddRun(RunFrom, I);
-      end
-      else if FText[RunFrom] = #9 then
-      begin
-        if not LxDropTabs then
-          AddRun(RunFrom, I);
-      end
-      else
-        AddRun(RunFrom, I);
-      Inc(I);
-    end;
-    Text := OrigText(FTokenFrom, FTokenTo);
-    if Text <> '' then
-    begin
-      P := OrigIndex(FTokenFrom, FTokenLine);
-      List.Add(Key, Text, PersonLine(P) + 1, P - FPersonLines[PersonLine(P)]);
-    end;
-  until FAtEnd;
+        P := OrigIndex(FTokenFrom, FTokenLine);
+        List.Add(Key, Text, PersonLine(P) + 1, P - FPersonLines[PersonLine(P)]);
+      end;
+    until FAtEnd;
+  finally
+    FWholeText := False;
+  end;
 end;
  
 { TLexList }
