@@ -136,6 +136,7 @@ type
     FRootCells: array of Integer;  { the alternatives of cell 0; see note [first cell] }
     FRootAfter: array of Integer;  { (position + 1) * 256 + character -> position }
     FRootLen: Integer;
+    FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
     FSkipSet: TLxCharSet;          { see note [skip step] }
     FHasSkip: Boolean;
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
@@ -468,6 +469,11 @@ begin
         FRootAfter[(P + 1) * 256 + Ord(C)] := P + 1;
     end;
   end;
+  for C := Low(AnsiChar) to High(AnsiChar) do
+    if FRootLen > 0 then
+      FFirstCell[C] := FRootCells[FRootAfter[Ord(C)]]
+    else
+      FFirstCell[C] := 0;
   Probe := TLxSkipProbe.Create;
   try
     FSkipSet := [];
@@ -805,8 +811,8 @@ begin
     if (Cur = 0) and (FRootLen > 0) then
     begin
       { See note [first cell]. }
+      Cur := FFirstCell[C];
       RootPos := FRootAfter[Ord(C)];
-      Cur := FRootCells[RootPos];
     end;
     Cell := @CLex[Cur];
     case Cell^.Op of
