@@ -112,6 +112,16 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   }
   EXPECT_GT(compared, 0);
 
+  // Two scanners at once, reading in turns, each give what they give alone.
+  const std::vector<fs::path> edge = EdgeInputs();
+  for (size_t i = 0; i + 1 < edge.size(); ++i) {
+    const std::string expected =
+        LexgenScan(definition, edge[i]) + LexgenScan(definition, edge[i + 1]);
+    if (expected.find("error: ") != std::string::npos) continue;
+    EXPECT_EQ(expected, RunDriver(build, {"twin", edge[i].string(), edge[i + 1].string()}))
+        << edge[i] << " with " << edge[i + 1];
+  }
+
   const bool list = build.Has("LIST");
   const bool removals = std::any_of(v.options.begin(), v.options.end(),
                                     [](const std::string& o) { return StartsWith(o, "--rem-"); });
