@@ -549,7 +549,10 @@ begin
   Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
   if Len < 0 then
     Len := Length(Text);
-  FOrig := Copy(Text, 1, Len);
+  if Len = Length(Text) then
+    FOrig := Text
+  else
+    FOrig := Copy(Text, 1, Len);
   Src := PAnsiChar(FOrig);
   Lines := 1;
   if LxIndexOf(Src, Len, #13) >= 0 then
