@@ -18,15 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Which inputs a variant scans: the edge cases only, or also the repository's own sources
-// and a sample of the Free Pascal sources.
-enum class Inputs { kEdge, kAll };
+// Which inputs a variant scans besides the edge cases: a few of the repository's own sources
+// and of the Free Pascal sources, or all of the repository's and the whole sample.
+enum class Inputs { kSome, kAll };
 
 struct Variant {
   const char* name;
   const char* definition;  // relative to the source tree
   std::vector<std::string> options;
-  Inputs inputs = Inputs::kEdge;
+  Inputs inputs = Inputs::kSome;
 };
 
 const std::vector<std::string> kAllOptions = {"--key-images", "--show-tree",    "--skip-func",
@@ -99,10 +99,11 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   ASSERT_TRUE(build.ok) << build.log;
 
   std::vector<fs::path> inputs = EdgeInputs();
-  if (v.inputs == Inputs::kAll) {
-    for (const fs::path& p : RepositorySources()) inputs.push_back(p);
-    for (const fs::path& p : FpcSample()) inputs.push_back(p);
-  }
+  const size_t step = v.inputs == Inputs::kAll ? 1 : 8;
+  const std::vector<fs::path> repository = RepositorySources();
+  for (size_t i = 0; i < repository.size(); i += step) inputs.push_back(repository[i]);
+  const std::vector<fs::path> fpc = FpcSample();
+  for (size_t i = 0; i < fpc.size(); i += step) inputs.push_back(fpc[i]);
   int compared = 0;
   for (const fs::path& input : inputs) {
     const std::string expected = LexgenScan(definition, input);
