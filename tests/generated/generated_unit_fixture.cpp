@@ -111,8 +111,14 @@ UnitBuild BuildUnit(const std::string& name, const fs::path& definition,
   fs::remove_all(build.dir);
   fs::create_directories(build.dir);
 
-  std::vector<std::string> generate = {LEXGEN_EXE, "generate", definition.string(), "-o",
-                                       build.Path("LexUnit.pas")};
+  // The template of this source tree, whatever lies in the current or the install directory.
+  std::vector<std::string> generate = {LEXGEN_EXE,
+                                       "generate",
+                                       definition.string(),
+                                       "-o",
+                                       build.Path("LexUnit.pas"),
+                                       "--template",
+                                       std::string(LEXGEN_SOURCE_DIR) + "/data/LexMatrix.pas"};
   generate.insert(generate.end(), options.begin(), options.end());
   const CommandResult generated = RunCommand(generate);
   build.log = Joined(generate) + "\n" + generated.out + generated.err;
