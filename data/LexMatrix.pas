@@ -832,7 +832,7 @@ begin
       if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
         LxRangeError;
       S := @CSet[Cell^.Ch];
-      X := CDXChar[Cell^.Ch];
+      X := AnsiChar(CDXChar[Cell^.Ch]);
       case Cell^.Op of
         SDSet:
           Matched := TakeDoubled(X) or (C in S^);
