@@ -36,7 +36,7 @@ type
 
   { Raised by the scanner: 'Range check error' when the tables are inconsistent or a
     token needs more than the scanner's fixed path, 'List index out of bounds (%d)'
-    when the tables read on beyond the end of the text. }
+    when the tables read on beyond the end of the text or an index lies outside a list. }
   ELexError = class(Exception);
 {<list}
  
