@@ -47,6 +47,10 @@ std::string EscapedText(const std::string& text) {
   return result;
 }
 
+std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
+  return key < keyNames.size() ? keyNames[key] : std::to_string(key);
+}
+
 }  // namespace
 
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -90,11 +94,29 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitRunError;
   }
   try {
+    // A call that leaves the reader exactly where the previous one left it consumed nothing,
+    // and every later call would return the same empty token: stop instead of looping.
+    SourcePos lastPos{-1, -1, -1};
+    bool lastNextChar = false;
     for (;;) {
       const uint8_t key = engine.NextKey();
+      const SourceReader& reader = engine.Reader();
       const SourceLocation where = engine.TokenLocation();
+      if (!engine.AtEnd() && reader.Pos.CurLine == lastPos.CurLine &&
+          reader.Pos.CurCol == lastPos.CurCol && reader.NextChar == lastNextChar) {
+        out.flush();
+        SourceLocation at = where;
+        at.file = files[1];
+        err << FormatDiagnostic(Severity::Error, at,
+                                "The token " + KeyNameOf(keyNames, key) +
+                                    " matches empty text here; the scan cannot go on")
+            << '\n';
+        return kExitRunError;
+      }
+      lastPos = reader.Pos;
+      lastNextChar = reader.NextChar;
       out << where.line << ':' << where.col << '\t'
-          << (key < keyNames.size() ? keyNames[key] : std::to_string(key)) << '\t'
+          << KeyNameOf(keyNames, key) << '\t'
           << EscapedText(engine.KeyText()) << '\n';
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.EndKey >= 0 && key == tables.EndKey)) break;

@@ -22,6 +22,34 @@ void DefinitionCompiler::ParseDefinitionText(std::string_view text, const std::s
 void DefinitionCompiler::Link() {
   LinkTree(*state_.root, state_.symbols);
   PropagateKeys(*state_.root, state_.symbols);
+  WarnAboutEmptyTokens();
+}
+
+// A token whose pattern can match nothing at all (every element up to a key may be absent)
+// is accepted with an empty text wherever no other token matches, and since it consumes
+// nothing the scanner returns it there again and again. The tables are still right; the
+// user is told, once per key, because such a scanner loops on the first such input.
+void DefinitionCompiler::WarnAboutEmptyTokens() {
+  const KeyEnumeration keys = MakeKeyEnumeration(state_.symbols);
+  std::vector<bool> reported(static_cast<size_t>(state_.symbols.KeyNames.Count()), false);
+  std::vector<const PatternNode*> pending;
+  // The top-level list is the root's Alt chain; the root itself matches nothing.
+  for (const PatternNode* n = state_.root->Alt.get(); n; n = n->Alt.get()) pending.push_back(n);
+  while (!pending.empty()) {
+    const PatternNode* node = pending.back();
+    pending.pop_back();
+    if (!IsEKindOp(node->Op)) continue;
+    const auto key = static_cast<size_t>(node->Key);
+    if (node->Key >= 0 && key < reported.size() && !reported[key] && keys.ordinalOfKeyIndex[key] != 0) {
+      reported[key] = true;
+      const SourceLocation where =
+          key < state_.nameLocations.size() ? state_.nameLocations[key] : SourceLocation{};
+      diagnostics_.Warning(where, "Token " + state_.symbols.KeyNames[node->Key] +
+                                      " can match empty text; a scanner returns it again and "
+                                      "again where no other token matches");
+    }
+    for (const PatternNode* n = node->Next.get(); n; n = n->Alt.get()) pending.push_back(n);
+  }
 }
 
 std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) const {

@@ -24,7 +24,8 @@ class DefinitionCompiler {
   void ParseDefinitionFile(const std::string& fileName);
   /// The same for a text in memory; `fileName` only names it in messages.
   void ParseDefinitionText(std::string_view text, const std::string& fileName = {});
-  /// Turns the tree into the scanner automaton: LinkTree, then PropagateKeys.
+  /// Turns the tree into the scanner automaton: LinkTree, then PropagateKeys. Warns about
+  /// tokens that can match empty text.
   void Link();
 
   /// The "keys" lines: the TKey enumeration and, when `withImages`, KwImage.
@@ -51,6 +52,8 @@ class DefinitionCompiler {
   const PatternNode& Root() const { return *state_.root; }
 
  private:
+  void WarnAboutEmptyTokens();
+
   Diagnostics& diagnostics_;
   DefinitionState state_;
   std::string fileName_;  // the last definition read, for messages of the emitters

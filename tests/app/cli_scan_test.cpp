@@ -112,6 +112,21 @@ TEST(ScanCommand, RunErrorAfterTheTokensSoFar) {
   EXPECT_NE(run.err.find(": error: List index out of bounds ("), std::string::npos) << run.err;
 }
 
+TEST(ScanCommand, TokenMatchingEmptyTextStopsTheScan) {
+  // "opt" may take no letter at all; at the digit it is accepted empty, consuming nothing.
+  TempFile def("empty.ldf", "set 'a'..'z' more empty => letters;\nkeyword letters => kopt;\n");
+  TempFile input("empty.txt", "ab1");
+  const CliRun run = RunLexgen({"scan", def.path(), input.path()});
+  EXPECT_EQ(run.status, kExitRunError);
+  EXPECT_EQ(run.out, "1:1\tkopt\tab\n");  // the empty token is not printed: it read nothing
+  EXPECT_EQ(run.err, def.path() +
+                         ":2:20: warning: Token kopt can match empty text; a scanner returns it "
+                         "again and again where no other token matches\n" +
+                         input.path() +
+                         ":1:3: error: The token kopt matches empty text here; the scan cannot "
+                         "go on\n");
+}
+
 TEST(ScanCommand, ErrorsAndUsage) {
   TempFile good("good.ldf", kWordsAndOddBytes);
   TempFile bad("bad.ldf", "set 'a' => x;\n");
