@@ -133,7 +133,8 @@ void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) 
   compiler.ParseDefinitionFile(settings.DefinitionFileName);
   // Link the pattern tree into the scanner automaton.
   compiler.Link();
-  CheckKeyNames(compiler);
+  CheckKeyNames(compiler, UnitNameFromPath(settings.UnitNamePath),
+                settings.CreateComp ? settings.ComponentName : std::string());
 
   // Load the template and expand it: every placeholder is answered as it is met.
   GenerationRun run(settings, compiler);

@@ -5,6 +5,7 @@
 
 #include "app/pascal_names.h"
 #include "compiler/definition_compiler.h"
+#include "scanner/lower_case.h"
 #include "scanner/run_error.h"
 
 namespace lexgen {
@@ -13,7 +14,12 @@ namespace lexgen {
 // scope of the whole unit. A reserved word cannot be an identifier at all, and a name that
 // the template declares or calls would clash or be hidden, so the unit would not compile.
 // Refusing them here, before the template is touched, names the key and its line instead.
-void CheckKeyNames(const DefinitionCompiler& compiler) {
+// The unit's and the component's names share that scope, and Object Pascal does not tell
+// letter cases apart.
+void CheckKeyNames(const DefinitionCompiler& compiler, std::string_view unitName,
+                   std::string_view componentName) {
+  const std::string unit = LowerCase(unitName);
+  const std::string component = LowerCase(componentName);
   const std::vector<std::string> names = compiler.TokenKeyNames();
   const std::vector<SourceLocation> places = compiler.TokenKeyLocations();
   // Position 0 is kundef, which the unit declares itself.
@@ -25,6 +31,12 @@ void CheckKeyNames(const DefinitionCompiler& compiler) {
     }
     if (IsTemplateName(name)) {
       throw RunError("Key name \"" + name + "\" clashes with a name of the generated unit", where);
+    }
+    if (name == unit) {
+      throw RunError("Key name \"" + name + "\" is also the name of the unit", where);
+    }
+    if (!component.empty() && name == component) {
+      throw RunError("Key name \"" + name + "\" is also the name of the component", where);
     }
   }
 }

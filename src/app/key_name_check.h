@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string_view>
 // Checks, made after compiling and before anything is written, that the token key names of
 // a definition can stand in the generated unit.
 
@@ -7,7 +9,9 @@ namespace lexgen {
 class DefinitionCompiler;
 
 /// Raises a RunError naming the key and where it was defined when a key name cannot be used
-/// in the unit.
-void CheckKeyNames(const DefinitionCompiler& compiler);
+/// in the unit: a reserved word, a name of the template, the unit's name or the component's
+/// name (`componentName` empty for a plain unit).
+void CheckKeyNames(const DefinitionCompiler& compiler, std::string_view unitName = {},
+                   std::string_view componentName = {});
 
 }  // namespace lexgen

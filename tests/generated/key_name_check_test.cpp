@@ -24,13 +24,14 @@ namespace fs = std::filesystem;
 
 // Compiles a definition text and runs the check; returns the error text with its place, or
 // "" when the names pass.
-std::string CheckText(const std::string& text) {
+std::string CheckText(const std::string& text, const std::string& unitName = "Lex",
+                      const std::string& componentName = "") {
   CollectingDiagnostics diagnostics;
   DefinitionCompiler compiler(diagnostics);
   compiler.ParseDefinitionText(text, "names.ldf");
   compiler.Link();
   try {
-    CheckKeyNames(compiler);
+    CheckKeyNames(compiler, unitName, componentName);
   } catch (const RunError& e) {
     return e.Where().ToString() + ": " + e.what();
   }
@@ -73,6 +74,15 @@ TEST(CheckKeyNames, RefusesReservedWordsAndTheTemplatesNames) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.error, CheckText(c.definition)) << c.definition;
   }
+}
+
+TEST(CheckKeyNames, RefusesTheUnitsAndTheComponentsName) {
+  const std::string definition = "keyword 'a' => klex;\nkeyword 'b' => tlexer;";
+  EXPECT_EQ("names.ldf:1:16: Key name \"klex\" is also the name of the unit",
+            CheckText(definition, "KLex"));
+  EXPECT_EQ("names.ldf:2:16: Key name \"tlexer\" is also the name of the component",
+            CheckText(definition, "Lex", "TLexer"));
+  EXPECT_EQ("", CheckText(definition, "Lex", "TScanner"));
 }
 
 TEST(CheckKeyNames, RefusedNameStopsGenerationBeforeAnythingIsWritten) {
