@@ -94,14 +94,8 @@ void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
 }
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
-// The unit name is taken from the unit's file name; the component name becomes the name of
-// the component's class.
+// The component name becomes the name of the component's class.
 void CheckSettings(const GeneratorSettings& settings) {
-  const std::string unitName = UnitNameFromPath(settings.UnitNamePath);
-  if (!IsPascalIdentifier(unitName) || IsPascalReservedWord(unitName)) {
-    throw RunError("Unit name is not an identifier: \"" + unitName + "\" (from \"" +
-                   settings.UnitNamePath + "\")");
-  }
   if (!settings.CreateComp) return;
   const std::string& name = settings.ComponentName;
   if (!IsPascalIdentifier(name) || IsPascalReservedWord(name)) {
@@ -123,6 +117,17 @@ std::filesystem::path ProgramDirectory() {
   return ec ? std::filesystem::path() : program.parent_path();
 }
 
+// The unit name comes from the unit's file name, which may be anything; a name that is not
+// an identifier would make a unit that cannot compile. Checked once the definition has been
+// read, so that errors in the definition are reported first.
+void CheckUnitName(const GeneratorSettings& settings) {
+  const std::string unitName = UnitNameFromPath(settings.UnitNamePath);
+  if (!IsPascalIdentifier(unitName) || IsPascalReservedWord(unitName)) {
+    throw RunError("Unit name is not an identifier: \"" + unitName + "\" (from \"" +
+                   settings.UnitNamePath + "\")");
+  }
+}
+
 }  // namespace
 
 void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) {
@@ -133,6 +138,7 @@ void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) 
   compiler.ParseDefinitionFile(settings.DefinitionFileName);
   // Link the pattern tree into the scanner automaton.
   compiler.Link();
+  CheckUnitName(settings);
   CheckKeyNames(compiler, UnitNameFromPath(settings.UnitNamePath),
                 settings.CreateComp ? settings.ComponentName : std::string());
 

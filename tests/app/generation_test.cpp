@@ -325,13 +325,16 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 
   settings_.CreateComp = false;
-  // So is the unit name, which comes from the file name.
+  EXPECT_FALSE(RunErrorText().empty());  // the source reader's own text
+  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+
+  // A unit name that is not an identifier, once the definition has been read.
+  settings_.DefinitionFileName = (dir_ / "def.ldf").string();
   for (const char* path : {"/tmp/my-lex.pas", "/tmp/begin.pas", "/tmp/.pas", "9lives.pas"}) {
     settings_.UnitNamePath = path;
-    EXPECT_EQ(RunErrorText().rfind("Unit name is not an identifier: ", 0), 0u) << path;
+    EXPECT_EQ(RunErrorText(), "Unit name is not an identifier: \"" +
+                                  UnitNameFromPath(path) + "\" (from \"" + path + "\")");
   }
-  settings_.UnitNamePath = settings_.UnitFileName;
-  EXPECT_FALSE(RunErrorText().empty());  // the source reader's own text
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)

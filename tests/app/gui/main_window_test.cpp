@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
 }
 
 TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
-  const QString unitPath = dir.filePath("Out.pas");
+  const QString unitPath = dir.filePath("OutLex.pas");
   struct Row {
     const char* name;
     QString definition;
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
   Type(form.eUnitName, unitPath);
   Click(form.SpeedButton5);
   EXPECT_EQ(boxes, std::vector<Box>{});
-  EXPECT_TRUE(Lines(ReadUnit(unitPath)).contains("unit Out;"));
+  EXPECT_TRUE(Lines(ReadUnit(unitPath)).contains("unit OutLex;"));
 }
 
 TEST_F(MainWindowTest, HelpShowsTheDocumentInItsOwnWindow) {
