@@ -398,6 +398,7 @@ _CELLS = [
 ]
 
 _LETTERS = list(range(65, 91)) + [95] + list(range(97, 123))
+_NAME_START = frozenset(_LETTERS)
 _DIGITS = list(range(48, 58))
 DEFINITION_TABLES = Tables(
     sets=[
@@ -588,10 +589,14 @@ class Compiler:
                 add_pending()
             elif key == K_SKIP:
                 record.detail = b"SkipSet"
+                if self.index_of(b"skipset") != -1:
+                    self.fail("name already defined")
                 self.add_name(b"skipset")
                 names += 1
             elif key == K_ARROW:
                 arrow = True
+            elif key == 0 and arrow and len(text) == 1 and text[0] in _NAME_START:
+                self.fail("a set name needs at least two characters")
             elif key == K_IDENT:
                 record.detail = text
                 if arrow:
@@ -674,12 +679,11 @@ class Compiler:
         record.letter = ord("@")
         for _ in range(new_names):
             self.def_list.append(record)
-        if not image:
-            return
         if (0 <= key_index < len(self.def_list) and self.def_list[key_index].kind == 1
                 and self.key_names[key_index] != b"skipset"):
             self.fail("a token may not be named like a set")
-        self.insert_pattern(record.image, record.detail, key_index)
+        if image:
+            self.insert_pattern(record.image, record.detail, key_index)
 
     def insert_pattern(self, chars, letters, key):
         elements = []
@@ -1071,8 +1075,20 @@ def person_line_starts(text):
     return starts
 
 
+class EndlessScan(Exception):
+    """The scanner returned a token without moving on: every later call gives it again."""
+
+    def __init__(self, text):
+        super().__init__("endless scan")
+        self.text = text
+
+
 def scan_text(definition, source):
-    """The lines that 'lexgen scan' prints, and the RunError that ended it (or None)."""
+    """The lines that 'lexgen scan' prints, and the RunError that ended it (or None).
+
+    Raises EndlessScan with the lines up to and including the first repeated token when a call
+    leaves the reader where it was, since the scan would then never end.
+    """
     c = compile_definition(definition)
     tables, end_keys = c.scanner_tables()
     reader = Reader(source)
@@ -1081,6 +1097,7 @@ def scan_text(definition, source):
     out = []
     try:
         while True:
+            before = (reader.pos(), reader.next_char)
             k = engine.next_key()
             if engine.token_line < len(reader.starts):
                 offset = reader.starts[engine.token_line] + engine.token_col - 1
@@ -1092,6 +1109,8 @@ def scan_text(definition, source):
                        escape_text(engine.key_text) + b"\n")
             if reader.consumed_end_marker() or k in end_keys:
                 break
+            if (reader.pos(), reader.next_char) == before:
+                raise EndlessScan(b"".join(out))
     except RunError as error:
         return b"".join(out), error
     return b"".join(out), None
@@ -1128,6 +1147,10 @@ def main(argv):
             return 1
         try:
             text, error = scan_text(definition, source)
+        except EndlessScan as endless:
+            sys.stdout.buffer.write(endless.text)
+            print("error: the scan does not move on", file=sys.stderr)
+            return 3
         except RunError as error:
             print("error: " + error.text, file=sys.stderr)
             return 1

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Runs 'lexgen tables' and 'lexgen scan' against the Python model on random definitions.
+
+    compare_lexgen.py LEXGEN [--seed N] [--count N] [--inputs N] [--source-dir DIR]
+                      [--keep DIR] [--quiet]
+
+For every definition (random, or a mutated example or fixture) both sides must agree on the
+exit status and print the same bytes; where the run ends with "Range check error" or
+"Integer overflow", lexgen's message must carry that text. For every definition that compiles,
+random inputs are scanned by both. Differences are written to --keep (default: a temporary
+directory) with the definition and input, and counted; exit status 1 when there is any.
+"""
+
+import argparse
+import glob
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import ldf_model  # noqa: E402
+import random_ldf  # noqa: E402
+
+FIXED_TEXTS = ("Range check error", "Integer overflow")
+
+
+def run(cmd):
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    return p.returncode, p.stdout, p.stderr
+
+
+def run_prefix(cmd, size):
+    """The first size bytes that cmd prints; the command is stopped then."""
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = b""
+    while len(out) < size:
+        chunk = p.stdout.read(size - len(out))
+        if not chunk:
+            break
+        out += chunk
+    p.kill()
+    p.wait()
+    return 0, out, b""
+
+
+def model_tables(data, images):
+    try:
+        text, _ = ldf_model.tables_text(data, images)
+        return 0, text, b""
+    except ldf_model.RunError as error:
+        return 1, b"", error.text.encode()
+
+
+def model_scan(definition, source):
+    try:
+        text, error = ldf_model.scan_text(definition, source)
+    except ldf_model.EndlessScan as endless:
+        return None, endless.text, b""
+    except ldf_model.RunError as error:
+        return 1, b"", error.text.encode()
+    if error is not None:
+        return 1, text, error.text.encode()
+    return 0, text, b""
+
+
+def agree(model, product):
+    m_status, m_out, m_err = model
+    p_status, p_out, p_err = product
+    if m_status != p_status:
+        return False
+    if m_status == 0:
+        return m_out == p_out
+    for text in FIXED_TEXTS:
+        if m_err == text.encode() and text.encode() not in p_err:
+            return False
+    return True
+
+
+class Comparison:
+    def __init__(self, lexgen, keep, quiet):
+        self.lexgen = lexgen
+        self.keep = keep
+        self.quiet = quiet
+        self.definitions = 0
+        self.inputs = 0
+        self.errors = 0
+        self.differences = 0
+        self.endless = 0
+
+    def record(self, kind, files, model, product):
+        self.differences += 1
+        case = os.path.join(self.keep, "diff%04d" % self.differences)
+        os.makedirs(case, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(case, name), "wb") as f:
+                f.write(data)
+        for side, (status, out, err) in (("model", model), ("lexgen", product)):
+            with open(os.path.join(case, side + ".out"), "wb") as f:
+                f.write(out)
+            with open(os.path.join(case, side + ".err"), "wb") as f:
+                f.write(b"status %d\n" % status + err)
+        if not self.quiet:
+            print("difference (%s): %s" % (kind, case), file=sys.stderr)
+
+    def check(self, data, rng, n_inputs, work):
+        self.definitions += 1
+        def_path = os.path.join(work, "def.ldf")
+        with open(def_path, "wb") as f:
+            f.write(data)
+        images = rng.random() < 0.5
+        model = model_tables(data, images)
+        cmd = [self.lexgen, "tables", def_path] + (["--key-images"] if images else [])
+        product = run(cmd)
+        if model[0] != 0:
+            self.errors += 1
+        if not agree(model, product):
+            self.record("tables" + (" --key-images" if images else ""),
+                        {"def.ldf": data}, model, product)
+            return
+        if model[0] != 0:
+            return
+        for _ in range(n_inputs):
+            source = random_ldf.random_input(rng, data)
+            self.inputs += 1
+            in_path = os.path.join(work, "input.txt")
+            with open(in_path, "wb") as f:
+                f.write(source)
+            model = model_scan(data, source)
+            if model[0] is None:
+                # Both go on for ever: compare what lexgen prints up to the first repetition.
+                self.endless += 1
+                product = run_prefix([self.lexgen, "scan", def_path, in_path], len(model[1]))
+                model = (0, model[1], b"")
+            else:
+                product = run([self.lexgen, "scan", def_path, in_path])
+            if not agree(model, product):
+                self.record("scan", {"def.ldf": data, "input.txt": source}, model, product)
+                return
+
+
+def seeds_of(source_dir):
+    paths = sorted(glob.glob(os.path.join(source_dir, "examples", "*.ldf")) +
+                   glob.glob(os.path.join(source_dir, "tests", "*", "fixtures", "*.ldf")))
+    return [open(p, "rb").read() for p in paths]
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("lexgen")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--count", type=int, default=200)
+    parser.add_argument("--inputs", type=int, default=3)
+    parser.add_argument("--source-dir",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("--keep")
+    parser.add_argument("--quiet", action="store_true")
+    args = parser.parse_args(argv)
+
+    rng = random.Random(args.seed)
+    seeds = seeds_of(args.source_dir)
+    with tempfile.TemporaryDirectory(prefix="lexgen_compare_") as work:
+        keep = args.keep or os.path.join(work, "differences")
+        cmp = Comparison(args.lexgen, keep, args.quiet)
+        for i in range(args.count):
+            if seeds and i % 5 == 4:
+                data = random_ldf.mutate(rng, rng.choice(seeds))
+            else:
+                data = random_ldf.random_definition(rng)
+            cmp.check(data, rng, args.inputs, work)
+        print("compared %d definitions (%d end in an error) and %d scanner inputs: "
+              "%d differences" % (cmp.definitions, cmp.errors, cmp.inputs, cmp.differences))
+        if cmp.endless:
+            print("(%d inputs make both scan for ever; compared up to the first repetition)"
+                  % cmp.endless)
+        if cmp.differences and not args.keep:
+            print("(rerun with --keep DIR to keep the cases)")
+    return 1 if cmp.differences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

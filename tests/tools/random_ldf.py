@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Random definition files and scanner inputs for differential tests of lexgen.
+
+    random_ldf.py SEED [COUNT]     writes COUNT definitions to stdout, separated by form feeds
+
+random_definition() builds a definition from a small alphabet, so that keywords share prefixes,
+sets overlap and inputs built from the same alphabet reach every kind of cell. About one
+definition in eight is deliberately wrong (names missing or repeated, a set after a keyword,
+the end of the file inside a definition, overflowing codes, over-long patterns).
+mutate() damages an existing definition (examples, fixtures) token by token.
+random_input() makes a scanner input for a definition.
+"""
+
+import random
+import sys
+
+# Characters that sets and keywords are drawn from; inputs use the same ones.
+ALPHABET = b"abcxyzABXZ019_ '\"\\-+.;=>()\t#$"
+NAME_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789_"
+MODIFIERS = ["single", "more", "empty"]
+
+
+def char_token(rng, c):
+    """One character as the definition language writes a bound or a pattern character."""
+    if c < 32 or c >= 127 or rng.random() < 0.15:
+        return "#%d" % (c if rng.random() < 0.95 else c + 256 * rng.randint(1, 3))
+    if c == 39:
+        return "''''"
+    return "'%s'" % chr(c)
+
+
+def quoted_text(rng, text, quote):
+    """text in the given quotes, with inner quotes doubled."""
+    q = chr(quote)
+    return q + "".join(ch + ch if ch == q else ch for ch in text) + q
+
+
+class Definition:
+    def __init__(self):
+        self.lines = []
+        self.set_names = []
+        self.key_names = []
+        self.chars = bytearray(ALPHABET)
+
+    def text(self, rng):
+        ends = rng.choice(["\n", "\r\n", "\r\n", "\r\n", "\r"])
+        out = ends.join(self.lines)
+        if rng.random() < 0.7:
+            out += ends
+        return out.encode("latin-1")
+
+
+def fresh_name(rng, used, prefix):
+    while True:
+        n = prefix + "".join(rng.choice(NAME_LETTERS) for _ in range(rng.randint(1, 5)))
+        if n.lower() not in used and n.lower() not in ("set", "skip", "more", "single",
+                                                       "empty", "keyword", "append"):
+            used.add(n.lower())
+            return n
+
+
+def random_char(rng):
+    if rng.random() < 0.85:
+        return rng.choice(ALPHABET)
+    return rng.randint(0, 255)
+
+
+def random_set(rng, d, used, name, is_skip):
+    parts = []
+    for _ in range(rng.randint(1, 4)):
+        r = rng.random()
+        if r < 0.45:
+            parts.append(char_token(rng, random_char(rng)))
+        elif r < 0.8:
+            a, b = sorted((random_char(rng), random_char(rng)))
+            if rng.random() < 0.1:
+                a, b = b, a
+            parts.append(char_token(rng, a) + ".." + char_token(rng, b))
+        elif r < 0.9:
+            c = rng.randint(33, 126)
+            parts.append("%s(%s)" % (rng.choice(["pred", "succ"]), chr(c) if c != 39 else "''"))
+        else:
+            parts.append(rng.choice(["'a'..'z'", "'0'..'9'", "'A'..'Z', 'a'..'z'", "#32..#126"]))
+    sep = rng.choice([", ", ",", " , ", ", "])
+    items = sep.join(parts)
+    mods = []
+    for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
+        r = rng.random()
+        if r < 0.55:
+            mods.append(rng.choice(MODIFIERS))
+        else:
+            x = rng.choice(["''", '"', "\\", "#", "x", "/"])
+            mods.append("%s(%s)" % (rng.choice(["double", "control"]), x))
+    text = "set " + items
+    if mods:
+        text += " " + " ".join(mods)
+    text += " => " + ("skip" if is_skip else name) + ";"
+    if rng.random() < 0.2:
+        text += "  -- " + rng.choice(["set", "the letters", "x => y;", "'"])
+    d.lines.append(text)
+
+
+def random_word(rng, alphabet="abcxy"):
+    return "".join(rng.choice(alphabet) for _ in range(rng.randint(1, 4)))
+
+
+def pattern_part(rng, d, allow_refs=True):
+    r = rng.random()
+    if r < 0.25:
+        word = random_word(rng, rng.choice(["abcxy", "ab", "xyz019", "abc'\""]))
+        if len(word) == 1:
+            return char_token(rng, ord(word)) if word != "'" else "''''"
+        return quoted_text(rng, word, 39)
+    if r < 0.45:
+        word = random_word(rng, rng.choice(["abcxy", "AB'\"", "+-=>.;", "ab"]))
+        return quoted_text(rng, word, 34)
+    if r < 0.55:
+        return char_token(rng, random_char(rng))
+    if allow_refs and r < 0.85 and d.set_names:
+        return rng.choice(d.set_names)
+    if allow_refs and d.key_names:
+        return rng.choice(d.key_names)
+    return quoted_text(rng, random_word(rng), 39)
+
+
+def random_definition(rng):
+    """A random definition file, as bytes."""
+    d = Definition()
+    used = set()
+    invalid = rng.random() < 0.12
+    if rng.random() < 0.3:
+        d.lines.append("-- " + rng.choice(["random definition", "tokens", "--- x"]))
+    n_sets = rng.choice([0, 1, 2, 3, 3, 4, 5, 6, 8, 12, 20])
+    skip_at = rng.randrange(n_sets) if n_sets and rng.random() < 0.7 else -1
+    for i in range(n_sets):
+        name = fresh_name(rng, used, rng.choice(["s", "set_", "S", "cls"]))
+        random_set(rng, d, used, name, i == skip_at)
+        if i != skip_at:
+            d.set_names.append(name)
+        elif rng.random() < 0.2:
+            d.set_names.append("SkipSet")
+    # identifier-like rules
+    if len(d.set_names) >= 2 and rng.random() < 0.6:
+        a, b = rng.sample(d.set_names, 2)
+        name = fresh_name(rng, used, "kid")
+        d.lines.append("keyword %s %s => %s;" % (a, b, name))
+        d.key_names.append(name)
+    for _ in range(rng.randint(0, 14)):
+        r = rng.random()
+        if r < 0.7:
+            parts = [pattern_part(rng, d) for _ in range(rng.choice([1, 1, 1, 2, 2, 3, 4]))]
+            if d.key_names and rng.random() < 0.15:
+                name = rng.choice(d.key_names)  # the same key twice
+            else:
+                name = fresh_name(rng, used, "k")
+                d.key_names.append(name)
+            names = name
+            if rng.random() < 0.05:
+                other = fresh_name(rng, used, "k")
+                d.key_names.append(other)
+                names = name + " " + other
+            sep = rng.choice([" ", ", ", "  ", " & ", " / "])
+            d.lines.append("keyword %s => %s;" % (sep.join(parts), names))
+        elif r < 0.85:
+            decl = [fresh_name(rng, used, "ka") for _ in range(rng.randint(1, 3))]
+            d.key_names.extend(decl)
+            d.lines.append("append %s;" % ", ".join(decl))
+        else:
+            decl = fresh_name(rng, used, "ka")
+            d.key_names.append(decl)
+            parts = [pattern_part(rng, d, allow_refs=False) for _ in range(rng.randint(1, 2))]
+            if rng.random() < 0.5:
+                name = fresh_name(rng, used, "k")
+                d.key_names.append(name)
+                d.lines.append("append %s %s => %s;" % (decl, " ".join(parts), name))
+            else:
+                d.lines.append("append %s => %s;" % (" ".join(parts), decl))
+        if rng.random() < 0.1:
+            d.lines.append(rng.choice(["", "-- comment", ";", "  ", "\f", "stray words 12 ;"]))
+    if rng.random() < 0.3:
+        d.lines.append("keyword #26 => keof;")
+    if rng.random() < 0.1:
+        parts = ["'" + "ab" * rng.randint(17, 40) + "'", '"' + "xy" * rng.randint(17, 30) + '"']
+        d.lines.append("keyword %s => klong;" % rng.choice(parts))
+    if invalid:
+        spoil(rng, d)
+    return d.text(rng)
+
+
+def spoil(rng, d):
+    r = rng.randrange(12)
+    if r == 0:
+        d.lines.append("set 'q' => late;")
+    elif r == 1:
+        d.lines.insert(0, "set 'a' => ;")
+    elif r == 2:
+        d.lines.insert(0, "set 'a' => twin; set 'b' => twin;")
+    elif r == 3:
+        d.lines.insert(0, "set 'a' => one two;")
+    elif r == 4:
+        d.lines.insert(0, "set 'a' skip => named;")
+    elif r == 5:
+        d.lines.append("keyword 'unfinished")
+        d.lines.append("keyword 'x' => kunfinished")
+    elif r == 6:
+        d.lines.append("keyword '%s' => ktoolong;" % ("ab" * 33))
+    elif r == 7:
+        d.lines.insert(0, "set #99999999999 => huge;")
+    elif r == 8:
+        d.lines.insert(0, "set succ(\xff) => over;")
+    elif r == 9:
+        d.lines.append("keyword kundefined 'x' => kx; keyword 'y' => ;")
+    elif r == 10 and d.set_names:
+        d.lines.append("keyword 'x' => %s;" % d.set_names[0])
+    else:
+        d.lines.insert(0, "set 'a' => x;")
+
+
+def mutate(rng, data):
+    """data with a few random edits at token-like places."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 4)):
+        if not data:
+            break
+        pos = rng.randrange(len(data))
+        r = rng.random()
+        if r < 0.3:
+            del data[pos:pos + rng.randint(1, 8)]
+        elif r < 0.6:
+            data[pos:pos] = rng.choice([b";", b"=>", b" more", b" empty", b"'", b'"', b"''",
+                                        b"#26", b" skip", b"\r\n", b"--", b" kx", b",", b"..",
+                                        b" double('')", b" control(\\)", b"\x1a", b"\t"])
+        elif r < 0.8:
+            # copy a line somewhere else
+            lines = bytes(data).split(b"\n")
+            if len(lines) > 2:
+                line = rng.choice(lines)
+                lines.insert(rng.randrange(len(lines)), line)
+                data = bytearray(b"\n".join(lines))
+        else:
+            data[pos] = rng.choice(ALPHABET)
+    return bytes(data)
+
+
+def random_input(rng, definition):
+    """A scanner input made from the definition's quoted texts and the common alphabet."""
+    pieces = []
+    for quote in (39, 34):
+        parts = definition.split(bytes([quote]))
+        pieces += [p for p in parts[1::2] if 0 < len(p) < 20]
+    pieces += [b"abc", b"x1", b"019", b"'it''s'", b"\\x", b"  ", b"\r\n", b"\n", b"\r", b"\t",
+               b"ab_9", b"''", b'""']
+    out = bytearray()
+    for _ in range(rng.randint(0, 12)):
+        r = rng.random()
+        if r < 0.5:
+            out += rng.choice(pieces)
+        elif r < 0.9:
+            out.append(rng.choice(ALPHABET))
+        else:
+            out.append(rng.randint(0, 255))
+    if rng.random() < 0.05:
+        out += b"\x1a" + b"after the end"
+    return bytes(out)
+
+
+def main(argv):
+    seed = int(argv[0]) if argv else 1
+    count = int(argv[1]) if len(argv) > 1 else 1
+    rng = random.Random(seed)
+    for i in range(count):
+        if i:
+            sys.stdout.buffer.write(b"\f\n")
+        sys.stdout.buffer.write(random_definition(rng))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
