@@ -167,6 +167,8 @@ def main(argv):
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
+            elif i % 5 == 2:
+                data = random_ldf.structured_definition(rng)
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)

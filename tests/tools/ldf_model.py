@@ -995,6 +995,8 @@ class Compiler:
             if x is not self.root and 0 <= x.key < len(self.key_names):
                 if self.key_names[x.key] != b"skipset":
                     k = enum_of.get(x.key, 0)
+            if k > 255:
+                raise range_error()  # a cell's key is 8 bits wide
             cells.append((nha.number if nha else 0, nva.number if nva else 0, x.ch, x.op, k))
         sets = self.sets()
         if sets:

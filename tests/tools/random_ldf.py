@@ -178,12 +178,88 @@ def random_definition(rng):
         if rng.random() < 0.1:
             d.lines.append(rng.choice(["", "-- comment", ";", "  ", "\f", "stray words 12 ;"]))
     if rng.random() < 0.3:
-        d.lines.append("keyword #26 => keof;")
+        name = rng.choice(d.key_names) if d.key_names and rng.random() < 0.3 else "keof"
+        d.lines.append("keyword #26 => %s;" % name)
+    if rng.random() < 0.1:
+        # empty patterns: the names are declared, nothing is stored
+        name = fresh_name(rng, used, "ke")
+        d.lines.append(rng.choice(["keyword => %s;", "keyword kmissing => %s;",
+                                   "append kdecl => %s;"]) % name)
+        d.key_names.append(name)
     if rng.random() < 0.1:
         parts = ["'" + "ab" * rng.randint(17, 40) + "'", '"' + "xy" * rng.randint(17, 30) + '"']
         d.lines.append("keyword %s => klong;" % rng.choice(parts))
     if invalid:
         spoil(rng, d)
+    return d.text(rng)
+
+
+def structured_definition(rng):
+    """A larger definition of the usual shape: sets, many keywords, names, numbers, strings."""
+    d = Definition()
+    used = set()
+    lines = d.lines
+    n_extra = rng.choice([0, 0, 0, 2, 5, 30, 120, 180, 186, 187])
+    if rng.random() < 0.5:
+        lines.append("set ' ', #9, #10, #12, #13 => skip;")
+    lines.append("set 'a'..'z', 'A'..'Z', '_' => letter;")
+    lines.append("set 'a'..'z', 'A'..'Z', '_', '0'..'9' %s => letdig;"
+                 % rng.choice(["more empty", "more", "empty", "", "more empty control(\\)"]))
+    lines.append("set '0'..'9' %s => digits;" % rng.choice(["more", "more empty", "", "empty"]))
+    lines.append("set ' '..'&', '('..'~', #128..#255 more %s %s => strchars;"
+                 % (rng.choice(["empty", ""]), rng.choice(["double('')", "control(\\)", ""])))
+    lines.append("set '+', '-' %s => sign;" % rng.choice(["empty", "", "more empty"]))
+    lines.append("set #0..#9, #11..#25, #27..#255 more empty => linetail;")
+    for i in range(n_extra):
+        lo = rng.randint(0, 250)
+        lines.append("set #%d..#%d%s => extra%d;" % (lo, lo + rng.randint(0, 5),
+                                                     rng.choice(["", " more", " empty"]), i))
+    sets = ["letter", "letdig", "digits", "strchars", "sign", "linetail"]
+    if rng.random() < 0.8:
+        lines.append("keyword letter letdig => kident;")
+    if rng.random() < 0.5:
+        lines.append("keyword '&' letter letdig => kident;")
+    lines.append("keyword digits => knumber;")
+    if rng.random() < 0.5:
+        lines.append("keyword digits '.' digits => kreal;")
+        lines.append("keyword digits '.' digits 'e' sign digits => kreal;")
+    lines.append("keyword #39 strchars #39 => kstring;")
+    if rng.random() < 0.4:
+        lines.append('keyword "//" linetail => kcomment;')
+    alphabet = rng.choice(["abc", "abcdefgh", "aAbB", "ab_9", "xyz\xe9\xc9"])
+    alphabet = alphabet.encode().decode("unicode_escape")
+    words = set()
+    for _ in range(rng.choice([5, 20, 60, 200, 400])):
+        words.add("".join(rng.choice(alphabet) for _ in range(rng.randint(1, 7))))
+    for w in sorted(words):
+        quote = 34 if rng.random() < 0.3 else 39
+        if len(w) == 1 and quote == 39:
+            pattern = char_token(rng, ord(w))
+        else:
+            pattern = quoted_text(rng, w, quote)
+        r = rng.random()
+        if r < 0.1:
+            pattern += " " + rng.choice(sets)
+        elif r < 0.15:
+            pattern = rng.choice(sets) + " " + pattern
+        name = "k" + "".join(c if c.isalnum() and c.isascii() else "_" for c in w.lower())
+        if rng.random() < 0.1:
+            name = "kword"
+        lines.append("keyword %s => %s;" % (pattern, name))
+    for op in rng.sample([":=", ":", "=", "<>", "<", "<=", "(", "(*", "*)", ".", "..", "^"],
+                         rng.randint(0, 8)):
+        lines.append('keyword "%s" => k%d;' % (op, len(used)))
+        used.add(op)
+    if rng.random() < 0.2:
+        n = rng.choice([63, 64, 65])
+        lines.append("keyword '%s' => kdeep;" % ("ab" * 40)[:n])
+    if rng.random() < 0.2:
+        lines.append("keyword " + " ".join(["letter"] * rng.choice([64, 65])) + " => kdeep;")
+    if rng.random() < 0.3:
+        lines.append("keyword #26 => keof;")
+    if rng.random() < 0.2:
+        lines.append("append kerror, keof;")
+    rng.shuffle(lines[len(lines) - len(words):])
     return d.text(rng)
 
 
