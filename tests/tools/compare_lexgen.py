@@ -169,6 +169,8 @@ def main(argv):
                 data = random_ldf.mutate(rng, rng.choice(seeds))
             elif i % 5 == 2:
                 data = random_ldf.structured_definition(rng)
+            elif i % 5 == 1:
+                data = random_ldf.soup_definition(rng)
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)

@@ -263,6 +263,58 @@ def structured_definition(rng):
     return d.text(rng)
 
 
+SET_SOUP = ["'a'", "'z'", "'0'", "''''", "'\"'", "#9", "#0", "#255", "#65", "#321", "..", "..",
+            ",", ",", ",", "more", "empty", "single", "double('')", "control(\\)", "double(x)",
+            "control('')", "pred(b)", "succ(y)", "succ(~)", "pred( )", "/", "&", ")", "12",
+            "'ab'", '"q"', "-- note\n", "set", "keyword", "(", "'"]
+TOKEN_SOUP = ["'a'", "'B'", "''''", "'ab'", "'it''s'", "'A''B'", '"x"', '"Q"', '"say ""hi"""',
+              "#97", "#0", "#26", "#10", "#256", "#1000", ",", "..", "/", "&", ")", "12", "more",
+              "skip", "-- note\n", "(", "x", "'", '"', "\t", "'\xe9'", '"\xc9\xe9"']
+
+
+def soup_definition(rng):
+    """Definitions with every kind of token in odd places."""
+    d = Definition()
+    used = set()
+    for i in range(rng.randint(0, 6)):
+        toks = [rng.choice(SET_SOUP) for _ in range(rng.randint(0, 8))]
+        r = rng.random()
+        if r < 0.3 and "SkipSet" in d.set_names:
+            r = 0.5
+        name = fresh_name(rng, used, "s")
+        if r < 0.1:
+            tail = "=> SkipSet"
+        elif r < 0.3:
+            tail = "skip"
+        elif r < 0.4:
+            tail = name + " => " + fresh_name(rng, used, "s")
+        else:
+            tail = "=> " + name
+        d.set_names.append(name if r >= 0.3 else "SkipSet")
+        toks.insert(rng.randint(0, len(toks)), tail)
+        d.lines.append("set " + " ".join(toks) + rng.choice([";", " ;", ";;", "; -- end"]))
+    for _ in range(rng.randint(1, 10)):
+        append = rng.random() < 0.2
+        toks = [rng.choice(TOKEN_SOUP) for _ in range(rng.randint(0, 5))]
+        if d.set_names and rng.random() < 0.5:
+            toks.insert(rng.randint(0, len(toks)), rng.choice(d.set_names))
+        if d.key_names and rng.random() < 0.3:
+            toks.insert(rng.randint(0, len(toks)), rng.choice(d.key_names))
+        if append:
+            decl = fresh_name(rng, used, "ka")
+            d.key_names.append(decl)
+            toks.insert(0, decl)
+        if d.key_names and rng.random() < 0.2:
+            name = rng.choice(d.key_names)
+        else:
+            name = fresh_name(rng, used, "k")
+            d.key_names.append(name)
+        if rng.random() < 0.9:
+            toks += ["=>", name] + [rng.choice(TOKEN_SOUP) for _ in range(rng.choice([0, 0, 1]))]
+        d.lines.append(("append " if append else "keyword ") + " ".join(toks) + ";")
+    return d.text(rng)
+
+
 def spoil(rng, d):
     r = rng.randrange(12)
     if r == 0:
