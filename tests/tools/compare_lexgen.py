@@ -89,6 +89,7 @@ class Comparison:
         self.errors = 0
         self.differences = 0
         self.endless = 0
+        self.ldf = None
 
     def record(self, kind, files, model, product):
         self.differences += 1
@@ -111,16 +112,23 @@ class Comparison:
         with open(def_path, "wb") as f:
             f.write(data)
         images = rng.random() < 0.5
-        model = model_tables(data, images)
+        tables = model_tables(data, images)
         cmd = [self.lexgen, "tables", def_path] + (["--key-images"] if images else [])
         product = run(cmd)
-        if model[0] != 0:
+        if tables[0] != 0:
             self.errors += 1
-        if not agree(model, product):
+        if not agree(tables, product):
             self.record("tables" + (" --key-images" if images else ""),
-                        {"def.ldf": data}, model, product)
+                        {"def.ldf": data}, tables, product)
             return
-        if model[0] != 0:
+        if self.ldf is not None and rng.random() < 0.3:
+            # the definition itself, read by the definition language's own description
+            self.inputs += 1
+            model = model_scan(self.ldf[1], data)
+            product = run([self.lexgen, "scan", self.ldf[0], def_path])
+            if not agree(model, product):
+                self.record("scan ldf.ldf", {"input.txt": data}, model, product)
+        if tables[0] != 0:
             return
         for _ in range(n_inputs):
             source = random_ldf.random_input(rng, data)
@@ -164,6 +172,9 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="lexgen_compare_") as work:
         keep = args.keep or os.path.join(work, "differences")
         cmp = Comparison(args.lexgen, keep, args.quiet)
+        ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
+        if os.path.exists(ldf):
+            cmp.ldf = (ldf, open(ldf, "rb").read())
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
