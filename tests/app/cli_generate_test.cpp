@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // A template that shows the unit name, the component name and page, and every condition.
 const char* const kConditionsTemplate =

@@ -10,39 +10,13 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/cli_run.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
 
 const std::string kSourceDir = LEXGEN_SOURCE_DIR;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunLexgen(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& text)
-      : path_((std::filesystem::temp_directory_path() /
-               ("lexgen_scan_" + std::to_string(::getpid()) + "_" + name))
-                  .string()) {
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Words and runs of odd bytes, nothing skipped: every line end shows up as a token.
 constexpr const char* kWordsAndOddBytes =

@@ -14,48 +14,14 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/cli_run.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
 
 const std::string kSourceDir = LEXGEN_SOURCE_DIR;
 const std::string kTestDir = LEXGEN_TEST_DIR;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunLexgen(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A definition written to a temporary file for one test.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& text)
-      : path_((std::filesystem::temp_directory_path() /
-               ("lexgen_cli_" + std::to_string(::getpid()) + "_" + name))
-                  .string()) {
-    std::ofstream(path_, std::ios::binary) << text;
-  }
-  ~TempFile() { std::filesystem::remove(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void ExpectMatchesGolden(const std::string& actual, const std::string& goldenName) {
   const std::string path = kTestDir + "/golden/" + goldenName;
@@ -66,7 +32,7 @@ void ExpectMatchesGolden(const std::string& actual, const std::string& goldenNam
   }
   ASSERT_TRUE(std::filesystem::exists(path))
       << path << " is missing; run with LEXGEN_UPDATE_GOLDENS=1 to create it";
-  EXPECT_EQ(actual, ReadFile(path)) << "differs from " << path;
+  EXPECT_EQ(actual, ReadBytes(path)) << "differs from " << path;
 }
 
 TEST(GoldenOutputs, TablesAndScansOfTheExamples) {

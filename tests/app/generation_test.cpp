@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scanner/run_error.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 const fs::path kFixtures = fs::path(LEXGEN_TEST_DIR) / "fixtures";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // The unit's lines; every line must end with CR LF.
 Lines UnitLines(const fs::path& path) {

@@ -13,19 +13,12 @@
 #include "scanner/definition_tables.h"
 #include "scanner/run_error.h"
 #include "scanner/scan_engine.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
 
 const std::string kExamples = std::string(LEXGEN_SOURCE_DIR) + "/examples/";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(SelfHosting, DefinitionLanguageCompilesToTheBuiltInTables) {
   CollectingDiagnostics diagnostics;
@@ -77,8 +70,8 @@ TEST(SelfHosting, CompiledTablesScanLikeTheBuiltInOnes) {
   const ScanTables built = compiler.BuildScanTables();
 
   std::vector<std::string> inputs = {
-      ReadFile(kExamples + "ldf.ldf"),
-      ReadFile(kExamples + "pascal.ldf"),
+      ReadBytes(kExamples + "ldf.ldf"),
+      ReadBytes(kExamples + "pascal.ldf"),
       // the lexical edge cases of the definition language, a line each
       "set SET settings se s\nab _x x1 1x\nkeyword keywords append appendix app(\n"
       "more,more single; skip skipper emptyset\ndouble('') double(a) Control(X) "
@@ -147,6 +140,30 @@ TEST(DefinitionCompiler, SkipStepAndEscapeTable) {
   EXPECT_EQ(compiler.EmitEscapeTable(),
             (std::vector<std::string>{"  CDXChar: array ['A'..'C'] of char = (",
                                       "       #0, #0, '''');"}));
+}
+
+// The scan stops at the end-marker token's key. Only a pattern that is #26 alone makes that
+// key; a key that the linking passes copy onto the #26 cell (here kany, whose set holds #26)
+// must not end the scan at the first "a".
+TEST(DefinitionCompiler, EndKeyComesOnlyFromThePatternThatIsTheEndMarker) {
+  const std::string anyChar = "set #0..'z' => anych;\nkeyword anych => kany;\n";
+  struct Case {
+    std::string definition;
+    int32_t endKey;  // TKey ordinal; -1 none
+  } cases[] = {
+      {anyChar + "keyword #26 'x' => kzx;\n", -1},
+      {anyChar + "keyword #26 'x' => kzx;\nkeyword #26 => keof;\n", 3},
+      {anyChar + "keyword #26 => keof;\nkeyword 'y' #26 => kyeof;\n", 2},
+      {"keyword #26 => ka;\nkeyword #26 => kb;\nkeyword 'a' => ka;\n", 2},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition);
+    CollectingDiagnostics diagnostics;
+    DefinitionCompiler compiler(diagnostics);
+    compiler.ParseDefinitionText(c.definition);
+    compiler.Link();
+    EXPECT_EQ(compiler.BuildScanTables().EndKey, c.endKey);
+  }
 }
 
 }  // namespace

@@ -7,17 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include "test_files.h"
 
 namespace lexgen {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Quote(const std::string& arg) {
   std::string quoted = "'";
@@ -80,8 +76,8 @@ CommandResult RunCommand(const std::vector<std::string>& args) {
   const int raw = std::system(line.c_str());
   CommandResult result;
   result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadFile(base.string() + ".out");
-  result.err = ReadFile(base.string() + ".err");
+  result.out = ReadBytes(base.string() + ".out");
+  result.err = ReadBytes(base.string() + ".err");
   fs::remove(base.string() + ".out");
   fs::remove(base.string() + ".err");
   return result;
@@ -196,11 +192,6 @@ std::vector<fs::path> FpcSample() {
   std::vector<fs::path> sample;
   for (size_t i = 0; i < all.size(); i += 30) sample.push_back(all[i]);
   return sample;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "test_files.h"
 
 namespace lexgen {
 
@@ -58,7 +59,6 @@ std::vector<std::filesystem::path> RepositorySources();
 /// Every 30th Pascal source of the installed Free Pascal run-time library, in name order.
 std::vector<std::filesystem::path> FpcSample();
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::vector<std::string> SplitLines(const std::string& text);
 std::vector<std::string> SplitTabs(const std::string& line);
 bool StartsWith(const std::string& text, const std::string& prefix);

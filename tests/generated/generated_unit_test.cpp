@@ -250,8 +250,8 @@ TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
       if (length == 7) definition += "keyword " + pattern + "'b' => kb;\n";
     }
   }
-  WriteFile(dir / "overflow.ldf", definition);
-  WriteFile(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
+  WriteBytes(dir / "overflow.ldf", definition);
+  WriteBytes(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
   const UnitBuild build = BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {});
   ASSERT_TRUE(build.ok) << build.log;
   const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt");
@@ -290,8 +290,8 @@ TEST(GeneratedUnitSize, TwentyThousandKeywordsCompileAndScan) {
     }
   }
   definition += "keyword letter letdig => kident;\n";
-  WriteFile(dir / "keywords.ldf", definition);
-  WriteFile(dir / "input.txt", input);
+  WriteBytes(dir / "keywords.ldf", definition);
+  WriteBytes(dir / "input.txt", input);
   const UnitBuild build = BuildUnit("keywords20000_unit", dir / "keywords.ldf", {});
   ASSERT_TRUE(build.ok) << build.log;
   const std::string expected = LexgenScan(dir / "keywords.ldf", dir / "input.txt");
@@ -360,7 +360,7 @@ TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
     }
     const fs::path dir = WorkDir() / ("random" + std::to_string(round));
     fs::create_directories(dir);
-    WriteFile(dir / "random.ldf", definition);
+    WriteBytes(dir / "random.ldf", definition);
     std::vector<fs::path> inputs;
     for (int i = 0; i < 6; ++i) {
       std::string text;
@@ -369,7 +369,7 @@ TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
         text += pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
       }
       inputs.push_back(dir / ("input" + std::to_string(i) + ".txt"));
-      WriteFile(inputs.back(), text);
+      WriteBytes(inputs.back(), text);
     }
     const UnitBuild build =
         BuildUnit("random_unit" + std::to_string(round), dir / "random.ldf", {"--convert-list"});

@@ -89,8 +89,8 @@ TEST(CheckKeyNames, RefusedNameStopsGenerationBeforeAnythingIsWritten) {
   const fs::path dir = WorkDir() / "refused_name";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  WriteFile(dir / "bad.ldf", "keyword 'x' => kx;\nkeyword 'e' => end;\n");
-  WriteFile(dir / "Lex.pas", "old unit");
+  WriteBytes(dir / "bad.ldf", "keyword 'x' => kx;\nkeyword 'e' => end;\n");
+  WriteBytes(dir / "Lex.pas", "old unit");
   const CommandResult run = RunCommand(
       {LEXGEN_EXE, "generate", (dir / "bad.ldf").string(), "-o", (dir / "Lex.pas").string()});
   EXPECT_EQ(1, run.status);
@@ -146,7 +146,7 @@ TEST(CheckKeyNames, EveryOtherNameOfTheTemplateCompilesAsAKey) {
   ASSERT_LT(count, 255) << "keys are 8-bit";
   const fs::path dir = WorkDir() / "free_names";
   fs::create_directories(dir);
-  WriteFile(dir / "names.ldf", definition);
+  WriteBytes(dir / "names.ldf", definition);
   ASSERT_EQ("", CheckText(definition));
   const std::vector<std::string> all = {
       "--key-images", "--show-tree", "--skip-func", "--copy-func",  "--convert-list",

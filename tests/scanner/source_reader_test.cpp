@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scanner/lower_case.h"
+#include "test_files.h"
 
 namespace lexgen {
 namespace {
@@ -22,11 +23,6 @@ const std::string kEnd = "\x1A";
 std::filesystem::path TempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() /
          ("lexgen_reader_" + std::to_string(getpid()) + "_" + name);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 std::string RaisedBy(const std::function<void()>& action) {
@@ -78,7 +74,7 @@ TEST_P(ReaderSplit, FromMemoryAndFromFile) {
   EXPECT_EQ(fromText.SourceLines(), GetParam().entries);
 
   const auto path = TempPath("split");
-  WriteFile(path, GetParam().text);
+  WriteBytes(path, GetParam().text);
   SourceReader fromFile;
   fromFile.LoadSource(path.string());
   EXPECT_EQ(fromFile.SourceLines(), GetParam().entries);
@@ -92,7 +88,7 @@ TEST(SourceReader, LoadsAFileBiggerThanOneReadBuffer) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
   const auto path = TempPath("big");
-  WriteFile(path, text);
+  WriteBytes(path, text);
   SourceReader reader;
   reader.LoadSource(path.string());
   ASSERT_EQ(reader.SourceLines().size(), 20001u);
@@ -207,7 +203,7 @@ TEST(SourceReader, FileErrors) {
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(""); }), "File not found");
 
   const auto file = TempPath("plain");
-  WriteFile(file, "x");
+  WriteBytes(file, "x");
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource((file / "below").string()); }), "Invalid filename");
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::string(5000, 'n')); }), "Invalid filename");
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::filesystem::temp_directory_path().string()); }),
