@@ -78,7 +78,7 @@ std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) {
 }
 
 ScanTables DefinitionCompiler::BuildScanTables() {
-  return lexgen::BuildScanTables(*state_.root, state_.symbols);
+  return lexgen::BuildScanTables(*state_.root, state_.symbols, state_.endMarkerKey);
 }
 
 std::vector<std::string> DefinitionCompiler::TokenKeyNames() const {

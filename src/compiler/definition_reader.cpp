@@ -368,6 +368,9 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   }
   if (!record->Image.empty())
     state_.propagator.Insert(*state_.root, record->Image, record->Detail, keyIndex);
+  // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
+  if (record->Image == "\x1A" && (record->Detail[0] == '?' || record->Detail[0] == '*'))
+    state_.endMarkerKey = keyIndex;
 }
 
 }  // namespace lexgen

@@ -26,6 +26,7 @@ struct DefinitionState {
   OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
   std::vector<SourceLocation> nameLocations;  ///< where each KeyNames entry was added
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
+  int32_t endMarkerKey = -1;  ///< key index of the last pattern that is #26 alone; -1 none
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"

@@ -27,7 +27,8 @@ std::vector<const PatternNode*> CellsInOrder(const PatternNode& root) {
 
 }  // namespace
 
-ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols) {
+ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
+                           int32_t endMarkerKey) {
   ScanTables tables;
 
   // Sets and escape characters as the generated unit declares them: one entry per set
@@ -75,17 +76,8 @@ ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols) 
     tables.CLex.push_back(cell);
   }
 
-  // The end-marker token: a pattern that is the single character code 26, i.e. a literal
-  // node for it in the top-level list that carries a key.
-  for (const PatternNode* node = root.Alt.get(); node; node = node->Alt.get()) {
-    if (node->Ch == 26 && (node->Op == UseCase || node->Op == NoCase) && node->Key != -1) {
-      const int32_t k = ordinal(node->Key);
-      if (k > 0) {
-        tables.EndKey = k;
-        break;
-      }
-    }
-  }
+  // The end-marker token's key; kundef (a token under "skipset") ends nothing.
+  if (const int32_t k = ordinal(endMarkerKey); k > 0) tables.EndKey = k;
   return tables;
 }
 

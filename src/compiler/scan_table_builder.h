@@ -9,8 +9,11 @@
 namespace lexgen {
 
 /// Builds ScanTables from the linked tree, cells in numbering order (the tree is not changed). Cell
-/// keys are TKey ordinals (see key_enumeration.h); EndKey is the key of the one-character pattern
-/// #26, if any. Raises RunError(kRangeCheckError) when a cell's key ordinal does not fit in 8 bits.
-ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols);
+/// keys are TKey ordinals (see key_enumeration.h); EndKey is the ordinal of `endMarkerKey`, the key
+/// index of the pattern #26 alone (-1: none; the linking passes may copy other keys onto the #26
+/// cell, which do not count). Raises RunError(kRangeCheckError) when a cell's key ordinal does not
+/// fit in 8 bits.
+ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
+                           int32_t endMarkerKey);
 
 }  // namespace lexgen

@@ -18,7 +18,7 @@ using testing::WorkedExample;
 TEST(BuildScanTables, WorkedExampleCellsMatchTheEmittedTable) {
   WorkedExample example;
   example.Link();
-  const ScanTables tables = BuildScanTables(*example.root, example.symbols);
+  const ScanTables tables = BuildScanTables(*example.root, example.symbols, -1);
   // TKey = (kundef, kif, kident, kin): the cell keys are these ordinals.
   const struct {
     int32_t nha, nva;
@@ -54,7 +54,7 @@ TEST(BuildScanTables, SetsSkipLetterEscapesAndEndKey) {
   InsertPattern(*root, "B", "D", kword);
   InsertPattern(*root, " ", "?", 0);  // under "skipset": no key
   InsertPattern(*root, "\x1A", "?", keof);
-  const ScanTables tables = BuildScanTables(*root, symbols);
+  const ScanTables tables = BuildScanTables(*root, symbols, keof);
   ASSERT_EQ(tables.CSet.size(), 2u);
   EXPECT_TRUE(tables.CSet[0].Has(' '));
   EXPECT_EQ(tables.CDXChar, (std::vector<uint8_t>{0, '\''}));
@@ -72,7 +72,7 @@ TEST(BuildScanTables, NoSetsGiveOneEmptySet) {
   AddToken(symbols, "kx");
   auto root = MakePatternRoot();
   InsertPattern(*root, "x", "*", 0);
-  const ScanTables tables = BuildScanTables(*root, symbols);
+  const ScanTables tables = BuildScanTables(*root, symbols, -1);
   ASSERT_EQ(tables.CSet.size(), 1u);
   EXPECT_TRUE(tables.CSet[0].Empty());
   EXPECT_EQ(tables.CDXChar, std::vector<uint8_t>{0});
@@ -85,10 +85,10 @@ TEST(BuildScanTables, KeyOrdinalBeyondEightBitsIsARangeError) {
   for (int i = 0; i < 256; ++i) AddToken(symbols, "k" + std::to_string(i));
   auto root = MakePatternRoot();
   InsertPattern(*root, "a", "*", 254);  // ordinal 255 fits
-  EXPECT_EQ(BuildScanTables(*root, symbols).CLex[1].K, 255);
+  EXPECT_EQ(BuildScanTables(*root, symbols, -1).CLex[1].K, 255);
   InsertPattern(*root, "b", "*", 255);  // ordinal 256 does not
   try {
-    BuildScanTables(*root, symbols);
+    BuildScanTables(*root, symbols, -1);
     FAIL();
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "Range check error");

@@ -32,20 +32,6 @@ def run(cmd):
     return p.returncode, p.stdout, p.stderr
 
 
-def run_prefix(cmd, size):
-    """The first size bytes that cmd prints; the command is stopped then."""
-    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = b""
-    while len(out) < size:
-        chunk = p.stdout.read(size - len(out))
-        if not chunk:
-            break
-        out += chunk
-    p.kill()
-    p.wait()
-    return 0, out, b""
-
-
 def model_tables(data, images):
     try:
         text, _ = ldf_model.tables_text(data, images)
@@ -57,8 +43,6 @@ def model_tables(data, images):
 def model_scan(definition, source):
     try:
         text, error = ldf_model.scan_text(definition, source)
-    except ldf_model.EndlessScan as endless:
-        return None, endless.text, b""
     except ldf_model.RunError as error:
         return 1, b"", error.text.encode()
     if error is not None:
@@ -69,10 +53,8 @@ def model_scan(definition, source):
 def agree(model, product):
     m_status, m_out, m_err = model
     p_status, p_out, p_err = product
-    if m_status != p_status:
+    if m_status != p_status or m_out != p_out:
         return False
-    if m_status == 0:
-        return m_out == p_out
     for text in FIXED_TEXTS:
         if m_err == text.encode() and text.encode() not in p_err:
             return False
@@ -88,7 +70,6 @@ class Comparison:
         self.inputs = 0
         self.errors = 0
         self.differences = 0
-        self.endless = 0
         self.ldf = None
 
     def record(self, kind, files, model, product):
@@ -137,13 +118,7 @@ class Comparison:
             with open(in_path, "wb") as f:
                 f.write(source)
             model = model_scan(data, source)
-            if model[0] is None:
-                # Both go on for ever: compare what lexgen prints up to the first repetition.
-                self.endless += 1
-                product = run_prefix([self.lexgen, "scan", def_path, in_path], len(model[1]))
-                model = (0, model[1], b"")
-            else:
-                product = run([self.lexgen, "scan", def_path, in_path])
+            product = run([self.lexgen, "scan", def_path, in_path])
             if not agree(model, product):
                 self.record("scan", {"def.ldf": data, "input.txt": source}, model, product)
                 return
@@ -182,14 +157,13 @@ def main(argv):
                 data = random_ldf.structured_definition(rng)
             elif i % 5 == 1:
                 data = random_ldf.soup_definition(rng)
+            elif i % 10 == 3:
+                data = random_ldf.optional_definition(rng)
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)
         print("compared %d definitions (%d end in an error) and %d scanner inputs: "
               "%d differences" % (cmp.definitions, cmp.errors, cmp.inputs, cmp.differences))
-        if cmp.endless:
-            print("(%d inputs make both scan for ever; compared up to the first repetition)"
-                  % cmp.endless)
         if cmp.differences and not args.keep:
             print("(rerun with --keep DIR to keep the cases)")
     return 1 if cmp.differences else 0

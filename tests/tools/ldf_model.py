@@ -489,7 +489,7 @@ class Compiler:
         self.root = Node(0, NOP, key=0)
         self.messages = []
         self.token_definitions_seen = False
-        self.end_keys = set()  # key indices of patterns made only of character code 26
+        self.end_key = -1  # key index of the last pattern made only of character code 26
 
     # -- diagnostics
     def warn(self, text):
@@ -694,7 +694,7 @@ class Compiler:
             elements.append((lower(c) if op == NOCASE else c, op))
         if len(elements) == 1 and elements[0][0] == END_MARKER and elements[0][1] in (USECASE,
                                                                                       NOCASE):
-            self.end_keys.add(key)
+            self.end_key = key
         n = len(elements)
         current = prev = self.root
         descended = False
@@ -1004,10 +1004,13 @@ class Compiler:
             escapes = [self.escape_chars[c] for c in range(65, sets[-1].letter + 1)]
         else:
             set_bits, escapes = [0], [0]
+        # The end-marker token's key (the last definition of the pattern #26 gave it); the
+        # scan stops when it is returned.
         end_keys = set()
-        for i in self.end_keys:
-            if 0 <= i < len(self.key_names) and self.key_names[i] != b"skipset":
-                end_keys.add(enum_of.get(i, 0))
+        i = self.end_key
+        if 0 <= i < len(self.key_names) and self.key_names[i] != b"skipset":
+            end_keys.add(enum_of.get(i, 0))
+        end_keys.discard(0)
         return Tables(set_bits, escapes, self.skip_letter(), cells), end_keys
 
     def key_name_of(self, k):
@@ -1077,19 +1080,11 @@ def person_line_starts(text):
     return starts
 
 
-class EndlessScan(Exception):
-    """The scanner returned a token without moving on: every later call gives it again."""
-
-    def __init__(self, text):
-        super().__init__("endless scan")
-        self.text = text
-
-
 def scan_text(definition, source):
     """The lines that 'lexgen scan' prints, and the RunError that ended it (or None).
 
-    Raises EndlessScan with the lines up to and including the first repeated token when a call
-    leaves the reader where it was, since the scan would then never end.
+    A call that leaves the reader where the previous one left it would return the same empty
+    token for ever: the scan stops there with an error, without printing that token again.
     """
     c = compile_definition(definition)
     tables, end_keys = c.scanner_tables()
@@ -1101,6 +1096,8 @@ def scan_text(definition, source):
         while True:
             before = (reader.pos(), reader.next_char)
             k = engine.next_key()
+            if (reader.pos(), reader.next_char) == before and not reader.consumed_end_marker():
+                raise RunError("The token matches empty text here; the scan cannot go on")
             if engine.token_line < len(reader.starts):
                 offset = reader.starts[engine.token_line] + engine.token_col - 1
             else:
@@ -1111,8 +1108,6 @@ def scan_text(definition, source):
                        escape_text(engine.key_text) + b"\n")
             if reader.consumed_end_marker() or k in end_keys:
                 break
-            if (reader.pos(), reader.next_char) == before:
-                raise EndlessScan(b"".join(out))
     except RunError as error:
         return b"".join(out), error
     return b"".join(out), None
@@ -1149,10 +1144,6 @@ def main(argv):
             return 1
         try:
             text, error = scan_text(definition, source)
-        except EndlessScan as endless:
-            sys.stdout.buffer.write(endless.text)
-            print("error: the scan does not move on", file=sys.stderr)
-            return 3
         except RunError as error:
             print("error: " + error.text, file=sys.stderr)
             return 1

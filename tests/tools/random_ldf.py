@@ -315,6 +315,41 @@ def soup_definition(rng):
     return d.text(rng)
 
 
+def optional_definition(rng):
+    """Many short patterns over a few sets, most of them optional, with keys reused: the
+    optional-key walk after each keyword definition decides most of the keys."""
+    d = Definition()
+    used = set()
+    kinds = ["empty", "more empty", "", "more", "empty double('')", "more empty control(\\)"]
+    for i in range(rng.randint(1, 5)):
+        name = fresh_name(rng, used, "s")
+        lo = rng.choice(b"abcx")
+        d.lines.append("set '%s'..'%s' %s => %s;" % (chr(lo), chr(lo + rng.randint(0, 2)),
+                                                     rng.choice(kinds), name))
+        d.set_names.append(name)
+    keys = [fresh_name(rng, used, "k") for _ in range(rng.randint(1, 8))]
+    for _ in range(rng.randint(5, 80)):
+        parts = []
+        for _ in range(rng.randint(1, 5)):
+            r = rng.random()
+            if r < 0.5:
+                parts.append(rng.choice(d.set_names))
+            elif r < 0.8:
+                parts.append("'%s'" % rng.choice("abcx"))
+            elif r < 0.9:
+                parts.append('"%s"' % rng.choice("aAbx"))
+            elif d.key_names:
+                parts.append(rng.choice(d.key_names))
+        name = rng.choice(keys)
+        if name not in d.key_names:
+            d.key_names.append(name)
+        kind = "append" if rng.random() < 0.1 else "keyword"
+        if kind == "append":
+            parts = [p for p in parts if p.startswith(("'", '"'))] or ["'a'"]
+        d.lines.append("%s %s => %s;" % (kind, " ".join(parts), name))
+    return d.text(rng)
+
+
 def spoil(rng, d):
     r = rng.randrange(12)
     if r == 0:
