@@ -52,7 +52,8 @@ class Definition:
 
 def fresh_name(rng, used, prefix):
     while True:
-        n = prefix + "".join(rng.choice(NAME_LETTERS) for _ in range(rng.randint(1, 5)))
+        length = rng.randint(1, 5) if rng.random() < 0.95 else rng.randint(6, 70)
+        n = prefix + "".join(rng.choice(NAME_LETTERS) for _ in range(length))
         if n.lower() not in used and n.lower() not in ("set", "skip", "more", "single",
                                                        "empty", "keyword", "append"):
             used.add(n.lower())
@@ -199,7 +200,7 @@ def structured_definition(rng):
     d = Definition()
     used = set()
     lines = d.lines
-    n_extra = rng.choice([0, 0, 0, 2, 5, 30, 120, 180, 186, 187])
+    n_extra = rng.choice([0, 0, 0, 2, 5, 30, 120, 184, 185, 186])
     if rng.random() < 0.5:
         lines.append("set ' ', #9, #10, #12, #13 => skip;")
     lines.append("set 'a'..'z', 'A'..'Z', '_' => letter;")
