@@ -353,8 +353,12 @@ def optional_definition(rng):
 
 
 def spoil(rng, d):
-    r = rng.randrange(12)
-    if r == 0:
+    r = rng.randrange(13)
+    if r == 12:
+        # no name at all: the pattern goes to position 0, which may not exist
+        d.lines.insert(0 if not d.set_names else len(d.set_names),
+                       rng.choice(["keyword 'a' => x;", "keyword 'a' => ;", "append 'a' => ;"]))
+    elif r == 0:
         d.lines.append("set 'q' => late;")
     elif r == 1:
         d.lines.insert(0, "set 'a' => ;")
