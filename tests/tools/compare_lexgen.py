@@ -84,8 +84,16 @@ class Comparison:
                 f.write(out)
             with open(os.path.join(case, side + ".err"), "wb") as f:
                 f.write(b"status %d\n" % status + err)
-        if not self.quiet:
-            print("difference (%s): %s" % (kind, case), file=sys.stderr)
+        if not self.quiet or self.differences <= 3:
+            print("difference (%s): %s" % (kind, case))
+            print("  exit status: model %d, lexgen %d" % (model[0], product[0]))
+            m_lines, p_lines = model[1].split(b"\n"), product[1].split(b"\n")
+            for i, (a, b) in enumerate(zip(m_lines + [b"<end>"], p_lines + [b"<end>"])):
+                if a != b:
+                    print("  first different line %d:\n    model:  %r\n    lexgen: %r" % (
+                        i + 1, a[:200], b[:200]))
+                    break
+            print("  definition: %r" % files.get("def.ldf", b"examples/ldf.ldf")[:600])
 
     def check(self, data, rng, n_inputs, work):
         self.definitions += 1
