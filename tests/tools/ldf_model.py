@@ -464,17 +464,14 @@ def compare_elements(a_ch, a_op, node):
     return 0
 
 
-# The modifiers add properties; the operation follows from them.
-_OP_OF = {}
-for _m in (False, True):
-    for _esc in ("", "D", "X"):
-        for _e in (False, True):
-            letter = {("", False, False): "s", ("D", False, False): "d", ("X", False, False): "x",
-                      ("", False, True): "e", ("D", False, True): "f", ("X", False, True): "q",
-                      ("", True, False): "S", ("D", True, False): "D", ("X", True, False): "X",
-                      ("", True, True): "E", ("D", True, True): "F", ("X", True, True): "Q"}[
-                          (_esc, _m, _e)]
-            _OP_OF[(_m, _esc, _e)] = OP_LETTERS.index(letter.encode())
+# The modifiers add properties (more, an escape kind "D" or "X", empty); the operation
+# follows from them: (more, escape kind, empty) -> operation code.
+_OP_OF = {
+    (False, "", False): SSET, (False, "D", False): SDSET, (False, "X", False): SXSET,
+    (False, "", True): SESET, (False, "D", True): SDESET, (False, "X", True): SXESET,
+    (True, "", False): MSET, (True, "D", False): MDSET, (True, "X", False): MXSET,
+    (True, "", True): MESET, (True, "D", True): MDESET, (True, "X", True): MXESET,
+}
 
 
 class Compiler:
