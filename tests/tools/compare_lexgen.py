@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree clean when run from a test
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ldf_model  # noqa: E402
