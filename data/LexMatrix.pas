@@ -125,8 +125,7 @@ type
     FWholeText: Boolean;        { read on after a token with the end-marker token's key }
     FKeyText: AnsiString;
     FKeyTextValid: Boolean;
-    FKeyFrom: Integer;          { KeyText is FBuf[FKeyFrom .. FKeyFrom + FKeyLen - 1] }
-    FKeyLen: Integer;
+    FKeyFrom: Integer;          { KeyText is FBuf[FKeyFrom .. FTokenTo], or '' }
     FSkipFrom: Integer;         { characters passed over before the last token start here }
     FTokenFrom: Integer;        { the last token is FBuf[FTokenFrom .. FTokenTo] }
     FTokenTo: Integer;
@@ -155,6 +154,7 @@ type
     procedure IndexPersonLines;
     function PersonLine(OrigPos: Integer): Integer;
     function GetKeyText: AnsiString;
+    procedure KeepKeyText;
     function GetTokenLine: Integer;
     function GetTokenCol: Integer;
   public
@@ -336,14 +336,6 @@ type
     Cell: Integer;     { the cell tried at this level }
     Pos: Integer;      { reader position when the level was entered }
     Line: Integer;
-  end;
-
-  TLxAccept = record
-    Pos: Integer;
-    Line: Integer;
-    EndCol: Integer;   { column of the last character that belongs to the token }
-    NextChar: Boolean;
-    K: TKey;
   end;
 
 { note [skip step]
@@ -541,11 +533,7 @@ var
   C: AnsiChar;
   Open: Boolean;
 begin
-  if not FKeyTextValid then
-  begin
-    FKeyText := GetKeyText;
-    FKeyTextValid := True;
-  end;
+  KeepKeyText;
   Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
   if Len < 0 then
     Len := Length(Text);
@@ -622,6 +610,7 @@ end;
 
 procedure TLexScanner.Restart;
 begin
+  KeepKeyText;
   FPos := 0;
   FLine := 0;
   FLineStart := 0;
@@ -766,15 +755,20 @@ begin
 end;
 
 { note [accepting point]
-  Every matched cell with a key is recorded. The token is the last recorded one, except
-  that among the records at the end of the list that end in the same column the first
-  recorded wins: so a keyword beats an identifier of the same letters, because the
-  keyword's cell is recorded before the identifier cell that follows it. }
+  Every matched cell with a key is an accepting point. The token is the last one, except
+  that among the points at the end of the list that end in the same column the first one
+  wins: so a keyword beats an identifier of the same letters, because the keyword's cell
+  is matched before the identifier cell that follows it. The winner is therefore known as
+  the walk goes: a point that ends in the winner's column leaves it in place, any other
+  becomes the winner. Only the winner and the number of points (limited to LxMaxAccept)
+  are kept. }
 function TLexScanner.NextKey: TKey;
 var
   Path: array [0..LxMaxLevel] of TLxLevel;
-  Accept: array [1..LxMaxAccept] of TLxAccept;
-  Level, AcceptCount, Cur, Next, I, LastEnd, TokenStart, RootPos: Integer;
+  Level, AcceptCount, Cur, Next, EndCol, TokenStart, RootPos: Integer;
+  BestPos, BestLine, BestEndCol: Integer;  { the winning accepting point so far }
+  BestNextChar: Boolean;
+  BestKey: TKey;
   Cell: ^TICell;
   S: ^TLxCharSet;
   C, X, Lower: AnsiChar;
@@ -790,6 +784,7 @@ begin
   RootPos := -1;
   Result := kundef;
   AcceptCount := 0;
+  BestEndCol := 0;
   FSkipFrom := FPos + Ord(NextChar);
   if FHasSkip then
     PassSkipped  { does what the skip step below does; see note [skip step] }
@@ -894,14 +889,19 @@ begin
     begin
       if Cell^.K <> kundef then
       begin
+        { See note [accepting point]. }
         if AcceptCount = LxMaxAccept then
           LxRangeError;
         Inc(AcceptCount);
-        Accept[AcceptCount].Pos := FPos;
-        Accept[AcceptCount].Line := FLine;
-        Accept[AcceptCount].EndCol := FPos - FLineStart - Ord(not NextChar);
-        Accept[AcceptCount].NextChar := NextChar;
-        Accept[AcceptCount].K := Cell^.K;
+        EndCol := FPos - FLineStart - Ord(not NextChar);
+        if (AcceptCount = 1) or (EndCol <> BestEndCol) then
+        begin
+          BestPos := FPos;
+          BestLine := FLine;
+          BestEndCol := EndCol;
+          BestNextChar := NextChar;
+          BestKey := Cell^.K;
+        end;
       end;
       Next := Cell^.Nha;
       if Next = 0 then
@@ -970,23 +970,15 @@ begin
       NextChar := False;
     end;
   until False;
-  { See note [accepting point]. }
   if AcceptCount > 0 then
   begin
-    I := AcceptCount;
-    LastEnd := Accept[I].EndCol;
-    while (I > 1) and (Accept[I - 1].EndCol = LastEnd) do
-      Dec(I);
-    Result := Accept[I].K;
-    SetPos(Accept[I].Pos, Accept[I].Line);
-    NextChar := Accept[I].NextChar;
+    Result := BestKey;
+    SetPos(BestPos, BestLine);
+    NextChar := BestNextChar;
   end;
   { KeyText: the current line from the start column to the end column. }
   FTokenTo := FPos - Ord(not NextChar);
   FKeyFrom := FLineStart + TokenStart;
-  FKeyLen := FTokenTo - FLineStart - TokenStart + 1;
-  if FKeyLen < 0 then
-    FKeyLen := 0;
   FKeyTextValid := False;
   FLastKey := Result;
   FAtEnd := (NextChar and (FPos = FBufLen)) or
@@ -997,8 +989,21 @@ function TLexScanner.GetKeyText: AnsiString;
 begin
   if FKeyTextValid then
     Result := FKeyText
+  else if FTokenTo >= FKeyFrom then
+    SetString(Result, FText + FKeyFrom, FTokenTo - FKeyFrom + 1)
   else
-    SetString(Result, FText + FKeyFrom, FKeyLen);
+    Result := '';
+end;
+
+{ KeyText is read from the buffer when asked for; keeps it before the buffer or the
+  position it is read from changes. }
+procedure TLexScanner.KeepKeyText;
+begin
+  if not FKeyTextValid then
+  begin
+    FKeyText := GetKeyText;
+    FKeyTextValid := True;
+  end;
 end;
 
 { The line of a character of FBuf, searching from the line Hint. }
