@@ -143,9 +143,10 @@ type
     function TakeDoubled(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function TakeEscaped(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function RunUnits(const S: TLxCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
-    procedure RunSet(const S: TLxCharSet); {$IFDEF FPC}inline;{$ENDIF}
-    procedure PassSkipped; {$IFDEF FPC}inline;{$ENDIF}
+    procedure RunSet(const S: TLxCharSet);
+    procedure PassSkipped;
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
+    procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
     function LineOf(BufPos, Hint: Integer): Integer;
     function OrigIndex(BufPos, Line: Integer): Integer;
@@ -671,6 +672,24 @@ begin
   end;
 end;
 
+{ note [runs over line ends]
+  Reading a character at a time moves to the next line after a line's last character and
+  fails after the last line. A run of members of a set that does not hold the end marker
+  #26 stops at the end marker at the latest, so it cannot fail: such a run is read without
+  looking at line ends, and the reader's line is brought up to date once, at its end. }
+
+{ Puts the reader on the character P, on the current line or a later one. }
+procedure TLexScanner.FollowLines(P: Integer);
+begin
+  FPos := P;
+  while P > FLineEnd do
+  begin
+    Inc(FLine);
+    FLineStart := FLineEnd;
+    FLineEnd := FStarts[FLine + 1];
+  end;
+end;
+
 { Reads on while the characters are members of S; the current character is one. Leaves the
   reader on the first character that is not, as Chx calls would. }
 procedure TLexScanner.RunSet(const S: TLxCharSet);
@@ -678,6 +697,15 @@ var
   P, E: Integer;
 begin
   P := FPos;
+  if not (#26 in S) then
+  begin
+    { See note [runs over line ends]. }
+    repeat
+      Inc(P);
+    until not (FText[P] in S);
+    FollowLines(P);
+    Exit;
+  end;
   E := FLineEnd;
   repeat
     if P < E then
@@ -711,6 +739,15 @@ begin
       P := FPos + 1;
       E := FLineEnd;
     end;
+  if not (#26 in FSkipSet) then
+  begin
+    { See note [runs over line ends]. }
+    while FText[P] in FSkipSet do
+      Inc(P);
+    FollowLines(P);
+    NextChar := False;
+    Exit;
+  end;
   while FText[P] in FSkipSet do
     if P < E then
       Inc(P)
