@@ -841,14 +841,15 @@ begin
     FTokenLine := FLine;
     TokenStart := FTokenFrom - FLineStart;
   end;
+  { Only the first step starts at cell 0; every later one follows a link that is not 0. }
+  C := Chx;
+  if FRootLen > 0 then
+  begin
+    { See note [first cell]. }
+    Cur := FFirstCell[C];
+    RootPos := FRootAfter[Ord(C)];
+  end;
   repeat
-    C := Chx;
-    if (Cur = 0) and (FRootLen > 0) then
-    begin
-      { See note [first cell]. }
-      Cur := FFirstCell[C];
-      RootPos := FRootAfter[Ord(C)];
-    end;
     Cell := @CLex[Cur];
     case Cell^.Op of
       Nop:
@@ -1006,6 +1007,7 @@ begin
       Cur := Next;
       NextChar := False;
     end;
+    C := Chx;
   until False;
   if AcceptCount > 0 then
   begin
