@@ -808,7 +808,7 @@ var
   BestKey: TKey;
   Cell: ^TICell;
   S: ^TLxCharSet;
-  C, X, Lower: AnsiChar;
+  C, Lower: AnsiChar;
   Matched: Boolean;
 begin
   if FAtEnd then
@@ -851,6 +851,13 @@ begin
   end;
   repeat
     Cell := @CLex[Cur];
+    { One case over all operations; a set operation finds its set first. }
+    if Cell^.Op >= SDSet then
+    begin
+      if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
+        LxRangeError;
+      S := @CSet[Cell^.Ch];
+    end;
     case Cell^.Op of
       Nop:
         Matched := False;
@@ -861,67 +868,60 @@ begin
           Matched := AnsiChar(Ord(C) + 32) = Cell^.Ch
         else
           Matched := C = Cell^.Ch;
-    else
-      if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
-        LxRangeError;
-      S := @CSet[Cell^.Ch];
-      X := AnsiChar(CDXChar[Cell^.Ch]);
-      case Cell^.Op of
-        SDSet:
-          Matched := TakeDoubled(X) or (C in S^);
-        SXSet:
-          Matched := TakeEscaped(X) or (C in S^);
-        SSet:
+      SDSet:
+        Matched := TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
+      SXSet:
+        Matched := TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
+      SSet:
+        Matched := C in S^;
+      SESet:
+        begin
+          Matched := True;
+          if not (C in S^) then
+            NextChar := False;
+        end;
+      SDESet:
+        begin
+          Matched := True;
+          if not TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
+            NextChar := False;
+        end;
+      SXESet:
+        begin
+          Matched := True;
+          if not TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
+            NextChar := False;
+        end;
+      MSet:
+        begin
           Matched := C in S^;
-        SESet:
-          begin
-            Matched := True;
-            if not (C in S^) then
-              NextChar := False;
-          end;
-        SDESet:
-          begin
-            Matched := True;
-            if not TakeDoubled(X) and not (C in S^) then
-              NextChar := False;
-          end;
-        SXESet:
-          begin
-            Matched := True;
-            if not TakeEscaped(X) and not (C in S^) then
-              NextChar := False;
-          end;
-        MSet:
-          begin
-            Matched := C in S^;
-            if Matched then
-              RunSet(S^);
-            NextChar := False;
-          end;
-        MESet:
-          begin
-            if C in S^ then
-              RunSet(S^);
-            NextChar := False;
-            Matched := True;
-          end;
-        MDSet:
-          Matched := RunUnits(S^, X, C, True);
-        MXSet:
-          Matched := RunUnits(S^, X, C, False);
-        MDESet:
-          begin
-            RunUnits(S^, X, C, True);
-            Matched := True;
-          end;
-        MXESet:
-          begin
-            RunUnits(S^, X, C, False);
-            Matched := True;
-          end;
-      else
-        Matched := False;
-      end;
+          if Matched then
+            RunSet(S^);
+          NextChar := False;
+        end;
+      MESet:
+        begin
+          if C in S^ then
+            RunSet(S^);
+          NextChar := False;
+          Matched := True;
+        end;
+      MDSet:
+        Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+      MXSet:
+        Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+      MDESet:
+        begin
+          RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+          Matched := True;
+        end;
+      MXESet:
+        begin
+          RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+          Matched := True;
+        end;
+    else
+      Matched := False;
     end;
     if Matched then
     begin
