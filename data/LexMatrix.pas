@@ -823,23 +823,29 @@ begin
   AcceptCount := 0;
   BestEndCol := 0;
   FSkipFrom := FPos + Ord(NextChar);
-  if FHasSkip then
-    PassSkipped  { does what the skip step below does; see note [skip step] }
-  else
-  begin
-    {%skipset}
-  end;
   { The token starts at the next character that Chx returns. }
-  FTokenFrom := FPos + Ord(NextChar);
-  if FTokenFrom > FLineEnd then
+  if FHasSkip then
   begin
-    FTokenLine := FLine + 1;
-    TokenStart := 1;
+    PassSkipped;  { does what the skip step below does; see note [skip step] }
+    { PassSkipped leaves the reader on that character, to be read again. }
+    FTokenFrom := FPos;
+    FTokenLine := FLine;
+    TokenStart := FPos - FLineStart;
   end
   else
   begin
-    FTokenLine := FLine;
-    TokenStart := FTokenFrom - FLineStart;
+    {%skipset}
+    FTokenFrom := FPos + Ord(NextChar);
+    if FTokenFrom > FLineEnd then
+    begin
+      FTokenLine := FLine + 1;
+      TokenStart := 1;
+    end
+    else
+    begin
+      FTokenLine := FLine;
+      TokenStart := FTokenFrom - FLineStart;
+    end;
   end;
   { Only the first step starts at cell 0; every later one follows a link that is not 0. }
   C := Chx;
