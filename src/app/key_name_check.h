@@ -10,8 +10,9 @@ class DefinitionCompiler;
 
 /// Raises a RunError naming the key and where it was defined when a key name cannot be used
 /// in the unit: a reserved word, a name of the template, the unit's name or the component's
-/// name (`componentName` empty for a plain unit).
+/// name (`componentName` empty for a plain unit), or, with `keyImages`, a name whose image
+/// does not fit the image table's string[32].
 void CheckKeyNames(const DefinitionCompiler& compiler, std::string_view unitName = {},
-                   std::string_view componentName = {});
+                   std::string_view componentName = {}, bool keyImages = false);
 
 }  // namespace lexgen

@@ -85,6 +85,25 @@ TEST(CheckKeyNames, RefusesTheUnitsAndTheComponentsName) {
   EXPECT_EQ("", CheckText(definition, "Lex", "TScanner"));
 }
 
+TEST(CheckKeyNames, KeyImagesHoldAtMostThirtyTwoCharacters) {
+  const std::string name33 = "k" + std::string(32, 'x');
+  const std::string name34 = name33 + "y";
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionText("keyword 'a' => " + name33 + ";\nkeyword 'b' => " + name34 + ";",
+                               "long.ldf");
+  compiler.Link();
+  EXPECT_NO_THROW(CheckKeyNames(compiler, "Lex", "", false));
+  try {
+    CheckKeyNames(compiler, "Lex", "", true);
+    ADD_FAILURE() << "a 34-character name passed";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Where().ToString() + ": " + e.what(),
+              "long.ldf:2:16: Key name \"" + name34 +
+                  "\" is too long for its key image (at most 33 characters with key images)");
+  }
+}
+
 TEST(CheckKeyNames, RefusedNameStopsGenerationBeforeAnythingIsWritten) {
   const fs::path dir = WorkDir() / "refused_name";
   fs::remove_all(dir);
