@@ -115,8 +115,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
       }
       lastPos = reader.Pos;
       lastNextChar = reader.NextChar;
-      out << where.line << ':' << where.col << '\t'
-          << KeyNameOf(keyNames, key) << '\t'
+      out << where.line << ':' << where.col << '\t' << KeyNameOf(keyNames, key) << '\t'
           << EscapedText(engine.KeyText()) << '\n';
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.EndKey >= 0 && key == tables.EndKey)) break;

@@ -140,8 +140,7 @@ void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) 
   compiler.Link();
   CheckUnitName(settings);
   CheckKeyNames(compiler, UnitNameFromPath(settings.UnitNamePath),
-                settings.CreateComp ? settings.ComponentName : std::string(),
-                settings.KeyImages);
+                settings.CreateComp ? settings.ComponentName : std::string(), settings.KeyImages);
 
   // Load the template and expand it: every placeholder is answered as it is met.
   GenerationRun run(settings, compiler);

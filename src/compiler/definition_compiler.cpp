@@ -40,7 +40,8 @@ void DefinitionCompiler::WarnAboutEmptyTokens() {
     pending.pop_back();
     if (!IsEKindOp(node->Op)) continue;
     const auto key = static_cast<size_t>(node->Key);
-    if (node->Key >= 0 && key < reported.size() && !reported[key] && keys.ordinalOfKeyIndex[key] != 0) {
+    if (node->Key >= 0 && key < reported.size() && !reported[key] &&
+        keys.ordinalOfKeyIndex[key] != 0) {
       reported[key] = true;
       const SourceLocation where =
           key < state_.nameLocations.size() ? state_.nameLocations[key] : SourceLocation{};

@@ -41,11 +41,11 @@ struct TICell {
 
 /// Everything the engine needs. Set letter L selects CSet[L - 'A'] and CDXChar[L - 'A'].
 struct ScanTables {
-  std::vector<CharSet> CSet;      ///< at least one entry ("A")
-  std::vector<uint8_t> CDXChar;   ///< same size as CSet; 0 = no escape character
-  uint8_t SkipLetter = 0;         ///< letter of the skip set; 0 = no skip step
-  std::vector<TICell> CLex;       ///< cell 0 is the start cell
-  int32_t EndKey = -1;            ///< key of the end-marker token; -1 when the tables have none
+  std::vector<CharSet> CSet;     ///< at least one entry ("A")
+  std::vector<uint8_t> CDXChar;  ///< same size as CSet; 0 = no escape character
+  uint8_t SkipLetter = 0;        ///< letter of the skip set; 0 = no skip step
+  std::vector<TICell> CLex;      ///< cell 0 is the start cell
+  int32_t EndKey = -1;           ///< key of the end-marker token; -1 when the tables have none
 };
 
 }  // namespace lexgen

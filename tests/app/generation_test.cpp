@@ -323,8 +323,8 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   settings_.DefinitionFileName = (dir_ / "def.ldf").string();
   for (const char* path : {"/tmp/my-lex.pas", "/tmp/begin.pas", "/tmp/.pas", "9lives.pas"}) {
     settings_.UnitNamePath = path;
-    EXPECT_EQ(RunErrorText(), "Unit name is not an identifier: \"" +
-                                  UnitNameFromPath(path) + "\" (from \"" + path + "\")");
+    EXPECT_EQ(RunErrorText(), "Unit name is not an identifier: \"" + UnitNameFromPath(path) +
+                                  "\" (from \"" + path + "\")");
   }
   EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
 

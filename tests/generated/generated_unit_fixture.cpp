@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
 #include "test_files.h"
 
 namespace lexgen {
