@@ -49,8 +49,6 @@ std::string UnitNameFromPath(std::string_view path);
 std::string PageLiteral(std::string_view page);
 /// The usual "contact" comment for a definition file.
 std::string ContactNoteFor(std::string_view definitionFileName);
-/// True for a name that can stand as an Object Pascal identifier (letters, digits, "_").
-bool IsPascalIdentifier(std::string_view name);
 
 /// The process's current directory; read it once, at start-up.
 std::string StartDirectory();

@@ -7,6 +7,16 @@
 #include "scanner/lower_case.h"
 
 namespace lexgen {
+
+bool IsPascalIdentifier(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (name.empty() || !letter(name.front())) return false;
+  for (char c : name) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Reserved in Free Pascal's fpc, objfpc or delphi mode, or in Delphi.

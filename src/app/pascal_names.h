@@ -7,6 +7,9 @@
 
 namespace lexgen {
 
+/// True for a name that can stand as an Object Pascal identifier (letters, digits, "_").
+bool IsPascalIdentifier(std::string_view name);
+
 /// True for a reserved word of Object Pascal (Free Pascal in its fpc, objfpc and delphi
 /// modes, and Delphi), compared without regard to letter case.
 bool IsPascalReservedWord(std::string_view name);
@@ -19,5 +22,10 @@ bool IsTemplateName(std::string_view name);
 /// The reserved words and the template's names, in lower case, for tests.
 std::span<const std::string_view> PascalReservedWords();
 std::span<const std::string_view> TemplateNames();
+
+/// True for an identifier that is not a reserved word: a name a unit or class can take.
+inline bool IsUsablePascalName(std::string_view name) {
+  return IsPascalIdentifier(name) && !IsPascalReservedWord(name);
+}
 
 }  // namespace lexgen

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pascal_names.h"
 #include "scanner/run_error.h"
 #include "test_files.h"
 
