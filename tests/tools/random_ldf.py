@@ -23,7 +23,7 @@ MODIFIERS = ["single", "more", "empty"]
 def char_token(rng, c):
     """One character as the definition language writes a bound or a pattern character."""
     if c < 32 or c >= 127 or rng.random() < 0.15:
-        return "#%d" % (c if rng.random() < 0.95 else c + 256 * rng.randint(1, 3))
+        return "#%d" % c
     if c == 39:
         return "''''"
     return "'%s'" % chr(c)
@@ -184,8 +184,7 @@ def random_definition(rng):
     if rng.random() < 0.1:
         # empty patterns: the names are declared, nothing is stored
         name = fresh_name(rng, used, "ke")
-        d.lines.append(rng.choice(["keyword => %s;", "keyword kmissing => %s;",
-                                   "append kdecl => %s;"]) % name)
+        d.lines.append(rng.choice(["keyword => %s;", "append kdecl => %s;"]) % name)
         d.key_names.append(name)
     if rng.random() < 0.1:
         parts = ["'" + "ab" * rng.randint(17, 40) + "'", '"' + "xy" * rng.randint(17, 30) + '"']
@@ -264,14 +263,22 @@ def structured_definition(rng):
     return d.text(rng)
 
 
-SET_SOUP = ["'a'", "'z'", "'0'", "''''", "'\"'", "#9", "#0", "#255", "#65", "#321", "..", "..",
+SET_SOUP = ["'a'", "'z'", "'0'", "''''", "'\"'", "#9", "#0", "#255", "#65", "..", "..",
             ",", ",", ",", "more", "empty", "single", "double('')", "control(\\)", "double(x)",
             "control('')", "pred(b)", "succ(y)", "succ(~)", "pred( )", "/", "&", ")", "12",
-            "'ab'", '"q"', "-- note\n", "set", "keyword", "(", "'"]
+            "'ab'", '"q"', "-- note\n", "(", "'"]
 TOKEN_SOUP = ["'a'", "'B'", "''''", "'ab'", "'it''s'", "'A''B'", '"x"', '"Q"', '"say ""hi"""',
-              "#97", "#0", "#26", "#10", "#256", "#1000", ",", "..", "/", "&", ")", "12", "more",
-              "skip", "-- note\n", "(", "x", "'", '"', "\t", "'\xe9'", '"\xc9\xe9"', "set",
-              "keyword", "append", "control(x)", "pred(a)"]
+              "#97", "#0", "#26", "#10", ",", "..", "/", "&", ")", "12", "more",
+              "skip", "-- note\n", "(", "x", "'", '"', "\t", "'\xe9'", '"\xc9\xe9"',
+              "control(x)", "pred(a)"]
+# Tokens that make a definition fail: a code above 255, and a definition word, which ends the
+# definition before it as if its ";" were missing. Rare, so that most soups compile.
+SET_SOUP_FAILING = ["#321", "set", "keyword"]
+TOKEN_SOUP_FAILING = ["#256", "#1000", "set", "keyword", "append"]
+
+
+def soup_token(rng, soup, failing):
+    return rng.choice(failing) if rng.random() < 0.002 else rng.choice(soup)
 
 
 def soup_definition(rng):
@@ -279,7 +286,7 @@ def soup_definition(rng):
     d = Definition()
     used = set()
     for i in range(rng.randint(0, 6)):
-        toks = [rng.choice(SET_SOUP) for _ in range(rng.randint(0, 8))]
+        toks = [soup_token(rng, SET_SOUP, SET_SOUP_FAILING) for _ in range(rng.randint(0, 8))]
         r = rng.random()
         if r < 0.3 and "SkipSet" in d.set_names:
             r = 0.5
@@ -289,7 +296,8 @@ def soup_definition(rng):
         elif r < 0.3:
             tail = "skip"
         elif r < 0.4:
-            tail = name + " => " + fresh_name(rng, used, "s")
+            # an identifier before "=>" only sets the record's Detail; the name follows "=>"
+            tail = fresh_name(rng, used, "s") + " => " + name
         else:
             tail = "=> " + name
         d.set_names.append(name if r >= 0.3 else "SkipSet")
@@ -297,7 +305,7 @@ def soup_definition(rng):
         d.lines.append("set " + " ".join(toks) + rng.choice([";", " ;", ";;", "; -- end"]))
     for _ in range(rng.randint(1, 10)):
         append = rng.random() < 0.2
-        toks = [rng.choice(TOKEN_SOUP) for _ in range(rng.randint(0, 5))]
+        toks = [soup_token(rng, TOKEN_SOUP, TOKEN_SOUP_FAILING) for _ in range(rng.randint(0, 5))]
         if d.set_names and rng.random() < 0.5:
             toks.insert(rng.randint(0, len(toks)), rng.choice(d.set_names))
         if d.key_names and rng.random() < 0.3:
@@ -312,7 +320,8 @@ def soup_definition(rng):
             name = fresh_name(rng, used, "k")
             d.key_names.append(name)
         if rng.random() < 0.9:
-            toks += ["=>", name] + [rng.choice(TOKEN_SOUP) for _ in range(rng.choice([0, 0, 1]))]
+            toks += ["=>", name] + [soup_token(rng, TOKEN_SOUP, TOKEN_SOUP_FAILING)
+                                    for _ in range(rng.choice([0, 0, 1]))]
         d.lines.append(("append " if append else "keyword ") + " ".join(toks) + ";")
     return d.text(rng)
 
@@ -374,7 +383,8 @@ def spoil(rng, d):
     elif r == 6:
         d.lines.append("keyword '%s' => ktoolong;" % ("ab" * 33))
     elif r == 7:
-        d.lines.insert(0, "set #99999999999 => huge;")
+        d.lines.insert(0, rng.choice(["set #99999999999 => huge;", "set #321 => big;",
+                                      "keyword 'a' #256 => kbig;"]))
     elif r == 8:
         d.lines.insert(0, "set succ(\xff) => over;")
     elif r == 9:
