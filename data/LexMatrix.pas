@@ -341,34 +341,39 @@ type
 
 { note [skip step]
   The generator writes the skip step as a statement, "while Chx in CSet[L] do ;  NextChar :=
-  False;", or nothing. To learn the skip set, the same statement runs once per character in
-  TLxSkipProbe, whose Chx offers that character and stops the loop at the second call: the
-  character is skipped exactly when the loop asks for another. The scanner then passes over
-  skipped characters itself, keeping its position in registers, which leaves it where the
-  statement would; the statement in NextKey runs only for tables without a skip set, where
-  it is empty. }
+  False;", or nothing. To learn the skip set, the same statement runs once in TLxSkipProbe,
+  where CSet is the probe's own property: reading CSet[L] notes the letter L and gives the
+  empty set, so the loop ends at once. The scanner then passes over the members of CSet[L]
+  itself, keeping its position in registers, which leaves it where the statement would; the
+  statement in NextKey runs only for tables without a skip set, where it is empty. }
 type
   TLxSkipProbe = class
-  private
-    NextChar: Boolean;
-    FChar: AnsiChar;
-    FReads: Integer;
-    function Chx: AnsiChar;
   public
+    NextChar: Boolean;
+    FLetter: AnsiChar;
+    FFound: Boolean;
+    function Chx: AnsiChar;
+    function GetSet(Letter: AnsiChar): TLxCharSet;
+    property CSet[Letter: AnsiChar]: TLxCharSet read GetSet;
     procedure Run;
   end;
 
 function TLxSkipProbe.Chx: AnsiChar;
 begin
-  Inc(FReads);
-  if FReads > 1 then
-    Abort;
-  Result := FChar;
+  Result := #0;
+end;
+
+function TLxSkipProbe.GetSet(Letter: AnsiChar): TLxCharSet;
+begin
+  FLetter := Letter;
+  FFound := True;
+  Result := [];
 end;
 
 procedure TLxSkipProbe.Run;
 begin
   NextChar := True;
+  FFound := False;
   {%skipset}
 end;
 
@@ -469,22 +474,16 @@ begin
       FFirstCell[C] := 0;
   Probe := TLxSkipProbe.Create;
   try
-    FSkipSet := [];
-    FHasSkip := False;
-    for C := Low(AnsiChar) to High(AnsiChar) do
+    Probe.Run;
+    FHasSkip := Probe.FFound;
+    if FHasSkip then
     begin
-      Probe.FChar := C;
-      Probe.FReads := 0;
-      try
-        Probe.Run;
-      except
-        on EAbort do
-          ;
-      end;
-      FHasSkip := Probe.FReads > 0;
-      if Probe.FReads > 1 then
-        Include(FSkipSet, C);
-    end;
+      if (Probe.FLetter < Low(CSet)) or (Probe.FLetter > High(CSet)) then
+        LxRangeError;
+      FSkipSet := CSet[Probe.FLetter];
+    end
+    else
+      FSkipSet := [];
   finally
     Probe.Free;
   end;
