@@ -36,7 +36,8 @@ type
 
   { Raised by the scanner: 'Range check error' when the tables are inconsistent or a
     token needs more than the scanner's fixed path, 'List index out of bounds (%d)'
-    when the tables read on beyond the end of the text or an index lies outside a list. }
+    when the tables read on beyond the end of the text or an index lies outside a list,
+    '... is too long' for a text of more than 2 GB. }
   ELexError = class(Exception);
 {<list}
  
@@ -138,6 +139,12 @@ type
     FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
     FSkipSet: TLxCharSet;          { see note [skip step] }
     FHasSkip: Boolean;
+  const
+    { The longest text a scanner holds: its offsets, line ends and end marker included,
+      are Integers. }
+    MaxText = High(Integer) - 2;
+  private
+    procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
     function TakeDoubled(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
@@ -505,20 +512,58 @@ begin
   LoadText('');
 end;
 
+procedure TLexScanner.TooLong(const What: string);
+begin
+  raise ELexError.CreateFmt('%s is too long: a scanner holds at most %d bytes', [What, MaxText]);
+end;
+
+{ Reads the file to its end: the size that a FIFO, a pipe or a /proc file reports is not the
+  length of its text. Reading stops early at a Ctrl-Z, after which nothing counts. A file
+  whose size is over MaxText is refused before anything is read. }
 procedure TLexScanner.LoadSource(const FileName: string);
+const
+  Chunk = 65536;
 var
   Stream: TFileStream;
   Text: AnsiString;
+  Len, Got, Room: Integer;
+  Ended: Boolean;
 begin
   Text := '';
   Stream := TFileStream.Create(FileName, fmOpenRead or fmShareDenyWrite);
   try
-    SetLength(Text, Stream.Size);
-    if Length(Text) > 0 then
-      Stream.ReadBuffer(Text[1], Length(Text));
+    { The size is only a hint, 0 or -1 where the system does not know it. }
+    if Stream.Size > MaxText then
+      TooLong('File "' + FileName + '"');
+    if Stream.Size > MaxText - Chunk then
+      SetLength(Text, MaxText + 1)
+    else if Stream.Size > 0 then
+      SetLength(Text, Stream.Size + Chunk)
+    else
+      SetLength(Text, Chunk);
+    Len := 0;
+    Ended := False;
+    repeat
+      if Len = Length(Text) then
+      begin
+        if Len > MaxText then
+          TooLong('File "' + FileName + '"');
+        if Len > MaxText div 2 then
+          SetLength(Text, MaxText + 1)
+        else
+          SetLength(Text, 2 * Len);
+      end;
+      Room := Length(Text) - Len;
+      Got := Stream.Read(Text[Len + 1], Room);
+      if Got < 0 then
+        raise ELexError.CreateFmt('Cannot read file "%s"', [FileName]);
+      Ended := (Got > 0) and (LxIndexOf(@Text[Len + 1], Got, #26) >= 0);
+      Inc(Len, Got);
+    until (Got = 0) or Ended;
   finally
     Stream.Free;
   end;
+  SetLength(Text, Len);
   LoadText(Text);
 end;
 
@@ -534,9 +579,19 @@ var
   Open: Boolean;
 begin
   KeepKeyText;
-  Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
-  if Len < 0 then
-    Len := Length(Text);
+  if Length(Text) > MaxText then
+  begin
+    { Only a Ctrl-Z early enough makes such a text short enough. }
+    Len := LxIndexOf(PAnsiChar(Text), MaxText + 1, #26);
+    if Len < 0 then
+      TooLong('The text');
+  end
+  else
+  begin
+    Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
+    if Len < 0 then
+      Len := Length(Text);
+  end;
   if Len = Length(Text) then
     FOrig := Text
   else
@@ -1487,65 +1542,122 @@ end;
 {>lfunc}
 {<save}
  
-{ Escapes \, tab, line feed and carriage return, and writes every other byte below 32 or
-  from 127 up as \xHH, so that a line of the file holds one item. }
+{ note [list file]
+  A saved list holds one item per line: key name, line, column and the escaped text,
+  separated by tabs. The escapes keep every line of the file one item: \ is written \\, tab,
+  line feed and carriage return \t, \n and \r, and every other byte below 32 or from 127 up
+  \xHH. Escaping and unescaping size their result first and fill it in one pass, and the
+  fields of a line are found by index, so that saving and loading take time in proportion
+  to the text, however long one token is. }
+ 
 function LxEscape(const S: AnsiString): AnsiString;
 const
   Hex: array [0..15] of AnsiChar = '0123456789ABCDEF';
 var
-  I: Integer;
+  I, N: Integer;
   C: AnsiChar;
 begin
+  N := 0;
+  for I := 1 to Length(S) do
+    case S[I] of
+      '\', #9, #10, #13: Inc(N, 2);
+      #0..#8, #11, #12, #14..#31, #127..#255: Inc(N, 4);
+    else
+      Inc(N);
+    end;
   Result := '';
+  SetLength(Result, N);
+  N := 0;
   for I := 1 to Length(S) do
   begin
     C := S[I];
     case C of
-      '\': Result := Result + '\\';
-      #9: Result := Result + '\t';
-      #10: Result := Result + '\n';
-      #13: Result := Result + '\r';
+      '\', #9, #10, #13:
+        begin
+          Result[N + 1] := '\';
+          case C of
+            #9: Result[N + 2] := 't';
+            #10: Result[N + 2] := 'n';
+            #13: Result[N + 2] := 'r';
+          else
+            Result[N + 2] := '\';
+          end;
+          Inc(N, 2);
+        end;
       #0..#8, #11, #12, #14..#31, #127..#255:
-        Result := Result + '\x' + Hex[Ord(C) shr 4] + Hex[Ord(C) and 15];
+        begin
+          Result[N + 1] := '\';
+          Result[N + 2] := 'x';
+          Result[N + 3] := Hex[Ord(C) shr 4];
+          Result[N + 4] := Hex[Ord(C) and 15];
+          Inc(N, 4);
+        end;
     else
-      Result := Result + C;
+      Result[N + 1] := C;
+      Inc(N);
     end;
   end;
 end;
  
-function LxUnescape(const S: AnsiString): AnsiString;
+{ The text of the characters From .. Length(S) of S, unescaped; False when an escape is
+  malformed. }
+function LxUnescape(const S: AnsiString; From: Integer; out Text: AnsiString): Boolean;
 var
-  I, N: Integer;
+  I, N, High4, Low4: Integer;
   C: AnsiChar;
+ 
+  { The value of a hexadecimal digit; -1 for any other character. }
+  function HexValue(D: AnsiChar): Integer;
+  begin
+    case D of
+      '0'..'9': Result := Ord(D) - Ord('0');
+      'A'..'F': Result := Ord(D) - Ord('A') + 10;
+      'a'..'f': Result := Ord(D) - Ord('a') + 10;
+    else
+      Result := -1;
+    end;
+  end;
+ 
 begin
-  Result := '';
-  SetLength(Result, Length(S));
+  Result := False;
+  Text := '';
+  SetLength(Text, Length(S) - From + 1);
   N := 0;
-  I := 1;
+  I := From;
   while I <= Length(S) do
   begin
     C := S[I];
-    if (C = '\') and (I < Length(S)) then
+    if C = '\' then
     begin
+      if I = Length(S) then
+        Exit;
       Inc(I);
       case S[I] of
         't': C := #9;
         'n': C := #10;
         'r': C := #13;
+        '\': C := '\';
         'x':
           begin
-            C := AnsiChar(StrToInt('$' + string(Copy(S, I + 1, 2))));
+            if I + 2 > Length(S) then
+              Exit;
+            High4 := HexValue(S[I + 1]);
+            Low4 := HexValue(S[I + 2]);
+            if (High4 < 0) or (Low4 < 0) then
+              Exit;
+            C := AnsiChar(High4 * 16 + Low4);
             Inc(I, 2);
           end;
       else
-        C := S[I];
+        Exit;
       end;
     end;
     Inc(N);
-    Result[N] := C;
+    Text[N] := C;
     Inc(I);
   end;
-  SetLength(Result, N);
+  SetLength(Text, N);
+  Result := True;
 end;
  
 procedure TLexList.SaveToFile(const FileName: string);
@@ -1571,9 +1683,10 @@ end;
 procedure TLexList.LoadFromFile(const FileName: string);
 var
   Lines: TStringList;
-  I, J, Key, LineNo, ColNo: Integer;
-  Fields: array [0..3] of string;
-  Rest: string;
+  I, J, P, Q, Key, LineNo, ColNo: Integer;
+  Fields: array [0..2] of string;
+  Line: string;
+  Text: AnsiString;
 begin
   Lines := TStringList.Create;
   try
@@ -1581,23 +1694,27 @@ begin
     Clear;
     for I := 0 to Lines.Count - 1 do
     begin
-      if Lines[I] = '' then
+      Line := Lines[I];
+      if Line = '' then
         Continue;
-      Rest := Lines[I];
+      P := 1;
       for J := 0 to 2 do
       begin
-        if Pos(#9, Rest) = 0 then
+        Q := P;
+        while (Q <= Length(Line)) and (Line[Q] <> #9) do
+          Inc(Q);
+        if Q > Length(Line) then
           raise ELexError.CreateFmt('%s(%d): not a list item', [FileName, I + 1]);
-        Fields[J] := Copy(Rest, 1, Pos(#9, Rest) - 1);
-        System.Delete(Rest, 1, Pos(#9, Rest));
+        Fields[J] := Copy(Line, P, Q - P);
+        P := Q + 1;
       end;
-      Fields[3] := Rest;
       Key := GetEnumValue(TypeInfo(TKey), Fields[0]);
       LineNo := StrToIntDef(Fields[1], -1);
       ColNo := StrToIntDef(Fields[2], -1);
-      if (Key < Ord(Low(TKey))) or (Key > Ord(High(TKey))) or (LineNo < 0) or (ColNo < 0) then
+      if (Key < Ord(Low(TKey))) or (Key > Ord(High(TKey))) or (LineNo < 0) or (ColNo < 0) or
+        not LxUnescape(AnsiString(Line), P, Text) then
         raise ELexError.CreateFmt('%s(%d): not a list item', [FileName, I + 1]);
-      Add(TKey(Key), LxUnescape(AnsiString(Fields[3])), LineNo, ColNo);
+      Add(TKey(Key), Text, LineNo, ColNo);
     end;
   finally
     Lines.Free;
