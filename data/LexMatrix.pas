@@ -39,6 +39,23 @@ type
     when the tables read on beyond the end of the text or an index lies outside a list,
     '... is too long' for a text of more than 2 GB. }
   ELexError = class(Exception);
+
+  { Runs that the scanner has read once, so that it never reads them again; see note
+    [linear time]. }
+  TLxSpan = record
+    From, Stop: Integer;   { FBuf[From .. Stop - 1] are members of the set, FBuf[Stop] not }
+  end;
+  TLxSpans = record
+    Items: array of TLxSpan;   { disjoint, in text order }
+    Count: Integer;
+  end;
+  TLxStep = record
+    At, Stop: Integer;     { the units that start at FBuf[At] end before FBuf[Stop] }
+  end;
+  TLxSteps = record
+    Items: array of TLxStep;   { in text order }
+    Count: Integer;
+  end;
 {<list}
  
   { One token of a source converted to a list. Text is the token's whole source text;
@@ -108,12 +125,12 @@ type
   { A scanner over one source text. Several scanners may work at the same time. }
   TLexScanner = class
   private
-    FOrig: AnsiString;          { the text as loaded, up to a Ctrl-Z }
+    FOrigLen: Integer;          { length of the text as loaded, up to a Ctrl-Z }
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
     FText: PAnsiChar;           { FText[i] is FBuf[i] }
     FBufLen: Integer;
     FStarts: array of Integer;  { offset in FBuf of line i; FStarts[FLineCount] = FBufLen }
-    FOrigStarts: array of Integer; { offset in FOrig of line i }
+    FOrigStarts: array of Integer; { offset in the text as loaded of line i }
     FLineCount: Integer;        { lines including the end-marker line }
     FPos: Integer;              { index in FBuf of the current character }
     FLine: Integer;             { line of FPos }
@@ -131,7 +148,7 @@ type
     FTokenFrom: Integer;        { the last token is FBuf[FTokenFrom .. FTokenTo] }
     FTokenTo: Integer;
     FTokenLine: Integer;        { line of FTokenFrom }
-    FPersonLines: array of Integer; { offsets in FOrig where a line as people count it starts }
+    FPersonLines: array of Integer; { offsets in the text where a line as people count it starts }
     FPersonLineCount: Integer;
     FRootCells: array of Integer;  { the alternatives of cell 0; see note [first cell] }
     FRootAfter: array of Integer;  { (position + 1) * 256 + character -> position }
@@ -144,17 +161,27 @@ type
       are Integers. }
     MaxText = High(Integer) - 2;
   private
+    FSpans: array of TLxSpans;     { per set letter }
+    FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
+    FStepBuf: array of Integer;    { the step starts of the current run of units }
     procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
     function TakeDoubled(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
     function TakeEscaped(X: AnsiChar): Boolean; {$IFDEF FPC}inline;{$ENDIF}
-    function RunUnits(const S: TLxCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
-    procedure RunSet(const S: TLxCharSet);
+    function RunUnits(const S: TLxCharSet; Letter: AnsiChar; C: AnsiChar;
+      Doubled: Boolean): Boolean;
+    procedure RunSet(const S: TLxCharSet; Letter: AnsiChar);
+    function SpanStop(const S: TLxCharSet; Letter: AnsiChar; P: Integer): Integer;
+    function StepStop(Memo: Integer; At: Integer): Integer;
+    procedure KeepSteps(Memo, First, Count, Stop: Integer);
+    procedure ForgetRuns;
     procedure PassSkipped;
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
+    procedure TakeText(var Text: AnsiString; Len: Integer);
+    function OrigSlice(FromPos, ToPos: Integer): AnsiString;
     function LineOf(BufPos, Hint: Integer): Integer;
     function OrigIndex(BufPos, Line: Integer): Integer;
     function OrigAfter(BufPos, Line: Integer): Integer;
@@ -509,6 +536,8 @@ begin
     I := CLex[I].Nva;
     Inc(Guard);
   end;
+  SetLength(FSpans, Ord(High(CSet)) - Ord(Low(CSet)) + 1);
+  SetLength(FSteps, 2 * Length(FSpans));
   LoadText('');
 end;
 
@@ -563,40 +592,61 @@ begin
   finally
     Stream.Free;
   end;
-  SetLength(Text, Len);
-  LoadText(Text);
+  { Room for the line feed and the end marker that TakeText may add. }
+  if Length(Text) < Len + 2 then
+    SetLength(Text, Len + 2);
+  TakeText(Text, Len);
 end;
 
-{ The text is split into lines at CR and CR LF only; a lone LF is an ordinary character
-  of its line. Every line gets a #10 appended, and one more line holding #26 follows the
-  last, so the scanner always finds a line feed before a line's end and the end marker
-  after the last line. A Ctrl-Z (#26) ends the text. }
 procedure TLexScanner.LoadText(const Text: AnsiString);
 var
-  Len, I, N, Lines: Integer;
+  Copied: AnsiString;
+  Len: SizeInt;
+begin
+  { TakeText refuses a longer text unless a Ctrl-Z ends it early enough. }
+  Len := Length(Text);
+  if Len > MaxText + 1 then
+    Len := MaxText + 1;
+  Copied := '';
+  SetLength(Copied, Len + 2);
+  if Len > 0 then
+    Move(Text[1], Copied[1], Len);
+  TakeText(Copied, Len);
+end;
+
+{ note [one buffer]
+  The text is split into lines at CR and CR LF only; a lone LF is an ordinary character
+  of its line. Every line gets a #10 appended, and one more line holding #26 follows the
+  last, so the scanner always finds a line feed before a line's end and the end marker
+  after the last line. A Ctrl-Z (#26) ends the text. The lines are made in the buffer that
+  holds the text (a CR LF becomes one character, so the lines never overtake the text),
+  and the scanner keeps only that buffer: where each line starts in the text as loaded,
+  and so which line end it had, is in FOrigStarts, from which OrigSlice gives back any
+  part of the text as loaded. }
+procedure TLexScanner.TakeText(var Text: AnsiString; Len: Integer);
+var
+  I, N, Lines: Integer;
   Src, Dst: PAnsiChar;
   C: AnsiChar;
   Open: Boolean;
 begin
   KeepKeyText;
-  if Length(Text) > MaxText then
+  if Len > MaxText then
   begin
     { Only a Ctrl-Z early enough makes such a text short enough. }
-    Len := LxIndexOf(PAnsiChar(Text), MaxText + 1, #26);
-    if Len < 0 then
+    I := LxIndexOf(PAnsiChar(Text), MaxText + 1, #26);
+    if I < 0 then
       TooLong('The text');
+    Len := I;
   end
   else
   begin
-    Len := LxIndexOf(PAnsiChar(Text), Length(Text), #26);
-    if Len < 0 then
-      Len := Length(Text);
+    I := LxIndexOf(PAnsiChar(Text), Len, #26);
+    if I >= 0 then
+      Len := I;
   end;
-  if Len = Length(Text) then
-    FOrig := Text
-  else
-    FOrig := Copy(Text, 1, Len);
-  Src := PAnsiChar(FOrig);
+  FOrigLen := Len;
+  Src := PAnsiChar(Text);
   Lines := 1;
   if LxIndexOf(Src, Len, #13) >= 0 then
     for I := 0 to Len - 1 do
@@ -604,8 +654,8 @@ begin
         Inc(Lines);
   SetLength(FStarts, Lines + 2);
   SetLength(FOrigStarts, Lines + 2);
-  SetLength(FBuf, Len + 2);
-  Dst := PAnsiChar(FBuf);
+  { The lines are written over the text; see note [one buffer]. }
+  Dst := Src;
   N := 0;
   FLineCount := 0;
   FStarts[0] := 0;
@@ -615,8 +665,6 @@ begin
   if Lines = 1 then
   begin
     { No CR: the text is one line. }
-    if Len > 0 then
-      Move(Src^, Dst^, Len);
     N := Len;
     I := Len;
     Open := Len > 0;
@@ -656,10 +704,13 @@ begin
   Inc(FLineCount);
   FStarts[FLineCount] := N;
   FOrigStarts[FLineCount] := Len;
-  SetLength(FBuf, N);
+  SetLength(Text, N);
+  FBuf := Text;
+  Text := '';
   FBufLen := N;
   FText := PAnsiChar(FBuf) - 1;
   FPersonLineCount := 0;
+  ForgetRuns;
   Restart;
 end;
 
@@ -732,32 +783,213 @@ end;
   #26 stops at the end marker at the latest, so it cannot fail: such a run is read without
   looking at line ends, and the reader's line is brought up to date once, at its end. }
 
-{ Puts the reader on the character P, on the current line or a later one. }
+{ Puts the reader on the character P, on the current line or a later one. A far jump (over
+  a run read before) finds its line by halving. }
 procedure TLexScanner.FollowLines(P: Integer);
+var
+  Lo, Hi, Mid: Integer;
 begin
   FPos := P;
-  while P > FLineEnd do
+  if P <= FLineEnd then
+    Exit;
+  Inc(FLine);
+  FLineStart := FLineEnd;
+  FLineEnd := FStarts[FLine + 1];
+  if P <= FLineEnd then
+    Exit;
+  { The line L with FStarts[L] < P <= FStarts[L + 1]. }
+  Lo := FLine + 1;
+  Hi := FLineCount - 1;
+  while Lo < Hi do
   begin
-    Inc(FLine);
-    FLineStart := FLineEnd;
-    FLineEnd := FStarts[FLine + 1];
+    Mid := (Lo + Hi) div 2;
+    if FStarts[Mid + 1] < P then
+      Lo := Mid + 1
+    else
+      Hi := Mid;
   end;
+  FLine := Lo;
+  FLineStart := FStarts[Lo];
+  FLineEnd := FStarts[Lo + 1];
+end;
+
+{ note [linear time]
+  A token that fails far ahead (an unclosed comment, say) makes the walk read a long run;
+  if the next token starts inside that run, a walk reads it again, and a text of such
+  tokens would take time that grows with the square of its length. So a run that is longer
+  than LxShortRun is kept once read: for a plain set as a span of members, which gives the
+  end of a run from any character within it; for a set with an escape character, as the
+  end of the units from every step where a unit may start (a doubled or escape pair
+  depends on where the reading began, so only those starts are known). A walk that meets a
+  known run jumps to its end. Then every character is read by a run at most once per set
+  (and kind of units) beside the short runs and the first steps of a run of units, whose
+  length is bounded, and the walk does a
+  bounded amount of work per cell, so a scan takes time linear in the text. Runs that end
+  before the current token are dropped as their lists fill up. Nothing else changes: a run
+  ends where it ended when it was first read. }
+const
+  LxShortRun = 64;
+
+{ The end of the run of members of S from P (a member); S does not hold #26. }
+function TLexScanner.SpanStop(const S: TLxCharSet; Letter: AnsiChar; P: Integer): Integer;
+var
+  List: ^TLxSpans;
+  Lo, Hi, Mid, I, NextFrom, Drop: Integer;
+begin
+  Result := P + 1;
+  while (Result - P < LxShortRun) and (FText[Result] in S) do
+    Inc(Result);
+  if not (FText[Result] in S) then
+    Exit;
+  List := @FSpans[Ord(Letter) - Ord(Low(CSet))];
+  { The last span from P or before. }
+  I := -1;
+  Lo := 0;
+  Hi := List^.Count - 1;
+  while Lo <= Hi do
+  begin
+    Mid := (Lo + Hi) div 2;
+    if List^.Items[Mid].From <= P then
+    begin
+      I := Mid;
+      Lo := Mid + 1;
+    end
+    else
+      Hi := Mid - 1;
+  end;
+  if (I >= 0) and (P < List^.Items[I].Stop) then
+  begin
+    Result := List^.Items[I].Stop;
+    Exit;
+  end;
+  if I + 1 < List^.Count then
+    NextFrom := List^.Items[I + 1].From
+  else
+    NextFrom := MaxInt;
+  while (Result < NextFrom) and (FText[Result] in S) do
+    Inc(Result);
+  if Result = NextFrom then
+  begin
+    { The run goes on into the next span: one span from P. }
+    List^.Items[I + 1].From := P;
+    Result := List^.Items[I + 1].Stop;
+    Exit;
+  end;
+  if List^.Count = Length(List^.Items) then
+  begin
+    { Drop the spans that end before the current token; grow if that is not enough. }
+    Drop := 0;
+    while (Drop <= I) and (List^.Items[Drop].Stop <= FTokenFrom) do
+      Inc(Drop);
+    if Drop > 0 then
+    begin
+      Move(List^.Items[Drop], List^.Items[0], (List^.Count - Drop) * SizeOf(TLxSpan));
+      Dec(List^.Count, Drop);
+      Dec(I, Drop);
+    end;
+    if List^.Count >= Length(List^.Items) div 2 then
+      SetLength(List^.Items, 2 * List^.Count + 4);
+  end;
+  if I + 1 < List^.Count then
+    Move(List^.Items[I + 1], List^.Items[I + 2], (List^.Count - I - 1) * SizeOf(TLxSpan));
+  List^.Items[I + 1].From := P;
+  List^.Items[I + 1].Stop := Result;
+  Inc(List^.Count);
+end;
+
+{ The end of the units from At as known before, or -1. }
+function TLexScanner.StepStop(Memo: Integer; At: Integer): Integer;
+var
+  List: ^TLxSteps;
+  Lo, Hi, Mid: Integer;
+begin
+  Result := -1;
+  List := @FSteps[Memo];
+  Lo := 0;
+  Hi := List^.Count - 1;
+  while Lo <= Hi do
+  begin
+    Mid := (Lo + Hi) div 2;
+    if List^.Items[Mid].At < At then
+      Lo := Mid + 1
+    else if List^.Items[Mid].At > At then
+      Hi := Mid - 1
+    else
+    begin
+      Result := List^.Items[Mid].Stop;
+      Exit;
+    end;
+  end;
+end;
+
+{ Keeps the step starts FStepBuf[First .. Count - 1] (in text order, none of them known)
+  with the end of their units, Stop. }
+procedure TLexScanner.KeepSteps(Memo, First, Count, Stop: Integer);
+var
+  List: ^TLxSteps;
+  Drop, I, J, K: Integer;
+begin
+  List := @FSteps[Memo];
+  Dec(Count, First);
+  if Count <= 0 then
+    Exit;
+  if List^.Count + Count > Length(List^.Items) then
+  begin
+    { Drop the steps before the current token; grow if that is not enough. }
+    Drop := 0;
+    while (Drop < List^.Count) and (List^.Items[Drop].At < FTokenFrom) do
+      Inc(Drop);
+    if Drop > 0 then
+    begin
+      Move(List^.Items[Drop], List^.Items[0], (List^.Count - Drop) * SizeOf(TLxStep));
+      Dec(List^.Count, Drop);
+    end;
+    if List^.Count + Count > Length(List^.Items) div 2 then
+      SetLength(List^.Items, 2 * (List^.Count + Count));
+  end;
+  { Merge from the back. }
+  I := List^.Count - 1;
+  J := Count - 1;
+  K := List^.Count + Count - 1;
+  while J >= 0 do
+  begin
+    if (I >= 0) and (List^.Items[I].At > FStepBuf[First + J]) then
+    begin
+      List^.Items[K] := List^.Items[I];
+      Dec(I);
+    end
+    else
+    begin
+      List^.Items[K].At := FStepBuf[First + J];
+      List^.Items[K].Stop := Stop;
+      Dec(J);
+    end;
+    Dec(K);
+  end;
+  Inc(List^.Count, Count);
+end;
+
+procedure TLexScanner.ForgetRuns;
+var
+  I: Integer;
+begin
+  for I := 0 to High(FSpans) do
+    FSpans[I].Count := 0;
+  for I := 0 to High(FSteps) do
+    FSteps[I].Count := 0;
 end;
 
 { Reads on while the characters are members of S; the current character is one. Leaves the
   reader on the first character that is not, as Chx calls would. }
-procedure TLexScanner.RunSet(const S: TLxCharSet);
+procedure TLexScanner.RunSet(const S: TLxCharSet; Letter: AnsiChar);
 var
   P, E: Integer;
 begin
   P := FPos;
   if not (#26 in S) then
   begin
-    { See note [runs over line ends]. }
-    repeat
-      Inc(P);
-    until not (FText[P] in S);
-    FollowLines(P);
+    { See notes [runs over line ends] and [linear time]. }
+    FollowLines(SpanStop(S, Letter, P));
     Exit;
   end;
   E := FLineEnd;
@@ -818,14 +1050,36 @@ end;
 
 { The repeating operations with an escape character: a unit is an escape pair (doubled or
   escape-prefixed) or a run of members of S; inside a run no escape test is made. Ends
-  with the character after the units not consumed. True when a unit was taken. }
-function TLexScanner.RunUnits(const S: TLxCharSet; X: AnsiChar; C: AnsiChar;
+  with the character after the units not consumed. True when a unit was taken. Long runs
+  are kept; see note [linear time]. }
+function TLexScanner.RunUnits(const S: TLxCharSet; Letter: AnsiChar; C: AnsiChar;
   Doubled: Boolean): Boolean;
 var
   Unit_: Boolean;
+  X: AnsiChar;
+  Start, Steps, Memo, Stop: Integer;
 begin
-  Result := False;
+  X := AnsiChar(CDXChar[Letter]);
+  Start := FPos;
+  Steps := 0;
+  Memo := 2 * (Ord(Letter) - Ord(Low(CSet))) + Ord(Doubled);
   repeat
+    if Steps >= LxShortRun then
+    begin
+      Stop := StepStop(Memo, FPos);
+      if Stop >= 0 then
+      begin
+        KeepSteps(Memo, LxShortRun, Steps, Stop);
+        FollowLines(Stop);
+        NextChar := False;
+        Result := Stop > Start;
+        Exit;
+      end;
+    end;
+    if Steps = Length(FStepBuf) then
+      SetLength(FStepBuf, 2 * Steps + LxShortRun);
+    FStepBuf[Steps] := FPos;
+    Inc(Steps);
     if Doubled then
       Unit_ := TakeDoubled(X)
     else
@@ -835,13 +1089,20 @@ begin
     else if C in S then
     begin
       Unit_ := True;
-      repeat
-        C := Chx;
-      until not (C in S);
+      if not (#26 in S) then
+      begin
+        FollowLines(SpanStop(S, Letter, FPos));
+        C := FText[FPos];
+      end
+      else
+        repeat
+          C := Chx;
+        until not (C in S);
     end;
-    if Unit_ then
-      Result := True;
   until not Unit_;
+  if Steps > LxShortRun then
+    KeepSteps(Memo, LxShortRun, Steps, FPos);
+  Result := FPos > Start;
   NextChar := False;
 end;
 
@@ -956,28 +1217,28 @@ begin
         begin
           Matched := C in S^;
           if Matched then
-            RunSet(S^);
+            RunSet(S^, Cell^.Ch);
           NextChar := False;
         end;
       MESet:
         begin
           if C in S^ then
-            RunSet(S^);
+            RunSet(S^, Cell^.Ch);
           NextChar := False;
           Matched := True;
         end;
       MDSet:
-        Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+        Matched := RunUnits(S^, Cell^.Ch, C, True);
       MXSet:
-        Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+        Matched := RunUnits(S^, Cell^.Ch, C, False);
       MDESet:
         begin
-          RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+          RunUnits(S^, Cell^.Ch, C, True);
           Matched := True;
         end;
       MXESet:
         begin
-          RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+          RunUnits(S^, Cell^.Ch, C, False);
           Matched := True;
         end;
     else
@@ -1122,14 +1383,14 @@ end;
 { note [source positions]
   FBuf differs from the text as loaded: a CR LF became one #10, a line without a line end
   got one, and the end marker follows. A character of FBuf maps to the same character of
-  FOrig; the #10 that closes a line maps to that line's CR (or CR LF), and the #10 added
+  the text; the #10 that closes a line maps to that line's CR (or CR LF), and the #10 added
   to a last line without a line end, like the end marker, maps to the end of the text. }
 function TLexScanner.OrigIndex(BufPos, Line: Integer): Integer;
 begin
   Result := BufPos - FStarts[Line] + FOrigStarts[Line];
 end;
 
-{ The index in FOrig just after the character BufPos of FBuf. }
+{ The index in the text as loaded just after the character BufPos of FBuf. }
 function TLexScanner.OrigAfter(BufPos, Line: Integer): Integer;
 begin
   if BufPos = FStarts[Line + 1] then
@@ -1138,7 +1399,7 @@ begin
     Result := OrigIndex(BufPos, Line) + 1;
 end;
 
-{ The text of FOrig that the characters FromPos .. ToPos of FBuf stand for. }
+{ The text as loaded that the characters FromPos .. ToPos of FBuf stand for. }
 function TLexScanner.OrigText(FromPos, ToPos: Integer): AnsiString;
 var
   A, B: Integer;
@@ -1150,30 +1411,103 @@ begin
   end;
   A := OrigIndex(FromPos, LineOf(FromPos, FLine));
   B := OrigAfter(ToPos, LineOf(ToPos, FLine));
-  Result := Copy(FOrig, A, B - A);
+  Result := OrigSlice(A, B);
 end;
 
+{ The characters FromPos .. ToPos - 1 (from 1) of the text as loaded, from the lines in
+  FBuf; see note [one buffer]. }
+function TLexScanner.OrigSlice(FromPos, ToPos: Integer): AnsiString;
+var
+  Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
+  Dst: PAnsiChar;
+begin
+  Result := '';
+  if FromPos < 1 then
+    FromPos := 1;
+  if ToPos > FOrigLen + 1 then
+    ToPos := FOrigLen + 1;
+  if ToPos <= FromPos then
+    Exit;
+  SetLength(Result, ToPos - FromPos);
+  Dst := PAnsiChar(Result);
+  { The line of FromPos: the last one that starts before it. }
+  Lo := 0;
+  Hi := FLineCount - 1;
+  while Lo < Hi do
+  begin
+    Mid := (Lo + Hi + 1) div 2;
+    if FOrigStarts[Mid] < FromPos then
+      Lo := Mid
+    else
+      Hi := Mid - 1;
+  end;
+  Line := Lo;
+  K := 0;
+  while (FromPos < ToPos) and (Line < FLineCount - 1) do
+  begin
+    { The line's characters, then its line end: CR, CR LF or none. }
+    OrigFrom := FOrigStarts[Line];
+    Content := FStarts[Line + 1] - FStarts[Line] - 1;
+    if FromPos - OrigFrom <= Content then
+    begin
+      N := OrigFrom + Content + 1 - FromPos;
+      if N > ToPos - FromPos then
+        N := ToPos - FromPos;
+      Move(FText[FStarts[Line] + FromPos - OrigFrom], Dst[K], N);
+      Inc(K, N);
+      Inc(FromPos, N);
+    end;
+    while (FromPos < ToPos) and (FromPos <= FOrigStarts[Line + 1]) do
+    begin
+      if FromPos - OrigFrom = Content + 1 then
+        Dst[K] := #13
+      else
+        Dst[K] := #10;
+      Inc(K);
+      Inc(FromPos);
+    end;
+    Inc(Line);
+  end;
+end;
+
+{ Where the lines as people count them start: after every LF, CR LF and lone CR of the
+  text as loaded, found in the lines of FBuf. }
 procedure TLexScanner.IndexPersonLines;
 var
-  I, Len: Integer;
-  P: PAnsiChar;
+  Line, Content, I, From: Integer;
+
+  procedure AddLine(Start: Integer);
+  begin
+    if FPersonLineCount = Length(FPersonLines) then
+      SetLength(FPersonLines, 2 * FPersonLineCount);
+    FPersonLines[FPersonLineCount] := Start;
+    Inc(FPersonLineCount);
+  end;
+
 begin
-  Len := Length(FOrig);
-  P := PAnsiChar(FOrig);
   SetLength(FPersonLines, 16);
   FPersonLines[0] := 0;
   FPersonLineCount := 1;
-  for I := 0 to Len - 1 do
-    if (P[I] = #10) or ((P[I] = #13) and ((I + 1 >= Len) or (P[I + 1] <> #10))) then
-    begin
-      if FPersonLineCount = Length(FPersonLines) then
-        SetLength(FPersonLines, 2 * FPersonLineCount);
-      FPersonLines[FPersonLineCount] := I + 1;
-      Inc(FPersonLineCount);
-    end;
+  for Line := 0 to FLineCount - 2 do
+  begin
+    Content := FStarts[Line + 1] - FStarts[Line] - 1;
+    { Lone LFs inside the line. }
+    From := 0;
+    repeat
+      I := LxIndexOf(FText + FStarts[Line] + 1 + From, Content - From, #10);
+      if I >= 0 then
+      begin
+        Inc(From, I + 1);
+        AddLine(FOrigStarts[Line] + From);
+      end;
+    until I < 0;
+    { The line end, unless the #10 was added to a last line without one. }
+    if FOrigStarts[Line + 1] - FOrigStarts[Line] > Content then
+      AddLine(FOrigStarts[Line + 1]);
+  end;
 end;
 
-{ The 0-based line, as people count lines, of the character FOrig[OrigPos]. }
+{ The 0-based line, as people count lines, of the character OrigPos of the text. }
 function TLexScanner.PersonLine(OrigPos: Integer): Integer;
 var
   Lo, Hi, Mid: Integer;
@@ -1289,14 +1623,7 @@ end;
  
 function TLexScanner.CopySource(FromPos, ToPos: Integer): AnsiString;
 begin
-  if FromPos < 1 then
-    FromPos := 1;
-  if ToPos > Length(FOrig) + 1 then
-    ToPos := Length(FOrig) + 1;
-  if ToPos <= FromPos then
-    Result := ''
-  else
-    Result := Copy(FOrig, FromPos, ToPos - FromPos);
+  Result := OrigSlice(FromPos, ToPos);
 end;
  
 function TLexScanner.LineText(Line: Integer): AnsiString;
@@ -1312,13 +1639,13 @@ begin
   if Line < FPersonLineCount then
     Last := FPersonLines[Line]
   else
-    Last := Length(FOrig) + 1;
+    Last := FOrigLen + 1;
+  Result := OrigSlice(First, Last);
   { Leave out the line end: LF, CR or CR LF. }
-  if (Last > First) and (FOrig[Last - 1] = #10) then
-    Dec(Last);
-  if (Last > First) and (FOrig[Last - 1] = #13) then
-    Dec(Last);
-  Result := Copy(FOrig, First, Last - First);
+  if (Result <> '') and (Result[Length(Result)] = #10) then
+    SetLength(Result, Length(Result) - 1);
+  if (Result <> '') and (Result[Length(Result)] = #13) then
+    SetLength(Result, Length(Result) - 1);
 end;
 {>copy}
 {<list}

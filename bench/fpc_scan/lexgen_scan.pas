@@ -1,6 +1,6 @@
 { Scans every file of a list (one path a line) with the scanner unit that lexgen generates
-  from examples/pascal.ldf (built as PascalLex) and prints the token count, the bytes read
-  and the time taken. The end-marker token of each file is not counted, so that the count
+  from examples/pascal.ldf (built as PascalLex), each loaded with LoadSource, and prints the
+  token count, the bytes read and the time taken. The end-marker token of each file is not counted, so that the count
   compares with a TP Lex scanner's. }
 program lexgen_scan;
 {$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
@@ -11,8 +11,7 @@ uses
 var
   Files: TStringList;
   Scanner: TLexScanner;
-  Stream: TFileStream;
-  Text: AnsiString;
+  Found: TSearchRec;
   I: Integer;
   Tokens, Bytes: Int64;
   Started: QWord;
@@ -25,17 +24,11 @@ begin
   Started := GetTickCount64;
   for I := 0 to Files.Count - 1 do
   begin
-    { Read as the TP Lex program does, then scan from memory. }
-    Stream := TFileStream.Create(Files[I], fmOpenRead or fmShareDenyWrite);
-    try
-      SetLength(Text, Stream.Size);
-      if Length(Text) > 0 then
-        Stream.ReadBuffer(Text[1], Length(Text));
-    finally
-      Stream.Free;
-    end;
-    Inc(Bytes, Length(Text));
-    Scanner.LoadText(Text);
+    { The scanner reads the file into the one buffer it scans. }
+    if FindFirst(Files[I], faAnyFile, Found) = 0 then
+      Inc(Bytes, Found.Size);
+    FindClose(Found);
+    Scanner.LoadSource(Files[I]);
     repeat
       Scanner.NextKey;
       Inc(Tokens);
