@@ -58,31 +58,71 @@ type
   end;
 {<list}
  
+  TLexList = class;
+
   { One token of a source converted to a list. Text is the token's whole source text;
     the characters skipped between tokens are items of their own with the key kundef
-    (runs of blanks, runs of tabs, line ends). }
-  TLexItem = class
+    (runs of blanks, runs of tabs, line ends). An item is a view of the list's record
+    of it (see note [token list]): its fields read and write the list, and it stays valid
+    while the list keeps the item at that index. }
+  TLexItem = record
+  private
+    FList: TLexList;
+    FIndex: Integer;
+    function GetKey: TKey;
+    procedure SetKey(Value: TKey);
+    function GetText: AnsiString;
+    procedure SetText(const Value: AnsiString);
+    function GetLine: Integer;
+    procedure SetLine(Value: Integer);
+    function GetCol: Integer;
+    procedure SetCol(Value: Integer);
   public
-    Key: TKey;
-    Text: AnsiString;
-    Line: Integer;     { 1-based line of the first character }
-    Col: Integer;      { 1-based column of the first character }
+    property Key: TKey read GetKey write SetKey;
+    property Text: AnsiString read GetText write SetText;
+    property Line: Integer read GetLine write SetLine;  { 1-based line of the first character }
+    property Col: Integer read GetCol write SetCol;     { 1-based column of the first character }
   end;
- 
-  { A list that owns its items. }
+
+  { The list's record of one item. }
+  TLxItemRec = record
+    At: Integer;       { above 0: the text is the source's characters At .. At + Len - 1;
+                         else the characters 1 - At .. Len - At of the list's own texts }
+    Len: Integer;
+    Line: Integer;
+    Col: Integer;
+    Key: TKey;
+  end;
+
+  { A list of tokens. }
   TLexList = class
   private
-    FItems: TList;
+    FRecs: array of TLxItemRec;
+    FCount: Integer;
+    FOwn: AnsiString;            { texts added by Add or given to an item }
+    FOwnLen: Integer;
+    { The source of a converted list, shared with the scanner that converted it. }
+    FSrcBuf: AnsiString;
+    FSrcStarts: array of Integer;
+    FSrcOrigStarts: array of Integer;
+    FSrcLineCount: Integer;
+    FSrcLen: Integer;
     function GetCount: Integer;
     function GetItem(Index: Integer): TLexItem;
+    function Check(Index: Integer): Integer;
+    function ItemText(Index: Integer): AnsiString;
+    function KeepText(const Text: AnsiString): Integer;
+    procedure AddRec(Key: TKey; At, Len, Line, Col: Integer);
+    procedure Trim;
+    function Joined(First, Last: Integer): AnsiString;
   public
     constructor Create;
     destructor Destroy; override;
     { Appends a new item and returns it. }
     function Add(Key: TKey; const Text: AnsiString; Line, Col: Integer): TLexItem;
-    { Removes and frees the item at Index. }
+    { Removes the item at Index. }
     procedure Delete(Index: Integer);
-    { Removes and frees every item. }
+    { Removes every item. }
     procedure Clear;
     { The texts of all items joined. }
     function JoinedText: AnsiString;
@@ -433,6 +473,65 @@ begin
   Result := -1;
 end;
 {$ENDIF}
+
+{ The characters FromPos .. ToPos - 1 (from 1) of a text of OrigLen characters as loaded,
+  from its lines in Buf (see note [one buffer]): line i is Buf[Starts[i] + 1 ..
+  Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. }
+function LxOrigSlice(const Buf: AnsiString; const Starts, OrigStarts: array of Integer;
+  LineCount, OrigLen, FromPos, ToPos: Integer): AnsiString;
+var
+  Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
+  Dst, Chars: PAnsiChar;
+begin
+  Chars := PAnsiChar(Buf) - 1;
+  Result := '';
+  if FromPos < 1 then
+    FromPos := 1;
+  if ToPos > OrigLen + 1 then
+    ToPos := OrigLen + 1;
+  if ToPos <= FromPos then
+    Exit;
+  SetLength(Result, ToPos - FromPos);
+  Dst := PAnsiChar(Result);
+  { The line of FromPos: the last one that starts before it. }
+  Lo := 0;
+  Hi := LineCount - 1;
+  while Lo < Hi do
+  begin
+    Mid := (Lo + Hi + 1) div 2;
+    if OrigStarts[Mid] < FromPos then
+      Lo := Mid
+    else
+      Hi := Mid - 1;
+  end;
+  Line := Lo;
+  K := 0;
+  while (FromPos < ToPos) and (Line < LineCount - 1) do
+  begin
+    { The line's characters, then its line end: CR, CR LF or none. }
+    OrigFrom := OrigStarts[Line];
+    Content := Starts[Line + 1] - Starts[Line] - 1;
+    if FromPos - OrigFrom <= Content then
+    begin
+      N := OrigFrom + Content + 1 - FromPos;
+      if N > ToPos - FromPos then
+        N := ToPos - FromPos;
+      Move(Chars[Starts[Line] + FromPos - OrigFrom], Dst[K], N);
+      Inc(K, N);
+      Inc(FromPos, N);
+    end;
+    while (FromPos < ToPos) and (FromPos <= OrigStarts[Line + 1]) do
+    begin
+      if FromPos - OrigFrom = Content + 1 then
+        Dst[K] := #13
+      else
+        Dst[K] := #10;
+      Inc(K);
+      Inc(FromPos);
+    end;
+    Inc(Line);
+  end;
+end;
 
 procedure LxRangeError;
 begin
@@ -1417,57 +1516,8 @@ end;
 { The characters FromPos .. ToPos - 1 (from 1) of the text as loaded, from the lines in
   FBuf; see note [one buffer]. }
 function TLexScanner.OrigSlice(FromPos, ToPos: Integer): AnsiString;
-var
-  Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
-  Dst: PAnsiChar;
 begin
-  Result := '';
-  if FromPos < 1 then
-    FromPos := 1;
-  if ToPos > FOrigLen + 1 then
-    ToPos := FOrigLen + 1;
-  if ToPos <= FromPos then
-    Exit;
-  SetLength(Result, ToPos - FromPos);
-  Dst := PAnsiChar(Result);
-  { The line of FromPos: the last one that starts before it. }
-  Lo := 0;
-  Hi := FLineCount - 1;
-  while Lo < Hi do
-  begin
-    Mid := (Lo + Hi + 1) div 2;
-    if FOrigStarts[Mid] < FromPos then
-      Lo := Mid
-    else
-      Hi := Mid - 1;
-  end;
-  Line := Lo;
-  K := 0;
-  while (FromPos < ToPos) and (Line < FLineCount - 1) do
-  begin
-    { The line's characters, then its line end: CR, CR LF or none. }
-    OrigFrom := FOrigStarts[Line];
-    Content := FStarts[Line + 1] - FStarts[Line] - 1;
-    if FromPos - OrigFrom <= Content then
-    begin
-      N := OrigFrom + Content + 1 - FromPos;
-      if N > ToPos - FromPos then
-        N := ToPos - FromPos;
-      Move(FText[FStarts[Line] + FromPos - OrigFrom], Dst[K], N);
-      Inc(K, N);
-      Inc(FromPos, N);
-    end;
-    while (FromPos < ToPos) and (FromPos <= FOrigStarts[Line + 1]) do
-    begin
-      if FromPos - OrigFrom = Content + 1 then
-        Dst[K] := #13
-      else
-        Dst[K] := #10;
-      Inc(K);
-      Inc(FromPos);
-    end;
-    Inc(Line);
-  end;
+  Result := LxOrigSlice(FBuf, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos);
 end;
 
 { Where the lines as people count them start: after every LF, CR LF and lone CR of the
@@ -1654,23 +1704,36 @@ procedure TLexScanner.ConvertToList(List: TLexList);
 var
   Key: TKey;
   I, RunFrom: Integer;
-  Text: AnsiString;
-  P: Integer;
  
-  procedure AddRun(FromPos, ToPos: Integer);
+  { Adds the item of the characters FromPos .. ToPos of FBuf, from the text as loaded. }
+  procedure AddItem(Key: TKey; FromPos, ToPos, Line: Integer);
   var
-    RunText: AnsiString;
-    Q: Integer;
+    A, B: Integer;
   begin
-    RunText := OrigText(FromPos, ToPos);
-    if RunText = '' then
+    if ToPos < FromPos then
       Exit;
-    Q := OrigIndex(FromPos, LineOf(FromPos, FLine));
-    List.Add(kundef, RunText, PersonLine(Q) + 1, Q - FPersonLines[PersonLine(Q)]);
+    A := OrigIndex(FromPos, Line);
+    B := OrigAfter(ToPos, LineOf(ToPos, Line));
+    if B > FOrigLen + 1 then
+      B := FOrigLen + 1;
+    if B <= A then
+      Exit;
+    List.AddRec(Key, A, B - A, PersonLine(A) + 1, A - FPersonLines[PersonLine(A)]);
+  end;
+
+  procedure AddRun(FromPos, ToPos: Integer);
+  begin
+    AddItem(kundef, FromPos, ToPos, LineOf(FromPos, FLine));
   end;
  
 begin
   List.Clear;
+  { The items' texts are read from the scanner's buffer; see note [token list]. }
+  List.FSrcBuf := FBuf;
+  List.FSrcStarts := FStarts;
+  List.FSrcOrigStarts := FOrigStarts;
+  List.FSrcLineCount := FLineCount;
+  List.FSrcLen := FOrigLen;
   Restart;
   if FPersonLineCount = 0 then
     IndexPersonLines;
@@ -1708,89 +1771,193 @@ begin
           AddRun(RunFrom, I);
         Inc(I);
       end;
-      Text := OrigText(FTokenFrom, FTokenTo);
-      if Text <> '' then
-      begin
-        P := OrigIndex(FTokenFrom, FTokenLine);
-        List.Add(Key, Text, PersonLine(P) + 1, P - FPersonLines[PersonLine(P)]);
-      end;
+      AddItem(Key, FTokenFrom, FTokenTo, FTokenLine);
     until FAtEnd;
   finally
     FWholeText := False;
+    List.Trim;
   end;
 end;
  
+{ note [token list]
+  A list of a whole source holds millions of items, so an item is a record of 20 bytes in
+  one array: its key, line and column, and where its text is. The text of an item that
+  ConvertToList made is not copied: the list shares the scanner's buffer and its line
+  tables (which a later load of the scanner replaces, not changes) and takes the text
+  from them when asked (LxOrigSlice). A text given by Add or by assigning Text goes to the
+  list's own texts. Items[I] hands out a view of the record, a TLexItem. }
+
+{ TLexItem }
+
+function TLexItem.GetKey: TKey;
+begin
+  Result := FList.FRecs[FList.Check(FIndex)].Key;
+end;
+
+procedure TLexItem.SetKey(Value: TKey);
+begin
+  FList.FRecs[FList.Check(FIndex)].Key := Value;
+end;
+
+function TLexItem.GetText: AnsiString;
+begin
+  Result := FList.ItemText(FList.Check(FIndex));
+end;
+
+procedure TLexItem.SetText(const Value: AnsiString);
+var
+  I: Integer;
+begin
+  I := FList.Check(FIndex);
+  FList.FRecs[I].At := FList.KeepText(Value);
+  FList.FRecs[I].Len := Length(Value);
+end;
+
+function TLexItem.GetLine: Integer;
+begin
+  Result := FList.FRecs[FList.Check(FIndex)].Line;
+end;
+
+procedure TLexItem.SetLine(Value: Integer);
+begin
+  FList.FRecs[FList.Check(FIndex)].Line := Value;
+end;
+
+function TLexItem.GetCol: Integer;
+begin
+  Result := FList.FRecs[FList.Check(FIndex)].Col;
+end;
+
+procedure TLexItem.SetCol(Value: Integer);
+begin
+  FList.FRecs[FList.Check(FIndex)].Col := Value;
+end;
+
 { TLexList }
  
 constructor TLexList.Create;
 begin
   inherited Create;
-  FItems := TList.Create;
 end;
  
 destructor TLexList.Destroy;
 begin
-  if FItems <> nil then
-    Clear;
-  FItems.Free;
+  Clear;
   inherited Destroy;
 end;
  
 function TLexList.GetCount: Integer;
 begin
-  Result := FItems.Count;
+  Result := FCount;
+end;
+
+function TLexList.Check(Index: Integer): Integer;
+begin
+  if (Index < 0) or (Index >= FCount) then
+    LxIndexError(Index);
+  Result := Index;
 end;
  
 function TLexList.GetItem(Index: Integer): TLexItem;
 begin
-  if (Index < 0) or (Index >= FItems.Count) then
-    LxIndexError(Index);
-  Result := TLexItem(FItems[Index]);
+  Result.FList := Self;
+  Result.FIndex := Check(Index);
+end;
+
+function TLexList.ItemText(Index: Integer): AnsiString;
+begin
+  if FRecs[Index].At > 0 then
+    Result := LxOrigSlice(FSrcBuf, FSrcStarts, FSrcOrigStarts, FSrcLineCount, FSrcLen,
+      FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
+  else
+    Result := Copy(FOwn, 1 - FRecs[Index].At, FRecs[Index].Len);
+end;
+
+{ Appends Text to the list's own texts; the At of an item with that text. }
+function TLexList.KeepText(const Text: AnsiString): Integer;
+begin
+  if FOwnLen + Length(Text) > Length(FOwn) then
+    SetLength(FOwn, 2 * (FOwnLen + Length(Text)) + 64);
+  if Text <> '' then
+    Move(Text[1], FOwn[FOwnLen + 1], Length(Text));
+  Result := -FOwnLen;
+  Inc(FOwnLen, Length(Text));
+end;
+
+procedure TLexList.AddRec(Key: TKey; At, Len, Line, Col: Integer);
+begin
+  if FCount = Length(FRecs) then
+    SetLength(FRecs, FCount + FCount div 2 + 16);
+  FRecs[FCount].At := At;
+  FRecs[FCount].Len := Len;
+  FRecs[FCount].Line := Line;
+  FRecs[FCount].Col := Col;
+  FRecs[FCount].Key := Key;
+  Inc(FCount);
+end;
+
+{ Gives back the room that growing left unused. }
+procedure TLexList.Trim;
+begin
+  SetLength(FRecs, FCount);
+  SetLength(FOwn, FOwnLen);
 end;
  
 function TLexList.Add(Key: TKey; const Text: AnsiString; Line, Col: Integer): TLexItem;
 begin
-  Result := TLexItem.Create;
-  Result.Key := Key;
-  Result.Text := Text;
-  Result.Line := Line;
-  Result.Col := Col;
-  FItems.Add(Result);
+  AddRec(Key, KeepText(Text), Length(Text), Line, Col);
+  Result := GetItem(FCount - 1);
 end;
  
 procedure TLexList.Delete(Index: Integer);
 begin
-  GetItem(Index).Free;
-  FItems.Delete(Index);
+  Check(Index);
+  if Index < FCount - 1 then
+    Move(FRecs[Index + 1], FRecs[Index], (FCount - Index - 1) * SizeOf(TLxItemRec));
+  Dec(FCount);
 end;
  
 procedure TLexList.Clear;
-var
-  I: Integer;
 begin
-  for I := 0 to FItems.Count - 1 do
-    TLexItem(FItems[I]).Free;
-  FItems.Clear;
+  FRecs := nil;
+  FCount := 0;
+  FOwn := '';
+  FOwnLen := 0;
+  FSrcBuf := '';
+  FSrcStarts := nil;
+  FSrcOrigStarts := nil;
+  FSrcLineCount := 0;
+  FSrcLen := 0;
 end;
  
-function TLexList.JoinedText: AnsiString;
+{ The texts of the items First to Last joined. }
+function TLexList.Joined(First, Last: Integer): AnsiString;
 var
   I, Len, N: Integer;
-  Item: TLexItem;
+  Text: AnsiString;
 begin
   Result := '';
+  if First < 0 then
+    First := 0;
+  if Last >= FCount then
+    Last := FCount - 1;
   Len := 0;
-  for I := 0 to FItems.Count - 1 do
-    Inc(Len, Length(TLexItem(FItems[I]).Text));
+  for I := First to Last do
+    Inc(Len, FRecs[I].Len);
   SetLength(Result, Len);
   N := 1;
-  for I := 0 to FItems.Count - 1 do
-  begin
-    Item := TLexItem(FItems[I]);
-    if Item.Text <> '' then
-      Move(Item.Text[1], Result[N], Length(Item.Text));
-    Inc(N, Length(Item.Text));
-  end;
+  for I := First to Last do
+    if FRecs[I].Len > 0 then
+    begin
+      Text := ItemText(I);
+      Move(Text[1], Result[N], Length(Text));
+      Inc(N, Length(Text));
+    end;
+end;
+
+function TLexList.JoinedText: AnsiString;
+begin
+  Result := Joined(0, FCount - 1);
 end;
 {<clean}
  
@@ -1799,15 +1966,13 @@ var
   I, J: Integer;
 begin
   J := 0;
-  for I := 0 to FItems.Count - 1 do
-    if TLexItem(FItems[I]).Key in Keys then
-      TLexItem(FItems[I]).Free
-    else
+  for I := 0 to FCount - 1 do
+    if not (FRecs[I].Key in Keys) then
     begin
-      FItems[J] := FItems[I];
+      FRecs[J] := FRecs[I];
       Inc(J);
     end;
-  FItems.Count := J;
+  FCount := J;
 end;
  
 procedure TLexList.RemoveUndefined;
@@ -1823,8 +1988,8 @@ var
 begin
   if From < 0 then
     From := 0;
-  for I := From to FItems.Count - 1 do
-    if TLexItem(FItems[I]).Key = Key then
+  for I := From to FCount - 1 do
+    if FRecs[I].Key = Key then
     begin
       Result := I;
       Exit;
@@ -1838,8 +2003,8 @@ var
 begin
   if From < 0 then
     From := 0;
-  for I := From to FItems.Count - 1 do
-    if TLexItem(FItems[I]).Text = Text then
+  for I := From to FCount - 1 do
+    if (FRecs[I].Len = Length(Text)) and (ItemText(I) = Text) then
     begin
       Result := I;
       Exit;
@@ -1852,18 +2017,18 @@ begin
   Result := Index + 1;
   if Result < 0 then
     Result := 0;
-  while (Result < FItems.Count) and (TLexItem(FItems[Result]).Key in Skip) do
+  while (Result < FCount) and (FRecs[Result].Key in Skip) do
     Inc(Result);
-  if Result >= FItems.Count then
+  if Result >= FCount then
     Result := -1;
 end;
  
 function TLexList.PrevIndex(Index: Integer; const Skip: TKeySet): Integer;
 begin
   Result := Index - 1;
-  if Result >= FItems.Count then
-    Result := FItems.Count - 1;
-  while (Result >= 0) and (TLexItem(FItems[Result]).Key in Skip) do
+  if Result >= FCount then
+    Result := FCount - 1;
+  while (Result >= 0) and (FRecs[Result].Key in Skip) do
     Dec(Result);
 end;
 {>lfunc}
@@ -1991,16 +2156,12 @@ procedure TLexList.SaveToFile(const FileName: string);
 var
   Lines: TStringList;
   I: Integer;
-  Item: TLexItem;
 begin
   Lines := TStringList.Create;
   try
-    for I := 0 to FItems.Count - 1 do
-    begin
-      Item := TLexItem(FItems[I]);
-      Lines.Add(KeyName(Item.Key) + #9 + IntToStr(Item.Line) + #9 + IntToStr(Item.Col) +
-        #9 + string(LxEscape(Item.Text)));
-    end;
+    for I := 0 to FCount - 1 do
+      Lines.Add(KeyName(FRecs[I].Key) + #9 + IntToStr(FRecs[I].Line) + #9 +
+        IntToStr(FRecs[I].Col) + #9 + string(LxEscape(ItemText(I))));
     Lines.SaveToFile(FileName);
   finally
     Lines.Free;
@@ -2043,6 +2204,7 @@ begin
         raise ELexError.CreateFmt('%s(%d): not a list item', [FileName, I + 1]);
       Add(TKey(Key), Text, LineNo, ColNo);
     end;
+    Trim;
   finally
     Lines.Free;
   end;
@@ -2056,9 +2218,9 @@ var
   Key: TKey;
 begin
   Result := -1;
-  if (Index < 0) or (Index >= FItems.Count) or (OpenKey = CloseKey) then
+  if (Index < 0) or (Index >= FCount) or (OpenKey = CloseKey) then
     Exit;
-  Key := TLexItem(FItems[Index]).Key;
+  Key := FRecs[Index].Key;
   if Key = OpenKey then
     Step := 1
   else if Key = CloseKey then
@@ -2066,9 +2228,9 @@ begin
   else
     Exit;
   Depth := 0;
-  while (Index >= 0) and (Index < FItems.Count) do
+  while (Index >= 0) and (Index < FCount) do
   begin
-    Key := TLexItem(FItems[Index]).Key;
+    Key := FRecs[Index].Key;
     if Key = OpenKey then
       Inc(Depth, Step)
     else if Key = CloseKey then
@@ -2083,16 +2245,8 @@ begin
 end;
  
 function TLexList.GroupText(First, Last: Integer): AnsiString;
-var
-  I: Integer;
 begin
-  Result := '';
-  if First < 0 then
-    First := 0;
-  if Last >= FItems.Count then
-    Last := FItems.Count - 1;
-  for I := First to Last do
-    Result := Result + TLexItem(FItems[I]).Text;
+  Result := Joined(First, Last);
 end;
 {>lgroup}
 {>list}
