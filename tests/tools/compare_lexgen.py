@@ -131,6 +131,21 @@ class Comparison:
             if not agree(model, product):
                 self.record("scan", {"def.ldf": data, "input.txt": source}, model, product)
                 return
+        # One long input: a random input over and over, so that runs read far ahead and
+        # later tokens start inside them (the scanner keeps such runs; the model does not).
+        # Drawn from a generator of its own, so the other inputs stay as they were.
+        long_rng = random.Random(self.definitions * 7919 + len(data))
+        piece = random_ldf.random_input(long_rng, data).split(b"\x1a")[0]
+        if piece:
+            source = piece * max(2, 400 // len(piece))
+            self.inputs += 1
+            in_path = os.path.join(work, "input.txt")
+            with open(in_path, "wb") as f:
+                f.write(source)
+            model = model_scan(data, source)
+            product = run([self.lexgen, "scan", def_path, in_path])
+            if not agree(model, product):
+                self.record("scan (long)", {"def.ldf": data, "input.txt": source}, model, product)
 
 
 def seeds_of(source_dir):
