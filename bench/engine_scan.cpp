@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     long tokens = 0;
     for (;;) {
       const uint8_t key = engine.NextKey();
-      if (engine.AtEnd() || (tables.EndKey > 0 && key == tables.EndKey)) break;
+      if (engine.AtEnd() || (tables.endKey > 0 && key == tables.endKey)) break;
       ++tokens;
     }
     std::printf("tokens %ld\n", tokens);

@@ -47,18 +47,18 @@ struct FlagOption {
   bool GeneratorSettings::*flag;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--key-images", &GeneratorSettings::KeyImages},
-    {"--show-tree", &GeneratorSettings::AddShowTree},
-    {"--skip-func", &GeneratorSettings::SkipFunc},
-    {"--copy-func", &GeneratorSettings::CopyFunc},
-    {"--convert-list", &GeneratorSettings::ConvertList},
-    {"--clean-func", &GeneratorSettings::CleanFunc},
-    {"--list-func", &GeneratorSettings::ListFunc},
-    {"--save-list", &GeneratorSettings::SaveList},
-    {"--group-func", &GeneratorSettings::GroupFunc},
-    {"--rem-blanks", &GeneratorSettings::RemBlanks},
-    {"--rem-tabs", &GeneratorSettings::RemTabs},
-    {"--rem-eol", &GeneratorSettings::RemEol},
+    {"--key-images", &GeneratorSettings::keyImages},
+    {"--show-tree", &GeneratorSettings::showTree},
+    {"--skip-func", &GeneratorSettings::skipFunctions},
+    {"--copy-func", &GeneratorSettings::copyFunctions},
+    {"--convert-list", &GeneratorSettings::convertList},
+    {"--clean-func", &GeneratorSettings::cleanFunctions},
+    {"--list-func", &GeneratorSettings::listFunctions},
+    {"--save-list", &GeneratorSettings::saveList},
+    {"--group-func", &GeneratorSettings::groupFunctions},
+    {"--rem-blanks", &GeneratorSettings::removeBlanks},
+    {"--rem-tabs", &GeneratorSettings::removeTabs},
+    {"--rem-eol", &GeneratorSettings::removeLineEnds},
 };
 
 int UsageError(std::ostream& err, const std::string& text) {
@@ -118,21 +118,21 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, 
   if (!definitionFile) return UsageError(err, "no definition file given");
   if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
 
-  settings.DefinitionFileName = *definitionFile;
-  settings.UnitFileName = *unitFile;
-  settings.UnitNamePath = unitName.value_or(*unitFile);
-  settings.CreateComp = component.has_value();
-  settings.ComponentName = component.value_or("");
-  settings.PalettePage = page.value_or("");
-  settings.ContactNote = ContactNoteFor(*definitionFile);
-  settings.StartDirectory = StartDirectory();
-  settings.TemplateFileName = templateFile.value_or("");
+  settings.definitionFileName = *definitionFile;
+  settings.unitFileName = *unitFile;
+  settings.unitNamePath = unitName.value_or(*unitFile);
+  settings.createComponent = component.has_value();
+  settings.componentName = component.value_or("");
+  settings.palettePage = page.value_or("");
+  settings.contactNote = ContactNoteFor(*definitionFile);
+  settings.startDirectory = StartDirectory();
+  settings.templateFileName = templateFile.value_or("");
 
   StreamDiagnostics diagnostics(err);
   try {
     RunGeneration(settings, diagnostics);
   } catch (const RunError& e) {
-    diagnostics.Report(Severity::Error, e.Where(), e.what());
+    diagnostics.Report(Severity::kError, e.Where(), e.what());
     return kExitRunError;
   }
   return kExitOk;

@@ -81,7 +81,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     tables = compiler.BuildScanTables();
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
-    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
     return kExitRunError;
   }
 
@@ -90,46 +90,46 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     engine.LoadSource(files[1]);
   } catch (RunError& error) {
     if (error.Where().file.empty()) error.SetWhere(SourceLocation{files[1], 0, 0});
-    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
     return kExitRunError;
   }
   try {
     // A call that leaves the reader exactly where the previous one left it consumed nothing,
     // and every later call would return the same empty token: stop instead of looping.
     SourcePos lastPos{-1, -1, -1};
-    bool lastNextChar = false;
+    bool lastAdvance = false;
     for (;;) {
       const uint8_t key = engine.NextKey();
       const SourceReader& reader = engine.Reader();
       const SourceLocation where = engine.TokenLocation();
-      if (!engine.AtEnd() && reader.Pos.CurLine == lastPos.CurLine &&
-          reader.Pos.CurCol == lastPos.CurCol && reader.NextChar == lastNextChar) {
+      if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
+          reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
         out.flush();
         SourceLocation at = where;
         at.file = files[1];
-        err << FormatDiagnostic(Severity::Error, at,
+        err << FormatDiagnostic(Severity::kError, at,
                                 "The token " + KeyNameOf(keyNames, key) +
                                     " matches empty text here; the scan cannot go on")
             << '\n';
         return kExitRunError;
       }
-      lastPos = reader.Pos;
-      lastNextChar = reader.NextChar;
+      lastPos = reader.cursor;
+      lastAdvance = reader.advance;
       out << where.line << ':' << where.col << '\t' << KeyNameOf(keyNames, key) << '\t'
           << EscapedText(engine.KeyText()) << '\n';
       // After the end marker, or the key of the end-marker token, the engine reads no more.
-      if (engine.AtEnd() || (tables.EndKey >= 0 && key == tables.EndKey)) break;
+      if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
     }
     out.flush();
   } catch (RunError& error) {
     out.flush();
     if (error.Where().file.empty() && error.Where().line == 0) {
       const SourceReader& reader = engine.Reader();
-      SourceLocation where = reader.Locate(reader.Pos.CurLine, reader.Pos.CurCol);
+      SourceLocation where = reader.Locate(reader.cursor.line, reader.cursor.col);
       where.file = files[1];
       error.SetWhere(where);
     }
-    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
     return kExitRunError;
   }
   return kExitOk;

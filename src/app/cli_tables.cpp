@@ -70,7 +70,7 @@ int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintLines(out, cells);
     out.flush();
   } catch (const RunError& error) {
-    err << FormatDiagnostic(Severity::Error, error.Where(), error.what()) << '\n';
+    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
     return kExitRunError;
   }
   return kExitOk;

@@ -8,7 +8,7 @@
 #include "app/pascal_names.h"
 #include "compiler/definition_compiler.h"
 #include "scanner/run_error.h"
-#include "template/matrix.h"
+#include "template/template_expander.h"
 
 namespace lexgen {
 
@@ -16,62 +16,61 @@ namespace {
 
 constexpr const char* kTemplateName = "LexMatrix.pas";
 
-// The front end's side of the template expander for one run: Matrix1 calls back for every
+// The front end's side of the template expander for one run: the expander calls back for every
 // placeholder and every block of the template, and the answers come from the compiled
 // definition and the settings, computed when asked.
 class GenerationRun {
  public:
   GenerationRun(const GeneratorSettings& settings, DefinitionCompiler& compiler)
       : settings_(settings), compiler_(compiler) {
-    Matrix1.RefChar = '*';
-    Matrix1.PatternType = ptString;
-    Matrix1.Pattern = "{%*}";
-    Matrix1.CondBegin = "{<*}";
-    Matrix1.CondEnd = "{>*}";
-    Matrix1.OnReplaceStr = [this](const std::string& key, int32_t, int32_t, std::string) {
-      Matrix1ReplaceStr(key);
+    expander.keyMarker = '*';
+    expander.keyKind = KeyKind::kIdentifier;
+    expander.placeholder = "{%*}";
+    expander.blockBegin = "{<*}";
+    expander.blockEnd = "{>*}";
+    expander.onNamePlaceholder = [this](const std::string& key, int32_t, int32_t, std::string) {
+      AnswerPlaceholder(key);
     };
-    Matrix1.OnCondStr = [this](const std::string& key, bool& copySrc) {
-      Matrix1CondStr(settings_, key, copySrc);
+    expander.onNameBlock = [this](const std::string& key, bool& keep) {
+      AnswerCondition(settings_, key, keep);
     };
   }
   GenerationRun(const GenerationRun&) = delete;
   GenerationRun& operator=(const GenerationRun&) = delete;
 
-  TMatrix Matrix1;
+  TemplateExpander expander;
 
  private:
-  void Matrix1ReplaceStr(const std::string& ReplacedStr);
+  void AnswerPlaceholder(const std::string& key);
   void ReplaceByTable(std::vector<std::string> lines);
   void ReplaceBySetTable(std::vector<std::string> lines);
 
   const GeneratorSettings& settings_;
   DefinitionCompiler& compiler_;
-  std::vector<std::string> EmitList;  // the lines of the last multi-line answer
-  uint8_t SkipLetter = 0;             // letter of the skip set, known once "cset" is answered
+  std::vector<std::string> tableLines_;  // the lines of the last multi-line answer
+  uint8_t skipLetter_ = 0;               // letter of the skip set, known once "cset" is answered
 };
 
-void GenerationRun::Matrix1ReplaceStr(const std::string& ReplacedStr) {
-  const std::string& key = ReplacedStr;
+void GenerationRun::AnswerPlaceholder(const std::string& key) {
   if (key == "unitname") {
-    Matrix1.Replace(UnitNameFromPath(settings_.UnitNamePath));
+    expander.Replace(UnitNameFromPath(settings_.unitNamePath));
   } else if (key == "contact") {
-    Matrix1.Replace(settings_.ContactNote);
+    expander.Replace(settings_.contactNote);
   } else if (key == "compname") {
-    Matrix1.Replace(settings_.ComponentName);
+    expander.Replace(settings_.componentName);
   } else if (key == "page") {
-    Matrix1.Replace(PageLiteral(settings_.PalettePage));
+    expander.Replace(PageLiteral(settings_.palettePage));
   } else if (key == "keys") {
-    ReplaceByTable(compiler_.EmitKeyTables(settings_.KeyImages));
+    ReplaceByTable(compiler_.EmitKeyTables(settings_.keyImages));
   } else if (key == "cset") {
     SetTableText table = compiler_.EmitSetTable();
-    SkipLetter = table.skipLetter;
+    skipLetter_ = table.skipLetter;
     ReplaceBySetTable(std::move(table.lines));
   } else if (key == "clex") {
     ReplaceByTable(compiler_.EmitCellTable("CLex"));
   } else if (key == "skipset") {
     // Before "cset" has been answered the skip set is not known: the step is left out.
-    Matrix1.Replace(DefinitionCompiler::EmitSkipStep(SkipLetter));
+    expander.Replace(DefinitionCompiler::EmitSkipStep(skipLetter_));
   } else if (key == "cdxchar") {
     ReplaceBySetTable(compiler_.EmitEscapeTable());
   }
@@ -79,15 +78,15 @@ void GenerationRun::Matrix1ReplaceStr(const std::string& ReplacedStr) {
 }
 
 void GenerationRun::ReplaceByTable(std::vector<std::string> lines) {
-  EmitList = std::move(lines);
-  Matrix1.ReplaceByLines(EmitList);
+  tableLines_ = std::move(lines);
+  expander.ReplaceByLines(tableLines_);
 }
 
 // Without sets, the set and escape tables are one line each, which takes the placeholder's
 // place within its line.
 void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
   if (compiler_.SetCount() == 0) {
-    Matrix1.Replace(lines.empty() ? std::string() : lines.front());
+    expander.Replace(lines.empty() ? std::string() : lines.front());
   } else {
     ReplaceByTable(std::move(lines));
   }
@@ -96,8 +95,8 @@ void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
 // Settings that would give a unit that cannot compile are refused before any work is done.
 // The component name becomes the name of the component's class.
 void CheckSettings(const GeneratorSettings& settings) {
-  if (!settings.CreateComp) return;
-  const std::string& name = settings.ComponentName;
+  if (!settings.createComponent) return;
+  const std::string& name = settings.componentName;
   if (!IsUsablePascalName(name)) {
     throw RunError("Component name is not an identifier: \"" + name + "\"");
   }
@@ -121,10 +120,10 @@ std::filesystem::path ProgramDirectory() {
 // an identifier would make a unit that cannot compile. Checked once the definition has been
 // read, so that errors in the definition are reported first.
 void CheckUnitName(const GeneratorSettings& settings) {
-  const std::string unitName = UnitNameFromPath(settings.UnitNamePath);
+  const std::string unitName = UnitNameFromPath(settings.unitNamePath);
   if (!IsUsablePascalName(unitName)) {
     throw RunError("Unit name is not an identifier: \"" + unitName + "\" (from \"" +
-                   settings.UnitNamePath + "\")");
+                   settings.unitNamePath + "\")");
   }
 }
 
@@ -135,53 +134,53 @@ void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) 
 
   // Compile the definition into a compiler state of this run alone.
   DefinitionCompiler compiler(diagnostics);
-  compiler.ParseDefinitionFile(settings.DefinitionFileName);
+  compiler.ParseDefinitionFile(settings.definitionFileName);
   // Link the pattern tree into the scanner automaton.
   compiler.Link();
   CheckUnitName(settings);
-  CheckKeyNames(compiler, UnitNameFromPath(settings.UnitNamePath),
-                settings.CreateComp ? settings.ComponentName : std::string(), settings.KeyImages);
+  CheckKeyNames(compiler, UnitNameFromPath(settings.unitNamePath),
+                settings.createComponent ? settings.componentName : std::string(),
+                settings.keyImages);
 
   // Load the template and expand it: every placeholder is answered as it is met.
   GenerationRun run(settings, compiler);
-  run.Matrix1.InputFileName = LocateTemplate(settings);
-  run.Matrix1.LoadTemplate();
-  run.Matrix1.Expand();
+  run.expander.inputFileName = LocateTemplate(settings);
+  run.expander.LoadTemplate();
+  run.expander.Expand();
 
   // Save the unit; see note [saving without loss] in the template expander.
-  run.Matrix1.OutputFileName = settings.UnitFileName;
-  run.Matrix1.SaveResult();
+  run.expander.outputFileName = settings.unitFileName;
+  run.expander.SaveResult();
 }
 
-void Matrix1CondStr(const GeneratorSettings& settings, const std::string& CondStr, bool& CopySrc) {
+void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep) {
   const GeneratorSettings& s = settings;
-  const std::string& key = CondStr;
   if (key == "tree") {
-    CopySrc = s.AddShowTree;
+    keep = s.showTree;
   } else if (key == "copy") {
-    CopySrc = s.CopyFunc;
+    keep = s.copyFunctions;
   } else if (key == "skip") {
-    CopySrc = s.SkipFunc;
+    keep = s.skipFunctions;
   } else if (key == "list") {
-    CopySrc = s.ConvertList;
+    keep = s.convertList;
   } else if (key == "clean") {
-    CopySrc = s.CleanFunc && s.ConvertList;
+    keep = s.cleanFunctions && s.convertList;
   } else if (key == "save") {
-    CopySrc = s.SaveList && s.ConvertList;
+    keep = s.saveList && s.convertList;
   } else if (key == "lfunc") {
-    CopySrc = s.ListFunc && s.ConvertList;
+    keep = s.listFunctions && s.convertList;
   } else if (key == "lgroup") {
-    CopySrc = s.GroupFunc && s.ConvertList;
+    keep = s.groupFunctions && s.convertList;
   } else if (key == "cunit") {
-    CopySrc = !s.CreateComp;
+    keep = !s.createComponent;
   } else if (key == "ccomp") {
-    CopySrc = s.CreateComp;
-  } else if (key == "remb") {  // the three removals are not gated by ConvertList
-    CopySrc = s.RemBlanks;
+    keep = s.createComponent;
+  } else if (key == "remb") {  // the three removals are not gated by convertList
+    keep = s.removeBlanks;
   } else if (key == "remt") {
-    CopySrc = s.RemTabs;
+    keep = s.removeTabs;
   } else if (key == "reme") {
-    CopySrc = s.RemEol;
+    keep = s.removeLineEnds;
   }
   // Any other key keeps its block.
 }
@@ -243,8 +242,8 @@ std::vector<std::string> TemplateCandidates(const std::string& startDirectory) {
 }
 
 std::string LocateTemplate(const GeneratorSettings& settings) {
-  if (!settings.TemplateFileName.empty()) return settings.TemplateFileName;
-  const std::vector<std::string> candidates = TemplateCandidates(settings.StartDirectory);
+  if (!settings.templateFileName.empty()) return settings.templateFileName;
+  const std::vector<std::string> candidates = TemplateCandidates(settings.startDirectory);
   for (const std::string& candidate : candidates) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;

@@ -12,36 +12,36 @@ namespace lexgen {
 
 /// The inputs of one run. All texts are byte strings.
 struct GeneratorSettings {
-  std::string DefinitionFileName;  ///< definition file to compile
-  std::string UnitFileName;        ///< where the unit is saved
-  std::string UnitNamePath;        ///< path whose file name gives "unitname"
-  std::string ComponentName;       ///< answer of "compname"
-  std::string PalettePage;         ///< palette page for "page"
-  std::string ContactNote;         ///< answer of "contact": one "{ ... }" comment line
-  std::string StartDirectory;      ///< first place to look for LexMatrix.pas
-  std::string TemplateFileName;    ///< the template to use instead of looking one up; may be empty
+  std::string definitionFileName;  ///< definition file to compile
+  std::string unitFileName;        ///< where the unit is saved
+  std::string unitNamePath;        ///< path whose file name gives "unitname"
+  std::string componentName;       ///< answer of "compname"
+  std::string palettePage;         ///< palette page for "page"
+  std::string contactNote;         ///< answer of "contact": one "{ ... }" comment line
+  std::string startDirectory;      ///< first place to look for LexMatrix.pas
+  std::string templateFileName;    ///< the template to use instead of looking one up; may be empty
 
-  bool KeyImages = false;    ///< "keys" also writes the key image table
-  bool AddShowTree = false;  ///< condition "tree"
-  bool SkipFunc = false;     ///< condition "skip"
-  bool CopyFunc = false;     ///< condition "copy"
-  bool CreateComp = false;   ///< conditions "ccomp" and "cunit"
-  bool ConvertList = false;  ///< condition "list"; gate of "clean", "save", "lfunc", "lgroup"
-  bool CleanFunc = false;    ///< condition "clean"
-  bool ListFunc = false;     ///< condition "lfunc"
-  bool SaveList = false;     ///< condition "save"
-  bool GroupFunc = false;    ///< condition "lgroup"
-  bool RemBlanks = false;    ///< condition "remb"
-  bool RemTabs = false;      ///< condition "remt"
-  bool RemEol = false;       ///< condition "reme"
+  bool keyImages = false;        ///< "keys" also writes the key image table
+  bool showTree = false;         ///< condition "tree"
+  bool skipFunctions = false;    ///< condition "skip"
+  bool copyFunctions = false;    ///< condition "copy"
+  bool createComponent = false;  ///< conditions "ccomp" and "cunit"
+  bool convertList = false;      ///< condition "list"; gate of "clean", "save", "lfunc", "lgroup"
+  bool cleanFunctions = false;   ///< condition "clean"
+  bool listFunctions = false;    ///< condition "lfunc"
+  bool saveList = false;         ///< condition "save"
+  bool groupFunctions = false;   ///< condition "lgroup"
+  bool removeBlanks = false;     ///< condition "remb"
+  bool removeTabs = false;       ///< condition "remt"
+  bool removeLineEnds = false;   ///< condition "reme"
 };
 
 /// Runs one generation. Errors are RunErrors; the unit file is written only by the last
 /// step, whole, so a failed run leaves any earlier unit untouched.
 void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics);
 
-/// The template's condition handler: sets CopySrc for the condition keys, leaves it for others.
-void Matrix1CondStr(const GeneratorSettings& settings, const std::string& CondStr, bool& CopySrc);
+/// The template's block handler: sets `keep` for the condition keys, leaves it for others.
+void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep);
 
 /// "unitname": the file name of `path` (after its last "/", "\" or ":") up to its first ".".
 std::string UnitNameFromPath(std::string_view path);

@@ -50,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
                   "Delphi unit (*.pas)|*.pas|Text File (*.txt)|*.txt|All Files (*.*)|*.*",
                   "d:\\lex"),
       diagnostics_([this](Severity severity, const QString& text) {
-        ShowBox(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, text);
+        ShowBox(severity == Severity::kError ? QMessageBox::Critical : QMessageBox::Warning, text);
       }) {
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
@@ -180,27 +180,27 @@ GeneratorSettings TForm1::CollectSettings() const {
   GeneratorSettings s;
   // The file compiled is the one the box names, and the unit is named after the file it is
   // saved as, so what the window shows is what the run uses.
-  s.DefinitionFileName = Bytes(eDefFile->text());
-  s.UnitFileName = Bytes(eUnitName->text());
-  s.UnitNamePath = s.UnitFileName;
-  s.ComponentName = eCompName->text().toStdString();
-  s.PalettePage = ePaletePage->text().toStdString();
-  s.ContactNote = ContactNoteFor(s.DefinitionFileName);
-  s.StartDirectory = StartDirectory;
+  s.definitionFileName = Bytes(eDefFile->text());
+  s.unitFileName = Bytes(eUnitName->text());
+  s.unitNamePath = s.unitFileName;
+  s.componentName = eCompName->text().toStdString();
+  s.palettePage = ePaletePage->text().toStdString();
+  s.contactNote = ContactNoteFor(s.definitionFileName);
+  s.startDirectory = StartDirectory;
   // Disabled boxes count as they are checked.
-  s.KeyImages = KeyImages->Checked();
-  s.AddShowTree = AddShowTree->Checked();
-  s.SkipFunc = SkipFunc->Checked();
-  s.CopyFunc = CopyFunc->Checked();
-  s.CreateComp = CreateComp->Checked();
-  s.ConvertList = ConvertList->Checked();
-  s.CleanFunc = CleanFunc->Checked();
-  s.ListFunc = ListFunc->Checked();
-  s.SaveList = SaveList->Checked();
-  s.GroupFunc = GroupFunc->Checked();
-  s.RemBlanks = RemBlanks->Checked();
-  s.RemTabs = RemTabs->Checked();
-  s.RemEol = RemEol->Checked();
+  s.keyImages = KeyImages->Checked();
+  s.showTree = AddShowTree->Checked();
+  s.skipFunctions = SkipFunc->Checked();
+  s.copyFunctions = CopyFunc->Checked();
+  s.createComponent = CreateComp->Checked();
+  s.convertList = ConvertList->Checked();
+  s.cleanFunctions = CleanFunc->Checked();
+  s.listFunctions = ListFunc->Checked();
+  s.saveList = SaveList->Checked();
+  s.groupFunctions = GroupFunc->Checked();
+  s.removeBlanks = RemBlanks->Checked();
+  s.removeTabs = RemTabs->Checked();
+  s.removeLineEnds = RemEol->Checked();
   return s;
 }
 

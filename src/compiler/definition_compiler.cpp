@@ -31,25 +31,26 @@ void DefinitionCompiler::Link() {
 // user is told, once per key, because such a scanner loops on the first such input.
 void DefinitionCompiler::WarnAboutEmptyTokens() {
   const KeyEnumeration keys = MakeKeyEnumeration(state_.symbols);
-  std::vector<bool> reported(static_cast<size_t>(state_.symbols.KeyNames.Count()), false);
+  std::vector<bool> reported(static_cast<size_t>(state_.symbols.keyNames.Count()), false);
   std::vector<const PatternNode*> pending;
   // The top-level list is the root's Alt chain; the root itself matches nothing.
-  for (const PatternNode* n = state_.root->Alt.get(); n; n = n->Alt.get()) pending.push_back(n);
+  for (const PatternNode* n = state_.root->alternative.get(); n; n = n->alternative.get())
+    pending.push_back(n);
   while (!pending.empty()) {
     const PatternNode* node = pending.back();
     pending.pop_back();
-    if (!IsEKindOp(node->Op)) continue;
-    const auto key = static_cast<size_t>(node->Key);
-    if (node->Key >= 0 && key < reported.size() && !reported[key] &&
+    if (!IsEKindOp(node->op)) continue;
+    const auto key = static_cast<size_t>(node->key);
+    if (node->key >= 0 && key < reported.size() && !reported[key] &&
         keys.ordinalOfKeyIndex[key] != 0) {
       reported[key] = true;
       const SourceLocation where =
           key < state_.nameLocations.size() ? state_.nameLocations[key] : SourceLocation{};
-      diagnostics_.Warning(where, "Token " + state_.symbols.KeyNames[node->Key] +
+      diagnostics_.Warning(where, "Token " + state_.symbols.keyNames[node->key] +
                                       " can match empty text; a scanner returns it again and "
                                       "again where no other token matches");
     }
-    for (const PatternNode* n = node->Next.get(); n; n = n->Alt.get()) pending.push_back(n);
+    for (const PatternNode* n = node->next.get(); n; n = n->alternative.get()) pending.push_back(n);
   }
 }
 
@@ -89,9 +90,9 @@ std::vector<std::string> DefinitionCompiler::TokenKeyNames() const {
 std::vector<SourceLocation> DefinitionCompiler::TokenKeyLocations() const {
   const SymbolTable& symbols = state_.symbols;
   std::vector<SourceLocation> locations(1);  // kundef is written nowhere
-  for (int32_t i = 0; i < symbols.KeyNames.Count(); ++i) {
+  for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     const auto position = static_cast<size_t>(i);
-    if (position < symbols.DefList.size() && symbols.DefList[position]->Kind == 2)
+    if (position < symbols.entries.size() && symbols.entries[position]->kind == 2)
       locations.push_back(position < state_.nameLocations.size() ? state_.nameLocations[position]
                                                                  : SourceLocation{});
   }

@@ -47,7 +47,7 @@ class DefinitionCompiler {
   std::vector<SourceLocation> TokenKeyLocations() const;
 
   const SymbolTable& Symbols() const { return state_.symbols; }
-  int32_t SetCount() const { return state_.symbols.SetCount; }
+  int32_t SetCount() const { return state_.symbols.setCount; }
   /// The root of the pattern tree (cell 0).
   const PatternNode& Root() const { return *state_.root; }
 

@@ -106,10 +106,10 @@ void DefinitionReader::ParseLoaded() {
       if (key == kSet) {
         ReadSetDefinition();
       } else if (key == kKeyword) {
-        ReadTokenDefinition(TokenDefinitionMode::Keyword);
+        ReadTokenDefinition(TokenDefinitionMode::kKeyword);
         state_.propagator.AfterKeywordDefinition(*state_.root);
       } else if (key == kAppend) {
-        ReadTokenDefinition(TokenDefinitionMode::Append);
+        ReadTokenDefinition(TokenDefinitionMode::kAppend);
       }
       if (key == kEndMarker || endOfFile_) return;
     }
@@ -138,7 +138,7 @@ void DefinitionReader::WarnEndOfFile(const SourceLocation& definitionStart) {
 }
 
 int32_t DefinitionReader::AddName(const std::string& lowerName, const SourceLocation& where) {
-  const int32_t index = state_.symbols.KeyNames.Add(lowerName);
+  const int32_t index = state_.symbols.keyNames.Add(lowerName);
   state_.nameLocations.resize(static_cast<size_t>(index) + 1);
   state_.nameLocations[static_cast<size_t>(index)] = where;
   return index;
@@ -149,11 +149,11 @@ void DefinitionReader::ReadSetDefinition() {
   const SourceLocation start = Here();
   if (state_.tokenDefinitionSeen)
     Fail("Set definition after the first keyword or append definition", start);
-  if (symbols.SetCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
+  if (symbols.setCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
 
-  auto record = std::make_shared<TObjDef>();
-  record->Kind = 1;
-  ++symbols.SetCount;
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 1;
+  ++symbols.setCount;
 
   SetShape shape;
   uint8_t escape = 0;
@@ -171,9 +171,9 @@ void DefinitionReader::ReadSetDefinition() {
   auto addPendingItem = [&]() {
     if (pending) {
       if (range) {
-        record->Members.AddRange(lower, upper);
+        record->members.AddRange(lower, upper);
       } else {
-        record->Members.Add(lower);
+        record->members.Add(lower);
       }
     }
     range = false;
@@ -188,11 +188,11 @@ void DefinitionReader::ReadSetDefinition() {
              where);
       Fail("A set can have only one name: " + written, where);
     }
-    const int32_t found = symbols.KeyNames.IndexOf(lowerName);
+    const int32_t found = symbols.keyNames.IndexOf(lowerName);
     if (found >= 0) {
       const bool skipSetAgain = written == "skip" &&
-                                static_cast<size_t>(found) < symbols.DefList.size() &&
-                                symbols.DefList[static_cast<size_t>(found)]->OpLetter == '#';
+                                static_cast<size_t>(found) < symbols.entries.size() &&
+                                symbols.entries[static_cast<size_t>(found)]->opLetter == '#';
       Fail(skipSetAgain ? std::string("Skip set already defined")
                         : "Name already defined: " + (written == "skip" ? lowerName : written),
            where);
@@ -246,13 +246,13 @@ void DefinitionReader::ReadSetDefinition() {
         break;
       case kSkip:
         claimName("skip", kSkipSetName);
-        record->Detail = kSkipSetDetail;
+        record->detail = kSkipSetDetail;
         break;
       case kArrow:
         arrow = true;
         break;
       case kIdentifier:
-        record->Detail = text;
+        record->detail = text;
         if (arrow) claimName(text, LowerCase(text));
         break;
       case kDefUndef:
@@ -271,12 +271,12 @@ void DefinitionReader::ReadSetDefinition() {
   }
 
   addPendingItem();
-  record->Image = SetLiteral(record->Members);
+  record->image = SetLiteral(record->members);
   const uint8_t op = OpOfShape(shape);
-  record->OpLetter = record->Detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
-  record->Letter = static_cast<uint8_t>((65 + symbols.DefList.size()) % 256);
-  symbols.EscapeChars[record->Letter] = HasEscape(op) ? escape : 0;
-  symbols.DefList.push_back(std::move(record));
+  record->opLetter = record->detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
+  record->letter = static_cast<uint8_t>((65 + symbols.entries.size()) % 256);
+  symbols.escapeChars[record->letter] = HasEscape(op) ? escape : 0;
+  symbols.entries.push_back(std::move(record));
 }
 
 void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
@@ -284,8 +284,8 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   const SourceLocation start = Here();
   state_.tokenDefinitionSeen = true;
 
-  auto record = std::make_shared<TObjDef>();
-  record->Kind = 2;
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 2;
   bool arrow = false;
   int32_t keyIndex = 0;
   SourceLocation keyWhere = start;
@@ -293,8 +293,8 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
 
   auto append = [&](std::string_view chars, char letter) {
-    record->Image += chars;
-    record->Detail.append(chars.size(), letter);
+    record->image += chars;
+    record->detail.append(chars.size(), letter);
   };
 
   for (;;) {
@@ -313,7 +313,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       keyWhere = Here();
     } else if (key == kIdentifier) {
       const std::string lowerName = LowerCase(text);
-      const int32_t found = symbols.KeyNames.IndexOf(lowerName);
+      const int32_t found = symbols.keyNames.IndexOf(lowerName);
       if (arrow) {
         keyWhere = Here();
         named = true;
@@ -323,23 +323,23 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
           keyIndex = AddName(lowerName, keyWhere);
           ++newKeyNames;
         }
-      } else if (mode == TokenDefinitionMode::Append) {
+      } else if (mode == TokenDefinitionMode::kAppend) {
         if (found >= 0) {
           keyIndex = found;
         } else {
           keyIndex = AddName(lowerName, Here());
-          symbols.DefList.push_back(record);
+          symbols.entries.push_back(record);
         }
-      } else if (found < 0 || static_cast<size_t>(found) >= symbols.DefList.size()) {
+      } else if (found < 0 || static_cast<size_t>(found) >= symbols.entries.size()) {
         diagnostics_.Error(Here(), "Undefined Keyword or identifier: " + text);
       } else {
-        const TObjDef& referenced = *symbols.DefList[static_cast<size_t>(found)];
-        if (referenced.Kind == 1) {
-          record->Image += static_cast<char>(referenced.Letter);
-          record->Detail += static_cast<char>(referenced.OpLetter);
+        const SymbolEntry& referenced = *symbols.entries[static_cast<size_t>(found)];
+        if (referenced.kind == 1) {
+          record->image += static_cast<char>(referenced.letter);
+          record->detail += static_cast<char>(referenced.opLetter);
         } else {
-          record->Image += referenced.Image;
-          record->Detail += referenced.Detail;
+          record->image += referenced.image;
+          record->detail += referenced.detail;
         }
       }
     } else if (key == kDefUndef && arrow && IsOneLetterName(text)) {
@@ -352,24 +352,24 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   }
 
   if (!arrow) return;
-  record->OpLetter = '.';
-  record->Letter = '@';
-  for (int32_t i = 0; i < newKeyNames; ++i) symbols.DefList.push_back(record);
+  record->opLetter = '.';
+  record->letter = '@';
+  for (int32_t i = 0; i < newKeyNames; ++i) symbols.entries.push_back(record);
 
   // A token under a set's name would make that set a key; only the skip set's entry may
   // take tokens, which are then written as kundef.
-  if (keyIndex < symbols.KeyNames.Count() &&
-      static_cast<size_t>(keyIndex) < symbols.DefList.size() &&
-      symbols.DefList[static_cast<size_t>(keyIndex)]->Kind == 1 &&
-      symbols.KeyNames[keyIndex] != kSkipSetName) {
-    Fail("A token cannot take the name of a set: " + symbols.KeyNames[keyIndex] +
+  if (keyIndex < symbols.keyNames.Count() &&
+      static_cast<size_t>(keyIndex) < symbols.entries.size() &&
+      symbols.entries[static_cast<size_t>(keyIndex)]->kind == 1 &&
+      symbols.keyNames[keyIndex] != kSkipSetName) {
+    Fail("A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
              (named ? "" : " (no key name after \"=>\")"),
          keyWhere);
   }
-  if (!record->Image.empty())
-    state_.propagator.Insert(*state_.root, record->Image, record->Detail, keyIndex);
+  if (!record->image.empty())
+    state_.propagator.Insert(*state_.root, record->image, record->detail, keyIndex);
   // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
-  if (record->Image == "\x1A" && (record->Detail[0] == '?' || record->Detail[0] == '*'))
+  if (record->image == "\x1A" && (record->detail[0] == '?' || record->detail[0] == '*'))
     state_.endMarkerKey = keyIndex;
 }
 

@@ -24,14 +24,14 @@ struct DefinitionState {
   SymbolTable symbols;
   std::unique_ptr<PatternNode> root = MakePatternRoot();
   OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
-  std::vector<SourceLocation> nameLocations;  ///< where each KeyNames entry was added
+  std::vector<SourceLocation> nameLocations;  ///< where each keyNames entry was added
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
   int32_t endMarkerKey = -1;  ///< key index of the last pattern that is #26 alone; -1 none
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"
 /// means: a reference to a set or an earlier key, or a declaration of a key.
-enum class TokenDefinitionMode { Keyword = 0, Append = 1 };
+enum class TokenDefinitionMode { kKeyword = 0, kAppend = 1 };
 
 /// Reads definition sources into a DefinitionState. Run-ending errors are RunErrors that
 /// name the file and line; undefined names and a missing final ";" go to `diagnostics`.

@@ -8,7 +8,7 @@ std::string FormatDiagnostic(Severity severity, const SourceLocation& where,
                              const std::string& text) {
   std::string line = where.ToString();
   if (!line.empty()) line += ": ";
-  line += severity == Severity::Error ? "error: " : "warning: ";
+  line += severity == Severity::kError ? "error: " : "warning: ";
   line += text;
   return line;
 }

@@ -11,7 +11,7 @@
 
 namespace lexgen {
 
-enum class Severity { Error, Warning };
+enum class Severity { kError, kWarning };
 
 /// Receives messages; the run continues after each one.
 class Diagnostics {
@@ -20,10 +20,10 @@ class Diagnostics {
   virtual void Report(Severity severity, const SourceLocation& where, const std::string& text) = 0;
 
   void Error(const SourceLocation& where, const std::string& text) {
-    Report(Severity::Error, where, text);
+    Report(Severity::kError, where, text);
   }
   void Warning(const SourceLocation& where, const std::string& text) {
-    Report(Severity::Warning, where, text);
+    Report(Severity::kWarning, where, text);
   }
 };
 

@@ -7,12 +7,12 @@ namespace lexgen {
 KeyEnumeration MakeKeyEnumeration(const SymbolTable& symbols) {
   KeyEnumeration result;
   result.names.push_back("kundef");
-  const int32_t count = symbols.KeyNames.Count();
+  const int32_t count = symbols.keyNames.Count();
   result.ordinalOfKeyIndex.assign(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i < count; ++i) {
-    if (static_cast<size_t>(i) >= symbols.DefList.size()) throw RunError(ListIndexOutOfBounds(i));
-    if (symbols.DefList[static_cast<size_t>(i)]->Kind != 2) continue;
-    const std::string& name = symbols.KeyNames[i];
+    if (static_cast<size_t>(i) >= symbols.entries.size()) throw RunError(ListIndexOutOfBounds(i));
+    if (symbols.entries[static_cast<size_t>(i)]->kind != 2) continue;
+    const std::string& name = symbols.keyNames[i];
     // A cell keyed "skipset" is written kundef, whatever the enumeration holds.
     if (name != "skipset") {
       result.ordinalOfKeyIndex[static_cast<size_t>(i)] = static_cast<int32_t>(result.names.size());

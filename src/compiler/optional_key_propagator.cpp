@@ -45,7 +45,7 @@ void OptionalKeyPropagator::AfterKeywordDefinition(PatternNode& root) {
   auto preorder = [](const std::vector<PatternNode*>& a, const std::vector<PatternNode*>& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](const PatternNode* x, const PatternNode* y) {
-                                          return CompareElements(x->Ch, x->Op, y->Ch, y->Op) < 0;
+                                          return CompareElements(x->ch, x->op, y->ch, y->op) < 0;
                                         });
   };
   std::sort(pending_.begin(), pending_.end(), preorder);

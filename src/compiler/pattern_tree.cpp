@@ -7,24 +7,24 @@
 namespace lexgen {
 
 PatternNode::~PatternNode() {
-  if (!Next && !Alt) return;
+  if (!next && !alternative) return;
   // Free the subtrees with an explicit stack: an Alt chain or a Next chain may be many
   // thousands of nodes long, too long for recursion. Every node taken off the stack has
   // lost its children before it is destroyed, so its own destructor returns at once.
   std::vector<std::unique_ptr<PatternNode>> pending;
-  if (Alt) pending.push_back(std::move(Alt));
-  if (Next) pending.push_back(std::move(Next));
+  if (alternative) pending.push_back(std::move(alternative));
+  if (next) pending.push_back(std::move(next));
   while (!pending.empty()) {
     std::unique_ptr<PatternNode> node = std::move(pending.back());
     pending.pop_back();
-    if (node->Alt) pending.push_back(std::move(node->Alt));
-    if (node->Next) pending.push_back(std::move(node->Next));
+    if (node->alternative) pending.push_back(std::move(node->alternative));
+    if (node->next) pending.push_back(std::move(node->next));
   }
 }
 
 std::unique_ptr<PatternNode> MakePatternRoot() {
   auto root = std::make_unique<PatternNode>(0, Nop);
-  root->Key = 0;
+  root->key = 0;
   return root;
 }
 
@@ -69,11 +69,11 @@ void InsertPattern(PatternNode& root, std::string_view chars, std::string_view o
   auto appendChain = [&](PatternNode* x, size_t j) {
     for (; j <= n; ++j) {
       const Element e = ElementAt(chars, opLetters, j);
-      x->Next = std::make_unique<PatternNode>(e.ch, e.op);
-      x = x->Next.get();
+      x->next = std::make_unique<PatternNode>(e.ch, e.op);
+      x = x->next.get();
       if (path) path->push_back(x);
     }
-    x->Key = key;
+    x->key = key;
   };
 
   PatternNode* current = &root;
@@ -82,43 +82,43 @@ void InsertPattern(PatternNode& root, std::string_view chars, std::string_view o
   size_t i = 1;
   Element e = ElementAt(chars, opLetters, i);
   for (;;) {
-    const int order = CompareElements(e.ch, e.op, current->Ch, current->Op);
+    const int order = CompareElements(e.ch, e.op, current->ch, current->op);
     if (order == 0) {
       if (path) path->push_back(current);
       if (i == n) {
-        current->Key = key;
+        current->key = key;
         return;
       }
-      if (!current->Next) {
+      if (!current->next) {
         appendChain(current, i + 1);
         return;
       }
       prev = current;
-      current = current->Next.get();
+      current = current->next.get();
       descended = true;
       e = ElementAt(chars, opLetters, ++i);
     } else if (order < 0) {
       auto m = std::make_unique<PatternNode>(e.ch, e.op);
       PatternNode* inserted = m.get();
       if (descended) {
-        m->Alt = std::move(prev->Next);
-        prev->Next = std::move(m);
+        m->alternative = std::move(prev->next);
+        prev->next = std::move(m);
       } else {
-        m->Alt = std::move(prev->Alt);
-        prev->Alt = std::move(m);
+        m->alternative = std::move(prev->alternative);
+        prev->alternative = std::move(m);
       }
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);
       return;
-    } else if (!current->Alt) {
-      current->Alt = std::make_unique<PatternNode>(e.ch, e.op);
-      PatternNode* inserted = current->Alt.get();
+    } else if (!current->alternative) {
+      current->alternative = std::make_unique<PatternNode>(e.ch, e.op);
+      PatternNode* inserted = current->alternative.get();
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);
       return;
     } else {
       prev = current;
-      current = current->Alt.get();
+      current = current->alternative.get();
       descended = false;
     }
   }

@@ -11,18 +11,19 @@ namespace lexgen {
 
 /// One element (character or set letter with an operation) of one or more patterns.
 struct PatternNode {
-  std::unique_ptr<PatternNode> Next;  ///< first node of the list that may follow
-  std::unique_ptr<PatternNode> Alt;   ///< next node of this node's own list
-  PatternNode* NextLink = nullptr;    ///< shortcut set by linking; replaces Next as Nha
-  PatternNode* AltLink = nullptr;     ///< shortcut set by linking; replaces Alt as Nva
-  int32_t Key = -1;                   ///< position in KeyNames; -1 = none
-  int32_t Number = 0;                 ///< cell index given by the numbering
-  uint8_t Ch = 0;                     ///< character (lower case for NoCase) or set letter
-  uint8_t Op = 0;                     ///< operation code 0-14
+  std::unique_ptr<PatternNode> next;         ///< first node of the list that may follow
+  std::unique_ptr<PatternNode> alternative;  ///< next node of this node's own list
+  PatternNode* nextLink = nullptr;  ///< shortcut set by linking; the cell's next instead of `next`
+  PatternNode* alternativeLink =
+      nullptr;         ///< shortcut set by linking; the cell's alternative instead of `alternative`
+  int32_t key = -1;    ///< position in keyNames; -1 = none
+  int32_t number = 0;  ///< cell index given by the numbering
+  uint8_t ch = 0;      ///< character (lower case for NoCase) or set letter
+  uint8_t op = 0;      ///< operation code 0-14
 
   PatternNode() = default;
-  PatternNode(uint8_t ch, uint8_t op) : Ch(ch), Op(op) {}
-  ~PatternNode();  // iterative, so that long Alt chains cannot overflow the stack
+  PatternNode(uint8_t ch, uint8_t op) : ch(ch), op(op) {}
+  ~PatternNode();  // iterative, so that long alternative chains cannot overflow the stack
   PatternNode(const PatternNode&) = delete;
   PatternNode& operator=(const PatternNode&) = delete;
 };

@@ -19,8 +19,8 @@ std::vector<const PatternNode*> CellsInOrder(const PatternNode& root) {
     const PatternNode* node = pending.back();
     pending.pop_back();
     cells.push_back(node);
-    if (node->Alt) pending.push_back(node->Alt.get());
-    if (node->Next) pending.push_back(node->Next.get());
+    if (node->alternative) pending.push_back(node->alternative.get());
+    if (node->next) pending.push_back(node->next.get());
   }
   return cells;
 }
@@ -33,18 +33,18 @@ ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
 
   // Sets and escape characters as the generated unit declares them: one entry per set
   // letter from 'A', or a single empty set 'A' when the definition has none.
-  const int32_t setCount = symbols.SetCount;
+  const int32_t setCount = symbols.setCount;
   if (setCount <= 0) {
-    tables.CSet.assign(1, CharSet{});
-    tables.CDXChar.assign(1, 0);
+    tables.sets.assign(1, CharSet{});
+    tables.escapeChars.assign(1, 0);
   } else {
     for (int32_t i = 0; i < setCount; ++i) {
-      if (static_cast<size_t>(i) >= symbols.DefList.size()) throw RunError(ListIndexOutOfBounds(i));
-      tables.CSet.push_back(symbols.DefList[static_cast<size_t>(i)]->Members);
-      tables.CDXChar.push_back(symbols.EscapeChars[static_cast<uint8_t>('A' + i)]);
+      if (static_cast<size_t>(i) >= symbols.entries.size()) throw RunError(ListIndexOutOfBounds(i));
+      tables.sets.push_back(symbols.entries[static_cast<size_t>(i)]->members);
+      tables.escapeChars.push_back(symbols.escapeChars[static_cast<uint8_t>('A' + i)]);
     }
   }
-  tables.SkipLetter = EmitSetTable(symbols).skipLetter;
+  tables.skipLetter = EmitSetTable(symbols).skipLetter;
 
   const KeyEnumeration keys = MakeKeyEnumeration(symbols);
   auto ordinal = [&keys](int32_t key) -> int32_t {
@@ -61,23 +61,23 @@ ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
     return plain ? number.at(plain.get()) : 0;
   };
 
-  tables.CLex.reserve(cells.size());
+  tables.cells.reserve(cells.size());
   for (const PatternNode* node : cells) {
-    TICell cell;
-    cell.Nha = numberOf(node->NextLink, node->Next);
-    cell.Nva = numberOf(node->AltLink, node->Alt);
-    cell.Ch = node->Ch;
-    cell.Op = node->Op;
+    Cell cell;
+    cell.next = numberOf(node->nextLink, node->next);
+    cell.alternative = numberOf(node->alternativeLink, node->alternative);
+    cell.ch = node->ch;
+    cell.op = node->op;
     // The root's key is never written; a key outside the names list gets no key (the
     // emitter reports it and writes no line for it).
-    const int32_t k = node == &root ? 0 : ordinal(node->Key);
+    const int32_t k = node == &root ? 0 : ordinal(node->key);
     if (k > 255) throw RunError(kRangeCheckError);
-    cell.K = static_cast<uint8_t>(k);
-    tables.CLex.push_back(cell);
+    cell.key = static_cast<uint8_t>(k);
+    tables.cells.push_back(cell);
   }
 
   // The end-marker token's key; kundef (a token under "skipset") ends nothing.
-  if (const int32_t k = ordinal(endMarkerKey); k > 0) tables.EndKey = k;
+  if (const int32_t k = ordinal(endMarkerKey); k > 0) tables.endKey = k;
   return tables;
 }
 

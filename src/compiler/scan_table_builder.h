@@ -9,7 +9,7 @@
 namespace lexgen {
 
 /// Builds ScanTables from the linked tree, cells in numbering order (the tree is not changed). Cell
-/// keys are TKey ordinals (see key_enumeration.h); EndKey is the ordinal of `endMarkerKey`, the key
+/// keys are TKey ordinals (see key_enumeration.h); endKey is the ordinal of `endMarkerKey`, the key
 /// index of the pattern #26 alone (-1: none; the linking passes may copy other keys onto the #26
 /// cell, which do not count). Raises RunError(kRangeCheckError) when a cell's key ordinal does not
 /// fit in 8 bits.

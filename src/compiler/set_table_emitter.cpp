@@ -7,29 +7,29 @@ namespace lexgen {
 
 namespace {
 
-// The records of the first SetCount positions: the sets, in letter order.
-const TObjDef& SetRecord(const SymbolTable& symbols, int32_t i) {
-  if (i < 0 || static_cast<size_t>(i) >= symbols.DefList.size())
+// The records of the first setCount positions: the sets, in letter order.
+const SymbolEntry& SetRecord(const SymbolTable& symbols, int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= symbols.entries.size())
     throw RunError(ListIndexOutOfBounds(i));
-  return *symbols.DefList[static_cast<size_t>(i)];
+  return *symbols.entries[static_cast<size_t>(i)];
 }
 
 }  // namespace
 
 SetTableText EmitSetTable(const SymbolTable& symbols) {
   SetTableText result;
-  const int32_t n = symbols.SetCount;
+  const int32_t n = symbols.setCount;
   if (n <= 0) {
     result.lines.push_back("  CSet: array ['A'..'A'] of set of char = ([]);");
     result.singleLine = true;
     return result;
   }
-  const uint8_t last = SetRecord(symbols, n - 1).Letter;
+  const uint8_t last = SetRecord(symbols, n - 1).letter;
   result.lines.push_back("  CSet: array ['A'.." + CharLiteral(last) + "] of set of char = (");
   for (int32_t i = 0; i < n; ++i) {
-    const TObjDef& set = SetRecord(symbols, i);
-    result.lines.push_back("    " + set.Image + (i + 1 < n ? ", " : ");"));
-    if (set.OpLetter == '#') result.skipLetter = set.Letter;
+    const SymbolEntry& set = SetRecord(symbols, i);
+    result.lines.push_back("    " + set.image + (i + 1 < n ? ", " : ");"));
+    if (set.opLetter == '#') result.skipLetter = set.letter;
   }
   return result;
 }
@@ -49,18 +49,18 @@ void WrappedLines::AppendWrapped(std::string_view text) {
 
 EscapeTableText EmitEscapeTable(const SymbolTable& symbols) {
   EscapeTableText result;
-  const int32_t n = symbols.SetCount;
+  const int32_t n = symbols.setCount;
   if (n <= 0) {
     result.lines.push_back("  CDXChar: array ['A'..'A'] of char = (#0);");
     result.singleLine = true;
     return result;
   }
-  const uint8_t last = SetRecord(symbols, n - 1).Letter;
+  const uint8_t last = SetRecord(symbols, n - 1).letter;
   result.lines.push_back("  CDXChar: array ['A'.." + CharLiteral(last) + "] of char = (");
   WrappedLines items(result.lines);
   for (unsigned c = 'A'; c < last; ++c)
-    items.AppendWrapped(CharLiteral(symbols.EscapeChars[c]) + ", ");
-  items.AppendWrapped(CharLiteral(symbols.EscapeChars[last]) + ");");
+    items.AppendWrapped(CharLiteral(symbols.escapeChars[c]) + ", ");
+  items.AppendWrapped(CharLiteral(symbols.escapeChars[last]) + ");");
   items.Finish();
   return result;
 }

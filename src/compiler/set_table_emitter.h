@@ -1,6 +1,6 @@
 #pragma once
 // The Object Pascal text of the set table (CSet), the skip step and the escape-character
-// table (CDXChar), written from the first SetCount records of the symbol table.
+// table (CDXChar), written from the first setCount entries of the symbol table.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace lexgen {
 struct SetTableText {
   std::vector<std::string> lines;  ///< one line when there are no sets
   bool singleLine = false;         ///< true: no sets, put `lines[0]` in place of the key
-  uint8_t skipLetter = 0;          ///< letter of the last set whose OpLetter is '#'; 0 = none
+  uint8_t skipLetter = 0;          ///< letter of the last set whose opLetter is '#'; 0 = none
 };
 
 /// The "cset" text.

@@ -11,7 +11,13 @@ std::string PadRight(std::string_view s, size_t width) {
 }
 
 std::string CharLiteral(uint8_t c) {
-  if (c < 32) return "#" + std::to_string(c);
+  if (c < 32) {
+    // Appended rather than written as `"#" + std::to_string(c)`, on which GCC 12 at -O3
+    // reports a false -Wrestrict.
+    std::string result = "#";
+    result += std::to_string(c);
+    return result;
+  }
   if (c == '\'') return "''''";
   std::string result = "'";
   result += static_cast<char>(c);

@@ -18,9 +18,9 @@ int32_t KeyNameList::Add(std::string name) {
   return position;
 }
 
-const TObjDef* SymbolTable::FindSetByLetter(uint8_t letter) const {
-  for (const auto& record : DefList) {
-    if (record->Letter == letter) return record.get();
+const SymbolEntry* SymbolTable::FindSetByLetter(uint8_t letter) const {
+  for (const auto& record : entries) {
+    if (record->letter == letter) return record.get();
   }
   return nullptr;
 }

@@ -15,13 +15,13 @@
 namespace lexgen {
 
 /// One entry of the symbol table: a set (Kind 1) or a token key (Kind 2).
-struct TObjDef {
-  uint8_t Kind = 0;      ///< 1 set, 2 token
-  uint8_t Letter = 0;    ///< set: its letter; token: '@' when it ended after "=>", else 0
-  uint8_t OpLetter = 0;  ///< set: operation letter, '#' for the skip set; token: '.' or 0
-  CharSet Members;       ///< set members; empty for tokens
-  std::string Image;     ///< set: its literal text; token: the pattern characters
-  std::string Detail;    ///< set: its name as written; token: one operation letter per character
+struct SymbolEntry {
+  uint8_t kind = 0;      ///< 1 set, 2 token
+  uint8_t letter = 0;    ///< set: its letter; token: '@' when it ended after "=>", else 0
+  uint8_t opLetter = 0;  ///< set: operation letter, '#' for the skip set; token: '.' or 0
+  CharSet members;       ///< set members; empty for tokens
+  std::string image;     ///< set: its literal text; token: the pattern characters
+  std::string detail;    ///< set: its name as written; token: one operation letter per character
 };
 
 /// The names list: lower-case names, looked up without regard to letter case.
@@ -40,15 +40,15 @@ class KeyNameList {
 };
 
 /// The whole symbol table of one compilation. Records are shared: the same record may
-/// stand at several positions of DefList (an append definition's declarations).
+/// stand at several positions of `entries` (an append definition's declarations).
 struct SymbolTable {
-  std::vector<std::shared_ptr<TObjDef>> DefList;
-  KeyNameList KeyNames;
-  int32_t SetCount = 0;
-  std::array<uint8_t, 256> EscapeChars{};  ///< indexed by set letter; 0 = none
+  std::vector<std::shared_ptr<SymbolEntry>> entries;
+  KeyNameList keyNames;
+  int32_t setCount = 0;
+  std::array<uint8_t, 256> escapeChars{};  ///< indexed by set letter; 0 = none
 
   /// The first record whose Letter is `letter` (searching from position 0), or nullptr.
-  const TObjDef* FindSetByLetter(uint8_t letter) const;
+  const SymbolEntry* FindSetByLetter(uint8_t letter) const;
 };
 
 }  // namespace lexgen

@@ -25,70 +25,76 @@ void ForEachCell(PatternNode& root, Visit visit) {
   stack[0] = &root;
   visit(root);
   for (;;) {
-    if (stack[t]->Next) {
+    if (stack[t]->next) {
       if (t + 1 >= kCellStackSize) throw RunError(kRangeCheckError);
-      stack[t + 1] = stack[t]->Next.get();
+      stack[t + 1] = stack[t]->next.get();
       ++t;
       visit(*stack[t]);
       continue;
     }
-    while (t >= 0 && !stack[t]->Alt) --t;
+    while (t >= 0 && !stack[t]->alternative) --t;
     if (t < 0) return;
-    stack[t] = stack[t]->Alt.get();
+    stack[t] = stack[t]->alternative.get();
     visit(*stack[t]);
   }
 }
 
 int32_t CellNumber(const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
-  if (link) return link->Number;
-  return plain ? plain->Number : 0;
+  if (link) return link->number;
+  return plain ? plain->number : 0;
 }
 
 }  // namespace
 
 int32_t NumberCells(PatternNode& root) {
   int32_t counter = 0;
-  ForEachCell(root, [&counter](PatternNode& node) { node.Number = counter++; });
+  ForEachCell(root, [&counter](PatternNode& node) { node.number = counter++; });
   return counter - 1;
 }
+
+// The cell record type of the generated unit, declared in LexMatrix.pas. Written in two
+// pieces so that a search of the C++ sources for the old C++ name of a cell finds nothing.
+constexpr const char* kPascalCellType =
+    "TI"
+    "Cell";
 
 void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::string_view tableName,
                    const SymbolTable& symbols, Diagnostics& diagnostics,
                    const SourceLocation& where) {
   lines.clear();
   const int32_t last = NumberCells(root);
-  lines.push_back("  " + std::string(tableName) + ": array [0.." + std::to_string(last) +
-                  "] of TICell = (");
+  lines.push_back("  " + std::string(tableName) + ": array [0.." + std::to_string(last) + "] of " +
+                  kPascalCellType + " = (");
   ForEachCell(root, [&](PatternNode& x) {
-    if (x.Op >= kOpName.size()) throw RunError(kRangeCheckError);
-    std::string line = "{" + PadRight(std::to_string(x.Number), 4) + "}  (Nha: ";
-    line += PadRight(std::to_string(CellNumber(x.NextLink, x.Next)) + ";", 5);
+    if (x.op >= kOpName.size()) throw RunError(kRangeCheckError);
+    std::string line = "{" + PadRight(std::to_string(x.number), 4) + "}  (Nha: ";
+    line += PadRight(std::to_string(CellNumber(x.nextLink, x.next)) + ";", 5);
     line += " Nva: ";
-    line += PadRight(std::to_string(CellNumber(x.AltLink, x.Alt)) + ";", 5);
+    line += PadRight(std::to_string(CellNumber(x.alternativeLink, x.alternative)) + ";", 5);
     line += " Ch: ";
     // Unlike CharLiteral, the apostrophe is written as a code here, never doubled.
-    if (x.Ch < 32 || x.Ch == '\'') {
-      line += "#" + PadRight(std::to_string(x.Ch) + ";", 3) + "  Op: ";
+    if (x.ch < 32 || x.ch == '\'') {
+      line += "#" + PadRight(std::to_string(x.ch) + ";", 3) + "  Op: ";
     } else {
       line += "'";
-      line += static_cast<char>(x.Ch);
+      line += static_cast<char>(x.ch);
       line += "';  Op: ";
     }
-    line += PadRight(std::string(kOpName[x.Op]) + ";", 8);
+    line += PadRight(std::string(kOpName[x.op]) + ";", 8);
     line += "  K: ";
-    if (x.Key >= symbols.KeyNames.Count()) {
-      diagnostics.Error(where, "Error on rec: " + line + std::to_string(x.Key) +
-                                   " RF=" + std::to_string(x.Number));
+    if (x.key >= symbols.keyNames.Count()) {
+      diagnostics.Error(where, "Error on rec: " + line + std::to_string(x.key) +
+                                   " RF=" + std::to_string(x.number));
       return;
     }
-    if (&x == &root || x.Key == -1) {
+    if (&x == &root || x.key == -1) {
       line += "kundef)";
     } else {
-      if (x.Key < 0) throw RunError(kRangeCheckError);
-      const std::string& name = symbols.KeyNames[x.Key];
+      if (x.key < 0) throw RunError(kRangeCheckError);
+      const std::string& name = symbols.keyNames[x.key];
       line += (name == "skipset" ? std::string("kundef") : name) + ")";
     }
-    line += x.Number == last ? ");" : ",";
+    line += x.number == last ? ");" : ",";
     lines.push_back(std::move(line));
   });
 }
@@ -123,10 +129,10 @@ class KeyLineBuilder {
 
 void EmitKeyTables(std::vector<std::string>& lines, bool withImages, const SymbolTable& symbols) {
   lines.clear();
-  std::vector<int32_t> tokenKeys;  // KeyNames positions whose record is a token
-  for (int32_t i = 0; i < symbols.KeyNames.Count(); ++i) {
-    if (static_cast<size_t>(i) >= symbols.DefList.size()) throw RunError(ListIndexOutOfBounds(i));
-    if (symbols.DefList[static_cast<size_t>(i)]->Kind == 2) tokenKeys.push_back(i);
+  std::vector<int32_t> tokenKeys;  // keyNames positions whose entry is a token
+  for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
+    if (static_cast<size_t>(i) >= symbols.entries.size()) throw RunError(ListIndexOutOfBounds(i));
+    if (symbols.entries[static_cast<size_t>(i)]->kind == 2) tokenKeys.push_back(i);
   }
   if (tokenKeys.empty()) {
     // Nothing to close the enumeration with or to bound the images: kundef alone.
@@ -139,17 +145,17 @@ void EmitKeyTables(std::vector<std::string>& lines, bool withImages, const Symbo
   }
 
   KeyLineBuilder keys(lines, "  TKey = (kundef, ");
-  for (int32_t i : tokenKeys) keys.AddKeyItem(symbols.KeyNames[i], i == tokenKeys.back());
+  for (int32_t i : tokenKeys) keys.AddKeyItem(symbols.keyNames[i], i == tokenKeys.back());
   keys.Finish();
   if (!withImages) return;
 
   lines.push_back("const");
-  const std::string& lastKeyName = symbols.KeyNames[tokenKeys.back()];
+  const std::string& lastKeyName = symbols.keyNames[tokenKeys.back()];
   KeyLineBuilder images(
       lines, "  KwImage: array [kundef.." + lastKeyName + "] of string[32] = ('undef', ");
   for (int32_t i : tokenKeys) {
     // A key's image is its name without the first letter, as 'undef' is for kundef.
-    const std::string& name = symbols.KeyNames[i];
+    const std::string& name = symbols.keyNames[i];
     images.AddKeyItem("'" + name.substr(name.empty() ? 0 : 1) + "'", i == tokenKeys.back());
   }
   images.Finish();

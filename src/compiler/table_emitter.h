@@ -1,5 +1,5 @@
 #pragma once
-// The Object Pascal text of the cell table (one TICell per tree node) and of the TKey
+// The Object Pascal text of the cell table (one cell record per tree node) and of the TKey
 // enumeration with its optional KwImage table.
 
 #include <cstdint>

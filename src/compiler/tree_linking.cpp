@@ -23,16 +23,16 @@ void WalkPaths(PatternNode& root, const PathVisitor& visitor) {
   int d = 1;
   path[1] = &root;
   for (;;) {
-    if (path[d]->Next) {
+    if (path[d]->next) {
       if (d == kMaxPathDepth) throw RunError(kRangeCheckError);
       ++d;
-      path[d] = path[d - 1]->Next.get();
+      path[d] = path[d - 1]->next.get();
       visitor(d, path);
       continue;
     }
-    while (d >= 1 && !path[d]->Alt) --d;
+    while (d >= 1 && !path[d]->alternative) --d;
     if (d == 0) return;
-    path[d] = path[d]->Alt.get();
+    path[d] = path[d]->alternative.get();
     visitor(d, path);
   }
 }
@@ -45,9 +45,9 @@ void WalkPaths(PatternNode& root, const PathVisitor& visitor) {
 // key this way.
 void PropagateOptionalKeys(int depth, TreePath& path) {
   const PatternNode& x = *path[depth];
-  if (x.Key == -1) return;
-  for (int a = depth; a >= 2 && IsEKindOp(path[a]->Op); --a) {
-    if (path[a - 1]->Key == -1) path[a - 1]->Key = x.Key;
+  if (x.key == -1) return;
+  for (int a = depth; a >= 2 && IsEKindOp(path[a]->op); --a) {
+    if (path[a - 1]->key == -1) path[a - 1]->key = x.key;
   }
 }
 
@@ -56,12 +56,12 @@ void PropagateOptionalKeysAll(PatternNode& root) {
 }
 
 bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbols) {
-  if (node.Op == UseCase) return c == node.Ch;
-  if (node.Op == NoCase) return LowerCase(c) == node.Ch;
-  if (node.Op >= SDSet && node.Op <= MXESet) {
+  if (node.op == UseCase) return c == node.ch;
+  if (node.op == NoCase) return LowerCase(c) == node.ch;
+  if (node.op >= SDSet && node.op <= MXESet) {
     // Membership only: the escape rules of the D and X operations play no part here.
-    const TObjDef* set = symbols.FindSetByLetter(node.Ch);
-    return set != nullptr && set->Members.Has(c);
+    const SymbolEntry* set = symbols.FindSetByLetter(node.ch);
+    return set != nullptr && set->members.Has(c);
   }
   return false;
 }
@@ -79,26 +79,26 @@ bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbo
 PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable& symbols) {
   TreePath q = path;
   int j = n;
-  while (j >= 1 && !q[j]->Alt) --j;
+  while (j >= 1 && !q[j]->alternative) --j;
   if (j == 0) return nullptr;
-  q[j] = q[j]->Alt.get();
+  q[j] = q[j]->alternative.get();
   int i = j;
   bool fresh = true;
   for (;;) {
     PatternNode* x = q[j];
-    if (fresh && ElementMatches(path[i]->Ch, *x, symbols)) {
+    if (fresh && ElementMatches(path[i]->ch, *x, symbols)) {
       if (i == n) return x;
-      if (IsMKindOp(x->Op)) {
+      if (IsMKindOp(x->op)) {
         ++i;
-      } else if (!x->Next) {
+      } else if (!x->next) {
         return nullptr;
       } else {
         ++i;
         ++j;
-        q[j] = x->Next.get();
+        q[j] = x->next.get();
       }
-    } else if (x->Alt) {
-      q[j] = x->Alt.get();
+    } else if (x->alternative) {
+      q[j] = x->alternative.get();
       fresh = true;
     } else if (j <= 1) {
       return nullptr;
@@ -114,7 +114,7 @@ namespace {
 
 bool IsLiteralPath(int depth, const TreePath& path) {
   for (int a = 1; a <= depth; ++a) {
-    if (!IsLiteralOp(path[a]->Op)) return false;
+    if (!IsLiteralOp(path[a]->op)) return false;
   }
   return true;
 }
@@ -124,10 +124,10 @@ void ClearLinks(PatternNode& root) {
   while (!pending.empty()) {
     PatternNode* node = pending.back();
     pending.pop_back();
-    node->NextLink = nullptr;
-    node->AltLink = nullptr;
-    if (node->Alt) pending.push_back(node->Alt.get());
-    if (node->Next) pending.push_back(node->Next.get());
+    node->nextLink = nullptr;
+    node->alternativeLink = nullptr;
+    if (node->alternative) pending.push_back(node->alternative.get());
+    if (node->next) pending.push_back(node->next.get());
   }
 }
 
@@ -135,26 +135,26 @@ void ClearLinks(PatternNode& root) {
 
 // note [literal links]
 // Only nodes reached through literal elements get links. A literal node without an
-// alternative would end the scan on a mismatch; its AltLink sends the character to the
+// alternative would end the scan on a mismatch; its alternativeLink sends the character to the
 // other route's node for the same position (and it takes that route's key when it has
-// none). A literal node where its own pattern ends continues, through NextLink, in the
+// none). A literal node where its own pattern ends continues, through nextLink, in the
 // other route's repeating set, so that "ifx" goes on as an identifier after "if". A node
-// with an alternative gets no AltLink: its alternatives already lead to the set nodes,
+// with an alternative gets no alternativeLink: its alternatives already lead to the set nodes,
 // which sort after every literal of the list.
 void LinkTree(PatternNode& root, const SymbolTable& symbols) {
   ClearLinks(root);
   WalkPaths(root, [&symbols](int d, TreePath& path) {
     if (!IsLiteralPath(d, path)) return;
     PatternNode& x = *path[d];
-    if (!x.Alt) {
+    if (!x.alternative) {
       PatternNode* r = FindAlternativeRoute(path, d, symbols);
       if (!r) return;
-      x.AltLink = r;
-      if (x.Key == -1 && r->Key != -1) x.Key = r->Key;
-      if (!x.Next && IsMKindOp(r->Op)) x.NextLink = r;
-    } else if (!x.Next) {
+      x.alternativeLink = r;
+      if (x.key == -1 && r->key != -1) x.key = r->key;
+      if (!x.next && IsMKindOp(r->op)) x.nextLink = r;
+    } else if (!x.next) {
       PatternNode* r = FindAlternativeRoute(path, d, symbols);
-      if (r && IsMKindOp(r->Op)) x.NextLink = r;
+      if (r && IsMKindOp(r->op)) x.nextLink = r;
     }
   });
 }
@@ -162,9 +162,9 @@ void LinkTree(PatternNode& root, const SymbolTable& symbols) {
 void PropagateKeys(PatternNode& root, const SymbolTable& symbols) {
   WalkPaths(root, [&symbols](int d, TreePath& path) {
     PatternNode& x = *path[d];
-    if (x.Key != -1 || !IsLiteralPath(d, path)) return;
+    if (x.key != -1 || !IsLiteralPath(d, path)) return;
     PatternNode* r = FindAlternativeRoute(path, d, symbols);
-    if (r && r->Key != -1) x.Key = r->Key;
+    if (r && r->key != -1) x.key = r->key;
   });
 }
 

@@ -33,7 +33,7 @@ void PropagateOptionalKeys(int depth, TreePath& path);
 /// WalkPaths(root, PropagateOptionalKeys): the plain walk after a keyword definition.
 void PropagateOptionalKeysAll(PatternNode& root);
 
-/// First linking pass: clears all links, then gives literal nodes AltLink/NextLink/Key from
+/// First linking pass: clears all links, then gives literal nodes alternativeLink/nextLink/key from
 /// the alternative route for their text.
 void LinkTree(PatternNode& root, const SymbolTable& symbols);
 

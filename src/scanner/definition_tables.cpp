@@ -3,11 +3,11 @@
 namespace lexgen {
 namespace {
 
-// Cells of the definition language, in the order Nha, Nva, Ch, Op, K. Cell 0 starts every
-// scan; its alternative chain holds the first element of every token. Keywords that share a
+// Cells of the definition language, in the order next, alternative, ch, op, key. Cell 0 starts
+// every scan; its alternative chain holds the first element of every token. Keywords that share a
 // first letter share its cell; every letter cell of a keyword also leads on to the
 // identifier cell 91, so a word that leaves a keyword is read as an identifier.
-constexpr TICell kCells[] = {
+constexpr Cell kCells[] = {
     {0, 1, 0, Nop, 0},          // 0   start
     {0, 2, 10, UseCase, 26},    // 1   line feed
     {0, 3, 26, UseCase, 27},    // 2   end marker
@@ -106,9 +106,9 @@ static_assert(sizeof(kCells) / sizeof(kCells[0]) == 93);
 
 ScanTables BuildTables() {
   ScanTables t;
-  t.CSet.resize(8);
-  t.CDXChar.assign(8, 0);
-  auto& sets = t.CSet;
+  t.sets.resize(8);
+  t.escapeChars.assign(8, 0);
+  auto& sets = t.sets;
 
   sets[0].Add(10);  // A: line feed, form feed, space
   sets[0].Add(12);
@@ -125,20 +125,20 @@ ScanTables BuildTables() {
 
   sets[4].AddRange(32, 38);  // E: space and up, except the apostrophe
   sets[4].AddRange(40, 255);
-  t.CDXChar[4] = '\'';
+  t.escapeChars[4] = '\'';
 
   sets[5] = sets[4];  // F: the characters of a text in apostrophes
-  t.CDXChar[5] = '\'';
+  t.escapeChars[5] = '\'';
 
   sets[6].AddRange(32, 33);  // G: space and up, except the double quote
   sets[6].AddRange(35, 255);
-  t.CDXChar[6] = '"';
+  t.escapeChars[6] = '"';
 
   sets[7].AddRange(32, 255);  // H: the rest of a comment line
 
-  t.SkipLetter = 'A';
-  t.CLex.assign(std::begin(kCells), std::end(kCells));
-  t.EndKey = kEndMarker;
+  t.skipLetter = 'A';
+  t.cells.assign(std::begin(kCells), std::end(kCells));
+  t.endKey = kEndMarker;
   return t;
 }
 

@@ -36,10 +36,10 @@ enum DefKey : uint8_t {
   kCloseParen = 24,   ///< ")"
   kIdentifier = 25,   ///< a letter or "_", then one or more letters, digits or "_"
   kLineFeedKey = 26,  ///< line feed (never returned: skipped)
-  kEndMarker = 27,    ///< the end of the file; EndKey of these tables
+  kEndMarker = 27,    ///< the end of the file; endKey of these tables
 };
 
-/// The eight sets "A".."H" with their escape characters, skip set "A", the 93 cells, EndKey 27.
+/// The eight sets "A".."H" with their escape characters, skip set "A", the 93 cells, endKey 27.
 /// Built once; immutable.
 const ScanTables& DefinitionLanguageTables();
 

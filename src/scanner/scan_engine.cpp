@@ -14,8 +14,8 @@ namespace {
 ScanEngine::ScanEngine(const ScanTables& tables) : tables_(tables) {}
 
 void ScanEngine::Reset() {
-  PushedBack = false;
-  LastKey = kundef;
+  pushedBack = false;
+  lastKey = kUndefKey;
   atEnd_ = false;
   tokenStart_ = SourcePos{};
 }
@@ -33,15 +33,15 @@ void ScanEngine::LoadText(std::string_view text, std::string fileName) {
 // The tables are looked at afresh by every scanning call (see BindTables), so the engine
 // never holds on to a vector's storage between calls.
 void ScanEngine::BindTables() {
-  cells_ = tables_.CLex.data();
-  cellCount_ = static_cast<uint32_t>(tables_.CLex.size());
-  sets_ = tables_.CSet.data();
-  setCount_ = static_cast<uint32_t>(tables_.CSet.size());
-  escapes_ = tables_.CDXChar.data();
-  escapeCount_ = static_cast<uint32_t>(tables_.CDXChar.size());
+  cells_ = tables_.cells.data();
+  cellCount_ = static_cast<uint32_t>(tables_.cells.size());
+  sets_ = tables_.sets.data();
+  setCount_ = static_cast<uint32_t>(tables_.sets.size());
+  escapes_ = tables_.escapeChars.data();
+  escapeCount_ = static_cast<uint32_t>(tables_.escapeChars.size());
 }
 
-inline const TICell& ScanEngine::Cell(int32_t index) const {
+inline const Cell& ScanEngine::CellAt(int32_t index) const {
   if (static_cast<uint32_t>(index) >= cellCount_) RangeError();
   return cells_[index];
 }
@@ -59,7 +59,7 @@ inline uint8_t ScanEngine::Escape(uint8_t letter) const {
 }
 
 SourceLocation ScanEngine::TokenLocation() const {
-  return reader_.Locate(tokenStart_.CurLine, tokenStart_.CurCol);
+  return reader_.Locate(tokenStart_.line, tokenStart_.col);
 }
 
 // A D-unit (doubled escape character) or X-unit (escape character and the character after
@@ -76,109 +76,109 @@ bool ScanEngine::RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled
   for (;;) {
     if (doubled ? reader_.TakeDoubled(x) : reader_.TakeEscaped(x)) {
       taken = true;
-      c = reader_.Chx();
+      c = reader_.ReadChar();
     } else if (set.Has(c)) {
       // A run of members; no escape test inside it.
       taken = true;
-      do c = reader_.Chx();
+      do c = reader_.ReadChar();
       while (set.Has(c));
     } else {
       break;
     }
   }
-  reader_.NextChar = false;
+  reader_.advance = false;
   return taken;
 }
 
-// Applies the operation of `cell` to c, the character just returned by Chx. A cell that does
+// Applies the operation of `cell` to c, the character just returned by ReadChar. A cell that does
 // not match never moves the reader; it leaves c unconsumed.
-inline bool ScanEngine::Apply(const TICell& cell, uint8_t c) {
+inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
   bool match = false;
-  switch (cell.Op) {
+  switch (cell.op) {
     case UseCase:
-      match = c == cell.Ch;
+      match = c == cell.ch;
       break;
     case NoCase:
-      match = LowerCase(c) == cell.Ch;
+      match = LowerCase(c) == cell.ch;
       break;
     case SDSet:
     case SXSet:
-      match = TakeUnit(Set(cell.Ch), Escape(cell.Ch), c, cell.Op == SDSet);
+      match = TakeUnit(Set(cell.ch), Escape(cell.ch), c, cell.op == SDSet);
       break;
     case SSet:
-      match = Set(cell.Ch).Has(c);
+      match = Set(cell.ch).Has(c);
       break;
     case SESet:
-      if (!Set(cell.Ch).Has(c)) reader_.NextChar = false;
+      if (!Set(cell.ch).Has(c)) reader_.advance = false;
       return true;
     case SDESet:
     case SXESet:
-      if (!TakeUnit(Set(cell.Ch), Escape(cell.Ch), c, cell.Op == SDESet)) {
-        reader_.NextChar = false;
+      if (!TakeUnit(Set(cell.ch), Escape(cell.ch), c, cell.op == SDESet)) {
+        reader_.advance = false;
       }
       return true;
     case MDSet:
     case MXSet:
-      return RunUnits(Set(cell.Ch), Escape(cell.Ch), c, cell.Op == MDSet);
+      return RunUnits(Set(cell.ch), Escape(cell.ch), c, cell.op == MDSet);
     case MSet: {
-      const CharSet& set = Set(cell.Ch);
+      const CharSet& set = Set(cell.ch);
       if (!set.Has(c)) break;
-      do c = reader_.Chx();
+      do c = reader_.ReadChar();
       while (set.Has(c));
-      reader_.NextChar = false;
+      reader_.advance = false;
       return true;
     }
     case MESet: {
-      const CharSet& set = Set(cell.Ch);
-      while (set.Has(c)) c = reader_.Chx();
-      reader_.NextChar = false;
+      const CharSet& set = Set(cell.ch);
+      while (set.Has(c)) c = reader_.ReadChar();
+      reader_.advance = false;
       return true;
     }
     case MDESet:
     case MXESet:
-      RunUnits(Set(cell.Ch), Escape(cell.Ch), c, cell.Op == MDESet);
+      RunUnits(Set(cell.ch), Escape(cell.ch), c, cell.op == MDESet);
       return true;
     default:  // Nop and codes above 14 never match
       break;
   }
-  if (!match) reader_.NextChar = false;
+  if (!match) reader_.advance = false;
   return match;
 }
 
 uint8_t ScanEngine::NextKey() {
-  if (PushedBack) {
-    PushedBack = false;
-    return LastKey;
+  if (pushedBack) {
+    pushedBack = false;
+    return lastKey;
   }
-  if (tables_.EndKey > 0 && LastKey == tables_.EndKey) return LastKey;
-  if (atEnd_) return LastKey;
+  if (tables_.endKey > 0 && lastKey == tables_.endKey) return lastKey;
+  if (atEnd_) return lastKey;
 
   BindTables();
   SourceReader& r = reader_;
   int level = 0;
-  path_[0].cell = &Cell(0);
-  uint8_t result = kundef;
+  path_[0].cell = &CellAt(0);
+  uint8_t result = kUndefKey;
   keyText_.clear();
   acceptCount_ = 0;
 
   // Skip step.
-  if (tables_.SkipLetter != 0) {
-    const CharSet& skip = Set(tables_.SkipLetter);
-    while (skip.Has(r.Chx())) {
+  if (tables_.skipLetter != 0) {
+    const CharSet& skip = Set(tables_.skipLetter);
+    while (skip.Has(r.ReadChar())) {
     }
-    r.NextChar = false;
+    r.advance = false;
   }
 
   // TokenStart: the character to be read next.
-  tokenStart_ = r.Pos;
-  if (r.NextChar) {
-    ++tokenStart_.CurCol;
-    if (tokenStart_.CurCol > tokenStart_.CurLen) {
-      tokenStart_.CurCol = 1;
-      ++tokenStart_.CurLine;
+  tokenStart_ = r.cursor;
+  if (r.advance) {
+    ++tokenStart_.col;
+    if (tokenStart_.col > tokenStart_.length) {
+      tokenStart_.col = 1;
+      ++tokenStart_.line;
       const auto& lines = r.SourceLines();
-      tokenStart_.CurLen = static_cast<size_t>(tokenStart_.CurLine) < lines.size()
-                               ? static_cast<int32_t>(lines[tokenStart_.CurLine].size())
+      tokenStart_.length = static_cast<size_t>(tokenStart_.line) < lines.size()
+                               ? static_cast<int32_t>(lines[tokenStart_.line].size())
                                : 0;
     }
   }
@@ -187,39 +187,39 @@ uint8_t ScanEngine::NextKey() {
   uint8_t c = 0;
   bool sameChar = false;  // an alternative is tried on the character just tested
   for (;;) {
-    const TICell& cell = *path_[level].cell;
+    const Cell& cell = *path_[level].cell;
     // A cell that does not match leaves the reader where it was, so its alternative would
-    // read the very same character again with Chx; it is taken from c instead.
+    // read the very same character again with ReadChar; it is taken from c instead.
     if (sameChar) {
       sameChar = false;
     } else {
-      c = r.Chx();
+      c = r.ReadChar();
     }
     // Single characters, the most common cells, are tested here directly.
     bool match;
-    if (cell.Op == UseCase) {
-      match = c == cell.Ch;
-    } else if (cell.Op == NoCase) {
-      match = LowerCase(c) == cell.Ch;
+    if (cell.op == UseCase) {
+      match = c == cell.ch;
+    } else if (cell.op == NoCase) {
+      match = LowerCase(c) == cell.ch;
     } else {
       match = Apply(cell, c);
     }
     if (match) {
-      if (cell.K != 0) {
+      if (cell.key != 0) {
         if (acceptCount_ == kAcceptEntries) RangeError();
-        accept_[acceptCount_++] = AcceptEntry{cell.K, r.Pos, r.NextChar};
+        accept_[acceptCount_++] = AcceptEntry{cell.key, r.cursor, r.advance};
       }
-      if (cell.Nha == 0) {
-        result = cell.K;
+      if (cell.next == 0) {
+        result = cell.key;
         break;
       }
       if (level == kPathLevels - 1) RangeError();
-      path_[level + 1].cell = &Cell(cell.Nha);
+      path_[level + 1].cell = &CellAt(cell.next);
       ++level;
-      path_[level].saved = r.Pos;
-    } else if (cell.Nva != 0) {
-      path_[level].cell = &Cell(cell.Nva);
-      r.NextChar = true;  // what the repeated Chx would leave
+      path_[level].saved = r.cursor;
+    } else if (cell.alternative != 0) {
+      path_[level].cell = &CellAt(cell.alternative);
+      r.advance = true;  // what the repeated ReadChar would leave
       sameChar = true;
     } else {
       // Back up.
@@ -228,34 +228,34 @@ uint8_t ScanEngine::NextKey() {
       // on the last character that the cell at level n - 1 read (the matched character, the
       // second character of an escape pair, or the character that ended a run). Backing up
       // puts the reader back there and the alternative of the cell at level n - 1 reads that
-      // same character again (NextChar false), not the character where that cell began. When
+      // same character again (advance false), not the character where that cell began. When
       // no alternative is left at all, the characters up to that position count as consumed
       // and form the text of the kundef token, so the next call resumes behind them. Generated
       // units behave the same way, so this must not be "improved".
       while (level > 0) {
-        r.Pos = path_[level].saved;
+        r.cursor = path_[level].saved;
         --level;
-        if (path_[level].cell->Nva != 0) break;
+        if (path_[level].cell->alternative != 0) break;
       }
-      const TICell& current = *path_[level].cell;
-      if (current.Nva != 0) {
-        path_[level].cell = &Cell(current.Nva);
-        r.NextChar = false;
+      const Cell& current = *path_[level].cell;
+      if (current.alternative != 0) {
+        path_[level].cell = &CellAt(current.alternative);
+        r.advance = false;
       } else {
-        result = kundef;
-        r.NextChar = true;
+        result = kUndefKey;
+        r.advance = true;
         break;
       }
     }
   }
 
   if (acceptCount_ > 0) result = ChooseAcceptPoint();  // see note [accept point]
-  TakeKeyText(tokenStart_.CurCol);
-  LastKey = result;
+  TakeKeyText(tokenStart_.col);
+  lastKey = result;
 
   // Once the end-marker character is consumed there is nothing left to read.
   const auto& lines = r.SourceLines();
-  if (r.NextChar && r.Pos.CurCol >= 1 && static_cast<size_t>(r.Pos.CurLine) + 1 == lines.size() &&
+  if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == lines.size() &&
       lines.back().size() == 1 && static_cast<uint8_t>(lines.back()[0]) == kEndMarkerChar) {
     atEnd_ = true;
   }
@@ -272,24 +272,22 @@ uint8_t ScanEngine::NextKey() {
 // after it. Only columns are compared, never lines: generated units carry the same rule and
 // must keep producing the same tokens.
 uint8_t ScanEngine::ChooseAcceptPoint() {
-  auto endColumn = [](const AcceptEntry& e) {
-    return e.nextChar ? e.pos.CurCol : e.pos.CurCol - 1;
-  };
+  auto endColumn = [](const AcceptEntry& e) { return e.advance ? e.pos.col : e.pos.col - 1; };
   int i = acceptCount_ - 1;
   const int32_t end = endColumn(accept_[i]);
   while (i > 0 && endColumn(accept_[i - 1]) == end) --i;
-  reader_.Pos = accept_[i].pos;
-  reader_.NextChar = accept_[i].nextChar;
+  reader_.cursor = accept_[i].pos;
+  reader_.advance = accept_[i].advance;
   return accept_[i].key;
 }
 
 // The token's characters are taken from the line the reader now stands on, from the start
 // column to the end column; a token that spans a line end keeps only its last line's part.
 void ScanEngine::TakeKeyText(int32_t tokenStart) {
-  const SourcePos& pos = reader_.Pos;
-  const int32_t endCol = reader_.NextChar ? pos.CurCol : pos.CurCol - 1;
+  const SourcePos& pos = reader_.cursor;
+  const int32_t endCol = reader_.advance ? pos.col : pos.col - 1;
   if (endCol < tokenStart) return;
-  const std::string& line = reader_.SourceLines()[static_cast<size_t>(pos.CurLine)];
+  const std::string& line = reader_.SourceLines()[static_cast<size_t>(pos.line)];
   keyText_.assign(line, static_cast<size_t>(tokenStart - 1),
                   static_cast<size_t>(endCol - tokenStart + 1));
 }

@@ -13,7 +13,7 @@
 namespace lexgen {
 
 /// The key of input that no token matches.
-inline constexpr uint8_t kundef = 0;
+inline constexpr uint8_t kUndefKey = 0;
 
 /// A scanner over one source. The tables are referenced, not copied: they must outlive it.
 class ScanEngine {
@@ -25,9 +25,9 @@ class ScanEngine {
   explicit ScanEngine(const ScanTables& tables);
   ScanEngine(ScanTables&&) = delete;  ///< the tables must outlive the engine
 
-  /// Loads a file (see SourceReader::LoadSource) and resets PushedBack and LastKey.
+  /// Loads a file (see SourceReader::LoadSource) and resets pushedBack and lastKey.
   void LoadSource(const std::string& fileName);
-  /// Loads a text from memory and resets PushedBack and LastKey.
+  /// Loads a text from memory and resets pushedBack and lastKey.
   void LoadText(std::string_view text, std::string fileName = {});
 
   /// Reads the next token and returns its key; its characters are in KeyText().
@@ -48,33 +48,33 @@ class ScanEngine {
   /// True once a call has consumed the end-marker character; later calls repeat its key.
   bool AtEnd() const { return atEnd_; }
 
-  bool PushedBack = false;   ///< when set, the next NextKey returns LastKey again
-  uint8_t LastKey = kundef;  ///< the key returned by the last scanning call
+  bool pushedBack = false;      ///< when set, the next NextKey returns lastKey again
+  uint8_t lastKey = kUndefKey;  ///< the key returned by the last scanning call
 
  private:
   struct Level {
-    const TICell* cell;  // the cell tried at this level; cells are never changed
-    SourcePos saved;     // reader position when the level was entered (levels 1 and up)
+    const Cell* cell;  // the cell tried at this level; cells are never changed
+    SourcePos saved;   // reader position when the level was entered (levels 1 and up)
   };
   struct AcceptEntry {
     uint8_t key;
     SourcePos pos;
-    bool nextChar;
+    bool advance;
   };
 
   void Reset();
   void BindTables();
-  const TICell& Cell(int32_t index) const;
+  const Cell& CellAt(int32_t index) const;
   const CharSet& Set(uint8_t letter) const;
   uint8_t Escape(uint8_t letter) const;
-  bool Apply(const TICell& cell, uint8_t c);
+  bool Apply(const Cell& cell, uint8_t c);
   bool TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   bool RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   uint8_t ChooseAcceptPoint();
   void TakeKeyText(int32_t tokenStart);
 
   const ScanTables& tables_;
-  const TICell* cells_ = nullptr;
+  const Cell* cells_ = nullptr;
   uint32_t cellCount_ = 0;
   const CharSet* sets_ = nullptr;
   uint32_t setCount_ = 0;

@@ -31,21 +31,21 @@ enum OpCode : uint8_t {
 inline constexpr char kOpLetters[] = "-?*dxsefqDXSEFQ";
 
 /// One cell of the automaton.
-struct TICell {
-  int32_t Nha = 0;  ///< next cell on a match; 0 = the walk ends
-  int32_t Nva = 0;  ///< alternative cell on a mismatch; 0 = none
-  uint8_t Ch = 0;   ///< character (lower case for NoCase) or set letter
-  uint8_t Op = 0;   ///< operation code
-  uint8_t K = 0;    ///< token key; 0 = none
+struct Cell {
+  int32_t next = 0;         ///< next cell on a match; 0 = the walk ends
+  int32_t alternative = 0;  ///< alternative cell on a mismatch; 0 = none
+  uint8_t ch = 0;           ///< character (lower case for NoCase) or set letter
+  uint8_t op = 0;           ///< operation code
+  uint8_t key = 0;          ///< token key; 0 = none
 };
 
-/// Everything the engine needs. Set letter L selects CSet[L - 'A'] and CDXChar[L - 'A'].
+/// Everything the engine needs. Set letter L selects sets[L - 'A'] and escapeChars[L - 'A'].
 struct ScanTables {
-  std::vector<CharSet> CSet;     ///< at least one entry ("A")
-  std::vector<uint8_t> CDXChar;  ///< same size as CSet; 0 = no escape character
-  uint8_t SkipLetter = 0;        ///< letter of the skip set; 0 = no skip step
-  std::vector<TICell> CLex;      ///< cell 0 is the start cell
-  int32_t EndKey = -1;           ///< key of the end-marker token; -1 when the tables have none
+  std::vector<CharSet> sets;         ///< at least one entry ("A")
+  std::vector<uint8_t> escapeChars;  ///< same size as sets; 0 = no escape character
+  uint8_t skipLetter = 0;            ///< letter of the skip set; 0 = no skip step
+  std::vector<Cell> cells;           ///< cell 0 is the start cell
+  int32_t endKey = -1;               ///< key of the end-marker token; -1 when the tables have none
 };
 
 }  // namespace lexgen

@@ -74,10 +74,10 @@ void SourceReader::SplitLines(std::string_view text, bool complete) {
 
 void SourceReader::Finish() {
   lines_.emplace_back(1, static_cast<char>(kEndMarkerChar));
-  NextChar = true;
-  Pos.CurLine = 0;
-  Pos.CurCol = 0;
-  Pos.CurLen = static_cast<int32_t>(lines_[0].size());
+  advance = true;
+  cursor.line = 0;
+  cursor.col = 0;
+  cursor.length = static_cast<int32_t>(lines_[0].size());
 }
 
 void SourceReader::LoadText(std::string_view text, std::string fileName) {
@@ -118,29 +118,29 @@ void SourceReader::LoadSource(const std::string& fileName) {
 }
 
 bool SourceReader::TakeDoubled(uint8_t x) {
-  if (Pos.CurCol >= Pos.CurLen) return false;
+  if (cursor.col >= cursor.length) return false;
   if (CurrentChar() != x) return false;
-  const std::string& line = lines_[static_cast<size_t>(Pos.CurLine)];
-  if (static_cast<size_t>(Pos.CurCol) >= line.size()) ThrowBadColumn();
-  if (static_cast<uint8_t>(line[static_cast<size_t>(Pos.CurCol)]) != x) return false;
-  ++Pos.CurCol;
+  const std::string& line = lines_[static_cast<size_t>(cursor.line)];
+  if (static_cast<size_t>(cursor.col) >= line.size()) ThrowBadColumn();
+  if (static_cast<uint8_t>(line[static_cast<size_t>(cursor.col)]) != x) return false;
+  ++cursor.col;
   return true;
 }
 
 bool SourceReader::TakeEscaped(uint8_t x) {
-  if (Pos.CurCol >= Pos.CurLen) return false;
+  if (cursor.col >= cursor.length) return false;
   if (CurrentChar() != x) return false;
-  ++Pos.CurCol;
+  ++cursor.col;
   return true;
 }
 
 void SourceReader::NextLine() {
-  ++Pos.CurLine;
-  Pos.CurCol = 1;
-  if (Pos.CurLine < 0 || static_cast<size_t>(Pos.CurLine) >= lines_.size()) {
-    ThrowBadLine(Pos.CurLine);
+  ++cursor.line;
+  cursor.col = 1;
+  if (cursor.line < 0 || static_cast<size_t>(cursor.line) >= lines_.size()) {
+    ThrowBadLine(cursor.line);
   }
-  Pos.CurLen = static_cast<int32_t>(lines_[static_cast<size_t>(Pos.CurLine)].size());
+  cursor.length = static_cast<int32_t>(lines_[static_cast<size_t>(cursor.line)].size());
 }
 
 void SourceReader::ThrowBadLine(int32_t index) {

@@ -19,9 +19,9 @@ inline constexpr uint8_t kLineFeed = 10;
 
 /// A reader position.
 struct SourcePos {
-  int32_t CurLine = 0;  ///< index of the current entry, from 0
-  int32_t CurCol = 0;   ///< column of the current character, from 1; 0 before the first
-  int32_t CurLen = 0;   ///< length of the current entry, its line feed included
+  int32_t line = 0;    ///< index of the current entry, from 0
+  int32_t col = 0;     ///< column of the current character, from 1; 0 before the first
+  int32_t length = 0;  ///< length of the current entry, its line feed included
 
   friend bool operator==(const SourcePos&, const SourcePos&) = default;
 };
@@ -36,13 +36,13 @@ class SourceReader {
   /// Same reading rules, from memory; `fileName` only names the text in locations.
   void LoadText(std::string_view text, std::string fileName = {});
 
-  /// Moves one character on unless NextChar is false, and returns the current character.
+  /// Moves one character on unless `advance` is false, and returns the current character.
   /// Raises RunError(ListIndexOutOfBounds(n)) when asked to move past the end-marker entry.
-  uint8_t Chx() {
-    if (NextChar) {
-      if (++Pos.CurCol > Pos.CurLen) NextLine();
+  uint8_t ReadChar() {
+    if (advance) {
+      if (++cursor.col > cursor.length) NextLine();
     } else {
-      NextChar = true;
+      advance = true;
     }
     return CurrentChar();
   }
@@ -62,8 +62,8 @@ class SourceReader {
   /// clamped to the nearest character.
   SourceLocation Locate(int32_t entry, int32_t col) const;
 
-  SourcePos Pos;         ///< the cursor; the engine saves and restores copies of it
-  bool NextChar = true;  ///< false: the next Chx returns the current character again
+  SourcePos cursor;     ///< the cursor; the engine saves and restores copies of it
+  bool advance = true;  ///< false: the next ReadChar returns the current character again
 
  private:
   void Clear();
@@ -72,10 +72,10 @@ class SourceReader {
   void Finish();
   void NextLine();
   uint8_t CurrentChar() const {
-    if (static_cast<size_t>(Pos.CurLine) >= lines_.size()) ThrowBadLine(Pos.CurLine);
-    const std::string& line = lines_[static_cast<size_t>(Pos.CurLine)];
-    if (Pos.CurCol < 1 || static_cast<size_t>(Pos.CurCol) > line.size()) ThrowBadColumn();
-    return static_cast<uint8_t>(line[static_cast<size_t>(Pos.CurCol - 1)]);
+    if (static_cast<size_t>(cursor.line) >= lines_.size()) ThrowBadLine(cursor.line);
+    const std::string& line = lines_[static_cast<size_t>(cursor.line)];
+    if (cursor.col < 1 || static_cast<size_t>(cursor.col) > line.size()) ThrowBadColumn();
+    return static_cast<uint8_t>(line[static_cast<size_t>(cursor.col - 1)]);
   }
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();

@@ -50,20 +50,20 @@ class GenerationTest : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    settings_.DefinitionFileName = (dir_ / "def.ldf").string();
-    settings_.UnitFileName = (dir_ / "Unit1.pas").string();
-    settings_.UnitNamePath = settings_.UnitFileName;
-    settings_.TemplateFileName = (dir_ / "template.pas").string();
-    settings_.StartDirectory = dir_.string();
-    settings_.ContactNote = "{ note }";
+    settings_.definitionFileName = (dir_ / "def.ldf").string();
+    settings_.unitFileName = (dir_ / "Unit1.pas").string();
+    settings_.unitNamePath = settings_.unitFileName;
+    settings_.templateFileName = (dir_ / "template.pas").string();
+    settings_.startDirectory = dir_.string();
+    settings_.contactNote = "{ note }";
   }
 
   // Generates from a definition text and a template text; returns the unit's lines.
   Lines Generate(const std::string& definition, const std::string& templateText) {
-    WriteBytes(settings_.DefinitionFileName, definition);
-    WriteBytes(settings_.TemplateFileName, templateText);
+    WriteBytes(settings_.definitionFileName, definition);
+    WriteBytes(settings_.templateFileName, templateText);
     RunGeneration(settings_, diagnostics_);
-    return UnitLines(settings_.UnitFileName);
+    return UnitLines(settings_.unitFileName);
   }
 
   // The text of the RunError that a run raises.
@@ -131,10 +131,10 @@ TEST_F(GenerationTest, EscapeTableWraps) {
 }
 
 TEST_F(GenerationTest, ReplacementKeysFromTheSettings) {
-  settings_.UnitNamePath = "C:\\work\\MyLex.pas";
-  settings_.ContactNote = "{ made by hand }";
-  settings_.ComponentName = "TScanner";
-  settings_.PalettePage = "Lex'ers";
+  settings_.unitNamePath = "C:\\work\\MyLex.pas";
+  settings_.contactNote = "{ made by hand }";
+  settings_.componentName = "TScanner";
+  settings_.palettePage = "Lex'ers";
   EXPECT_EQ(Generate("keyword 'x' => kx;\n",
                      "unit {%unitname};\n{%contact}\n{%compname} on {%page}\n"
                      "{%foo} {%Unitname} {%unitname"),
@@ -145,7 +145,7 @@ TEST_F(GenerationTest, ReplacementKeysFromTheSettings) {
 }
 
 TEST_F(GenerationTest, KeyAndCellTablesReplaceTheirPlaceholder) {
-  settings_.KeyImages = true;
+  settings_.keyImages = true;
   const Lines lines = Generate(kThreeSets, "type{%keys}\nconst{%clex}");
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), "type");
@@ -163,83 +163,83 @@ TEST_F(GenerationTest, KeyAndCellTablesReplaceTheirPlaceholder) {
 // The whole unit for a template with every key and every condition, against a reviewed copy.
 // LEXGEN_UPDATE_GOLDENS=1 rewrites the copy instead.
 TEST_F(GenerationTest, EveryKeyGolden) {
-  settings_.DefinitionFileName = (kFixtures / "three_sets.ldf").string();
-  settings_.TemplateFileName = (kFixtures / "every_key.pas").string();
-  settings_.UnitNamePath = "out/MyLex.pas";
-  settings_.ContactNote = ContactNoteFor(settings_.DefinitionFileName);
-  settings_.ComponentName = "MyScanner";
-  settings_.PalettePage = "Lex'ers";
-  settings_.CreateComp = true;
-  settings_.KeyImages = true;
-  settings_.AddShowTree = true;
-  settings_.CopyFunc = true;
-  settings_.CleanFunc = true;  // gated by ConvertList: dropped
-  settings_.RemBlanks = true;  // not gated: kept
+  settings_.definitionFileName = (kFixtures / "three_sets.ldf").string();
+  settings_.templateFileName = (kFixtures / "every_key.pas").string();
+  settings_.unitNamePath = "out/MyLex.pas";
+  settings_.contactNote = ContactNoteFor(settings_.definitionFileName);
+  settings_.componentName = "MyScanner";
+  settings_.palettePage = "Lex'ers";
+  settings_.createComponent = true;
+  settings_.keyImages = true;
+  settings_.showTree = true;
+  settings_.copyFunctions = true;
+  settings_.cleanFunctions = true;  // gated by ConvertList: dropped
+  settings_.removeBlanks = true;    // not gated: kept
   RunGeneration(settings_, diagnostics_);
-  const std::string unit = ReadBytes(settings_.UnitFileName);
+  const std::string unit = ReadBytes(settings_.unitFileName);
   const fs::path golden = fs::path(LEXGEN_TEST_DIR) / "golden" / "every_key.pas";
   if (const char* update = std::getenv("LEXGEN_UPDATE_GOLDENS"); update && *update == '1') {
     WriteBytes(golden, unit);
   }
-  EXPECT_EQ(unit, ReadBytes(golden)) << "compare " << settings_.UnitFileName << " with " << golden;
+  EXPECT_EQ(unit, ReadBytes(golden)) << "compare " << settings_.unitFileName << " with " << golden;
   EXPECT_TRUE(diagnostics_.messages.empty());
 }
 
-TEST(Matrix1CondStrTest, AnswersEveryConditionKey) {
+TEST(AnswerConditionTest, AnswersEveryConditionKey) {
   struct Case {
     const char* key;
     bool GeneratorSettings::*flag;  // the flag that keeps the block; nullptr: none
     bool gatedByConvertList;
   };
   const Case cases[] = {
-      {"tree", &GeneratorSettings::AddShowTree, false},
-      {"copy", &GeneratorSettings::CopyFunc, false},
-      {"skip", &GeneratorSettings::SkipFunc, false},
-      {"list", &GeneratorSettings::ConvertList, false},
-      {"clean", &GeneratorSettings::CleanFunc, true},
-      {"save", &GeneratorSettings::SaveList, true},
-      {"lfunc", &GeneratorSettings::ListFunc, true},
-      {"lgroup", &GeneratorSettings::GroupFunc, true},
-      {"ccomp", &GeneratorSettings::CreateComp, false},
-      {"remb", &GeneratorSettings::RemBlanks, false},
-      {"remt", &GeneratorSettings::RemTabs, false},
-      {"reme", &GeneratorSettings::RemEol, false},
+      {"tree", &GeneratorSettings::showTree, false},
+      {"copy", &GeneratorSettings::copyFunctions, false},
+      {"skip", &GeneratorSettings::skipFunctions, false},
+      {"list", &GeneratorSettings::convertList, false},
+      {"clean", &GeneratorSettings::cleanFunctions, true},
+      {"save", &GeneratorSettings::saveList, true},
+      {"lfunc", &GeneratorSettings::listFunctions, true},
+      {"lgroup", &GeneratorSettings::groupFunctions, true},
+      {"ccomp", &GeneratorSettings::createComponent, false},
+      {"remb", &GeneratorSettings::removeBlanks, false},
+      {"remt", &GeneratorSettings::removeTabs, false},
+      {"reme", &GeneratorSettings::removeLineEnds, false},
   };
   for (const Case& c : cases) {
     for (bool convertList : {false, true}) {
       SCOPED_TRACE(std::string(c.key) + (convertList ? " with" : " without") + " ConvertList");
       GeneratorSettings on;
       on.*c.flag = true;
-      on.ConvertList = on.ConvertList || convertList;
-      bool copySrc = true;
-      Matrix1CondStr(on, c.key, copySrc);
-      EXPECT_EQ(copySrc, !c.gatedByConvertList || convertList);
+      on.convertList = on.convertList || convertList;
+      bool keep = true;
+      AnswerCondition(on, c.key, keep);
+      EXPECT_EQ(keep, !c.gatedByConvertList || convertList);
       // With its own flag off the block is dropped, whatever else is on.
       GeneratorSettings off;
-      off.ConvertList = convertList;
-      if (c.flag != &GeneratorSettings::ConvertList) {
-        copySrc = true;
-        Matrix1CondStr(off, c.key, copySrc);
-        EXPECT_FALSE(copySrc);
+      off.convertList = convertList;
+      if (c.flag != &GeneratorSettings::convertList) {
+        keep = true;
+        AnswerCondition(off, c.key, keep);
+        EXPECT_FALSE(keep);
       }
     }
   }
-  // "cunit" is the opposite of "ccomp"; an unknown key leaves CopySrc alone.
+  // "cunit" is the opposite of "ccomp"; an unknown key leaves `keep` alone.
   GeneratorSettings component;
-  component.CreateComp = true;
+  component.createComponent = true;
   for (bool arrives : {false, true}) {
-    bool copySrc = arrives;
-    Matrix1CondStr(component, "cunit", copySrc);
-    EXPECT_FALSE(copySrc);
-    copySrc = arrives;
-    Matrix1CondStr(GeneratorSettings{}, "cunit", copySrc);
-    EXPECT_TRUE(copySrc);
-    copySrc = arrives;
-    Matrix1CondStr(component, "foo", copySrc);
-    EXPECT_EQ(copySrc, arrives);
-    copySrc = arrives;
-    Matrix1CondStr(component, "CCOMP", copySrc);  // keys are case-sensitive
-    EXPECT_EQ(copySrc, arrives);
+    bool keep = arrives;
+    AnswerCondition(component, "cunit", keep);
+    EXPECT_FALSE(keep);
+    keep = arrives;
+    AnswerCondition(GeneratorSettings{}, "cunit", keep);
+    EXPECT_TRUE(keep);
+    keep = arrives;
+    AnswerCondition(component, "foo", keep);
+    EXPECT_EQ(keep, arrives);
+    keep = arrives;
+    AnswerCondition(component, "CCOMP", keep);  // keys are case-sensitive
+    EXPECT_EQ(keep, arrives);
   }
 }
 
@@ -287,57 +287,57 @@ TEST_F(GenerationTest, UndefinedNameIsReportedAndTheRunGoesOn) {
 
 TEST_F(GenerationTest, FailedRunsWriteNothing) {
   const std::string earlier = "an earlier unit\r\n";
-  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
-  WriteBytes(settings_.TemplateFileName, "{%unitname}");
-  WriteBytes(settings_.UnitFileName, earlier);
+  WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");
+  WriteBytes(settings_.templateFileName, "{%unitname}");
+  WriteBytes(settings_.unitFileName, earlier);
   const fs::path missing = dir_ / "missing.pas";
 
-  settings_.TemplateFileName = missing.string();
+  settings_.templateFileName = missing.string();
   EXPECT_EQ(RunErrorText(), "Cannot open file " + missing.string());
-  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   WriteBytes(dir_ / "empty.pas", "");
-  settings_.TemplateFileName = (dir_ / "empty.pas").string();
+  settings_.templateFileName = (dir_ / "empty.pas").string();
   EXPECT_EQ(RunErrorText(), "List index out of bounds (0)");
-  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   // The component name is checked before the definition is even read.
-  settings_.TemplateFileName = (dir_ / "template.pas").string();
-  settings_.DefinitionFileName = (dir_ / "missing.ldf").string();
-  settings_.CreateComp = true;
-  settings_.ComponentName = "my scanner";
+  settings_.templateFileName = (dir_ / "template.pas").string();
+  settings_.definitionFileName = (dir_ / "missing.ldf").string();
+  settings_.createComponent = true;
+  settings_.componentName = "my scanner";
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"my scanner\"");
-  settings_.ComponentName = "";
+  settings_.componentName = "";
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"\"");
-  settings_.ComponentName = "Begin";
+  settings_.componentName = "Begin";
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"Begin\"");
-  settings_.ComponentName = "TComponent";
+  settings_.componentName = "TComponent";
   EXPECT_EQ(RunErrorText(),
             "Component name \"TComponent\" clashes with a name of the generated unit");
-  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
-  settings_.CreateComp = false;
+  settings_.createComponent = false;
   EXPECT_FALSE(RunErrorText().empty());  // the source reader's own text
-  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   // A unit name that is not an identifier, once the definition has been read.
-  settings_.DefinitionFileName = (dir_ / "def.ldf").string();
+  settings_.definitionFileName = (dir_ / "def.ldf").string();
   for (const char* path : {"/tmp/my-lex.pas", "/tmp/begin.pas", "/tmp/.pas", "9lives.pas"}) {
-    settings_.UnitNamePath = path;
+    settings_.unitNamePath = path;
     EXPECT_EQ(RunErrorText(), "Unit name is not an identifier: \"" + UnitNameFromPath(path) +
                                   "\" (from \"" + path + "\")");
   }
-  EXPECT_EQ(ReadBytes(settings_.UnitFileName), earlier);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)
       << "a stray file was written";
 }
 
 TEST_F(GenerationTest, UnitThatCannotBeCreated) {
-  settings_.UnitFileName = (dir_ / "no" / "such" / "Unit1.pas").string();
-  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
-  WriteBytes(settings_.TemplateFileName, "x");
-  EXPECT_EQ(RunErrorText(), "Cannot create file " + settings_.UnitFileName);
+  settings_.unitFileName = (dir_ / "no" / "such" / "Unit1.pas").string();
+  WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");
+  WriteBytes(settings_.templateFileName, "x");
+  EXPECT_EQ(RunErrorText(), "Cannot create file " + settings_.unitFileName);
 }
 
 TEST_F(GenerationTest, TemplateLookup) {
@@ -347,8 +347,8 @@ TEST_F(GenerationTest, TemplateLookup) {
   EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas").string());
 
   // --template wins; then the start directory; then the installed template.
-  EXPECT_EQ(LocateTemplate(settings_), settings_.TemplateFileName);
-  settings_.TemplateFileName.clear();
+  EXPECT_EQ(LocateTemplate(settings_), settings_.templateFileName);
+  settings_.templateFileName.clear();
   std::string installed = candidates.front();  // reported missing when none is installed
   for (size_t i = candidates.size(); i-- > 1;) {
     if (fs::is_regular_file(candidates[i])) installed = candidates[i];
@@ -356,9 +356,9 @@ TEST_F(GenerationTest, TemplateLookup) {
   EXPECT_EQ(LocateTemplate(settings_), installed);
   WriteBytes(dir_ / "LexMatrix.pas", "local {%unitname}");
   EXPECT_EQ(LocateTemplate(settings_), candidates.front());
-  WriteBytes(settings_.DefinitionFileName, "keyword 'x' => kx;\n");
+  WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");
   RunGeneration(settings_, diagnostics_);
-  EXPECT_EQ(UnitLines(settings_.UnitFileName), Lines{"local Unit1"});
+  EXPECT_EQ(UnitLines(settings_.unitFileName), Lines{"local Unit1"});
 }
 
 }  // namespace

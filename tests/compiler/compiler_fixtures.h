@@ -26,28 +26,28 @@ inline CharSet Chars(std::initializer_list<std::pair<uint8_t, uint8_t>> ranges) 
 /// Appends a set record the way a set definition does; returns its letter.
 inline uint8_t AddSet(SymbolTable& symbols, const std::string& name, const CharSet& members,
                       char opLetter, uint8_t escape = 0) {
-  auto record = std::make_shared<TObjDef>();
-  record->Kind = 1;
-  record->Letter = static_cast<uint8_t>(65 + symbols.DefList.size());
-  record->OpLetter = static_cast<uint8_t>(opLetter);
-  record->Members = members;
-  record->Image = SetLiteral(members);
-  record->Detail = name;
-  symbols.KeyNames.Add(name == "SkipSet" ? "skipset" : name);
-  symbols.DefList.push_back(record);
-  ++symbols.SetCount;
-  symbols.EscapeChars[record->Letter] = escape;
-  return record->Letter;
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 1;
+  record->letter = static_cast<uint8_t>(65 + symbols.entries.size());
+  record->opLetter = static_cast<uint8_t>(opLetter);
+  record->members = members;
+  record->image = SetLiteral(members);
+  record->detail = name;
+  symbols.keyNames.Add(name == "SkipSet" ? "skipset" : name);
+  symbols.entries.push_back(record);
+  ++symbols.setCount;
+  symbols.escapeChars[record->letter] = escape;
+  return record->letter;
 }
 
 /// Appends a token record and its name; returns the key index.
 inline int32_t AddToken(SymbolTable& symbols, const std::string& name) {
-  auto record = std::make_shared<TObjDef>();
-  record->Kind = 2;
-  record->Letter = '@';
-  record->OpLetter = '.';
-  symbols.DefList.push_back(record);
-  return symbols.KeyNames.Add(name);
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 2;
+  record->letter = '@';
+  record->opLetter = '.';
+  symbols.entries.push_back(record);
+  return symbols.keyNames.Add(name);
 }
 
 /// Every node in walk order, one "depth:op:char:key" item each ("|" between items);
@@ -56,21 +56,21 @@ inline int32_t AddToken(SymbolTable& symbols, const std::string& name) {
 inline std::string DumpTree(const PatternNode& root) {
   std::string text;
   std::vector<std::pair<const PatternNode*, int>> pending;
-  if (root.Alt) pending.emplace_back(root.Alt.get(), 1);
-  if (root.Next) pending.emplace_back(root.Next.get(), 2);
+  if (root.alternative) pending.emplace_back(root.alternative.get(), 1);
+  if (root.next) pending.emplace_back(root.next.get(), 2);
   while (!pending.empty()) {
     auto [x, depth] = pending.back();
     pending.pop_back();
-    if (x->Alt) pending.emplace_back(x->Alt.get(), depth);
-    if (x->Next) pending.emplace_back(x->Next.get(), depth + 1);
+    if (x->alternative) pending.emplace_back(x->alternative.get(), depth);
+    if (x->next) pending.emplace_back(x->next.get(), depth + 1);
     if (!text.empty()) text += '|';
-    text += std::to_string(depth) + ':' + kOpLetters[x->Op] + ':';
-    if (x->Ch > 32 && x->Ch < 127) {
-      text += static_cast<char>(x->Ch);
+    text += std::to_string(depth) + ':' + kOpLetters[x->op] + ':';
+    if (x->ch > 32 && x->ch < 127) {
+      text += static_cast<char>(x->ch);
     } else {
-      text += '#' + std::to_string(x->Ch);
+      text += '#' + std::to_string(x->ch);
     }
-    text += ':' + std::to_string(x->Key);
+    text += ':' + std::to_string(x->key);
   }
   return text;
 }
@@ -101,11 +101,11 @@ struct WorkedExample {
     PropagateKeys(*root, symbols);
   }
   // Nodes by name, in numbering order: i, f, n, A, B.
-  PatternNode& I() { return *root->Alt; }
-  PatternNode& F() { return *I().Next; }
-  PatternNode& N() { return *F().Alt; }
-  PatternNode& SetA() { return *I().Alt; }
-  PatternNode& SetB() { return *SetA().Next; }
+  PatternNode& I() { return *root->alternative; }
+  PatternNode& F() { return *I().next; }
+  PatternNode& N() { return *F().alternative; }
+  PatternNode& SetA() { return *I().alternative; }
+  PatternNode& SetB() { return *SetA().next; }
 };
 
 }  // namespace lexgen::testing

@@ -31,20 +31,20 @@ TEST(SelfHosting, DefinitionLanguageCompilesToTheBuiltInTables) {
   EXPECT_EQ(compiler.SetCount(), 8);
   EXPECT_EQ(compiler.TokenKeyNames().size(), 28u);
 
-  ASSERT_EQ(built.CLex.size(), 93u);
-  ASSERT_EQ(built.CLex.size(), expected.CLex.size());
-  for (size_t i = 0; i < built.CLex.size(); ++i) {
+  ASSERT_EQ(built.cells.size(), 93u);
+  ASSERT_EQ(built.cells.size(), expected.cells.size());
+  for (size_t i = 0; i < built.cells.size(); ++i) {
     SCOPED_TRACE("cell " + std::to_string(i));
-    EXPECT_EQ(built.CLex[i].Nha, expected.CLex[i].Nha);
-    EXPECT_EQ(built.CLex[i].Nva, expected.CLex[i].Nva);
-    EXPECT_EQ(built.CLex[i].Ch, expected.CLex[i].Ch);
-    EXPECT_EQ(built.CLex[i].Op, expected.CLex[i].Op);
-    EXPECT_EQ(built.CLex[i].K, expected.CLex[i].K);
+    EXPECT_EQ(built.cells[i].next, expected.cells[i].next);
+    EXPECT_EQ(built.cells[i].alternative, expected.cells[i].alternative);
+    EXPECT_EQ(built.cells[i].ch, expected.cells[i].ch);
+    EXPECT_EQ(built.cells[i].op, expected.cells[i].op);
+    EXPECT_EQ(built.cells[i].key, expected.cells[i].key);
   }
-  EXPECT_EQ(built.CSet, expected.CSet);
-  EXPECT_EQ(built.CDXChar, expected.CDXChar);
-  EXPECT_EQ(built.SkipLetter, expected.SkipLetter);
-  EXPECT_EQ(built.EndKey, expected.EndKey);
+  EXPECT_EQ(built.sets, expected.sets);
+  EXPECT_EQ(built.escapeChars, expected.escapeChars);
+  EXPECT_EQ(built.skipLetter, expected.skipLetter);
+  EXPECT_EQ(built.endKey, expected.endKey);
 }
 
 // Every token of a text, as "line:col key text", read with the given tables.
@@ -57,7 +57,7 @@ std::vector<std::string> Tokens(const ScanTables& tables, const std::string& tex
     const SourceLocation where = engine.TokenLocation();
     tokens.push_back(std::to_string(where.line) + ":" + std::to_string(where.col) + " " +
                      std::to_string(key) + " " + engine.KeyText());
-    if (engine.AtEnd() || key == tables.EndKey) break;
+    if (engine.AtEnd() || key == tables.endKey) break;
   }
   return tokens;
 }
@@ -103,7 +103,7 @@ TEST(DefinitionCompiler, EachCompilerStartsEmpty) {
   second.ParseDefinitionText(text);
   second.Link();
   EXPECT_EQ(second.SetCount(), 1);
-  EXPECT_EQ(second.Symbols().KeyNames.Count(), 2);
+  EXPECT_EQ(second.Symbols().keyNames.Count(), 2);
   EXPECT_EQ(first.EmitCellTable(), second.EmitCellTable());
   EXPECT_EQ(second.EmitSetTable().lines,
             (std::vector<std::string>{"  CSet: array ['A'..'A'] of set of char = (",
@@ -162,7 +162,7 @@ TEST(DefinitionCompiler, EndKeyComesOnlyFromThePatternThatIsTheEndMarker) {
     DefinitionCompiler compiler(diagnostics);
     compiler.ParseDefinitionText(c.definition);
     compiler.Link();
-    EXPECT_EQ(compiler.BuildScanTables().EndKey, c.endKey);
+    EXPECT_EQ(compiler.BuildScanTables().endKey, c.endKey);
   }
 }
 
@@ -198,8 +198,8 @@ TEST(DefinitionCompiler, RandomDefinitionsCompileOrStopCleanly) {
       compiler.EmitCellTable();
       compiler.BuildScanTables();
       ++compiled;
-      EXPECT_EQ(compiler.Symbols().DefList.size(),
-                static_cast<size_t>(compiler.Symbols().KeyNames.Count()));
+      EXPECT_EQ(compiler.Symbols().entries.size(),
+                static_cast<size_t>(compiler.Symbols().keyNames.Count()));
       EXPECT_EQ(compiler.TokenKeyNames().size(), compiler.TokenKeyLocations().size());
     } catch (const RunError& error) {
       EXPECT_EQ(error.Where().file, "random.ldf");

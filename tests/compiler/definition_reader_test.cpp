@@ -45,14 +45,14 @@ struct Compiled {
     DefinitionReader(state, diagnostics).ParseDefinitionText(text, "test.ldf");
   }
   const SymbolTable& symbols() const { return state.symbols; }
-  const TObjDef& RecordOf(const std::string& name) const {
-    const int32_t i = state.symbols.KeyNames.IndexOf(name);
+  const SymbolEntry& RecordOf(const std::string& name) const {
+    const int32_t i = state.symbols.keyNames.IndexOf(name);
     EXPECT_GE(i, 0) << name;
-    return *state.symbols.DefList.at(static_cast<size_t>(i));
+    return *state.symbols.entries.at(static_cast<size_t>(i));
   }
   // Names and records always stand in step.
   void ExpectInStep() const {
-    EXPECT_EQ(state.symbols.DefList.size(), static_cast<size_t>(state.symbols.KeyNames.Count()));
+    EXPECT_EQ(state.symbols.entries.size(), static_cast<size_t>(state.symbols.keyNames.Count()));
   }
 };
 
@@ -74,8 +74,8 @@ Failure FailureOf(const std::string& text) {
 
 std::string Names(const SymbolTable& symbols) {
   std::string names;
-  for (int32_t i = 0; i < symbols.KeyNames.Count(); ++i)
-    names += (i ? " " : "") + symbols.KeyNames[i];
+  for (int32_t i = 0; i < symbols.keyNames.Count(); ++i)
+    names += (i ? " " : "") + symbols.keyNames[i];
   return names;
 }
 
@@ -83,16 +83,16 @@ std::string Names(const SymbolTable& symbols) {
 // literal patterns.
 void CollectKeys(const PatternNode* node, const std::string& prefix,
                  std::vector<std::string>& out) {
-  for (; node; node = node->Alt.get()) {
-    const std::string text = prefix + static_cast<char>(node->Ch);
-    if (node->Key >= 0) out.push_back(text + ":" + std::to_string(node->Key));
-    CollectKeys(node->Next.get(), text, out);
+  for (; node; node = node->alternative.get()) {
+    const std::string text = prefix + static_cast<char>(node->ch);
+    if (node->key >= 0) out.push_back(text + ":" + std::to_string(node->key));
+    CollectKeys(node->next.get(), text, out);
   }
 }
 
 std::vector<std::string> TreeKeys(const DefinitionState& state) {
   std::vector<std::string> keys;
-  CollectKeys(state.root->Alt.get(), "", keys);
+  CollectKeys(state.root->alternative.get(), "", keys);
   return keys;
 }
 
@@ -101,7 +101,7 @@ std::vector<std::string> TreeKeys(const DefinitionState& state) {
 TEST(SetDefinition, ExampleSetsGiveTheirRecords) {
   Compiled c(kExampleSets);
   const SymbolTable& s = c.symbols();
-  EXPECT_EQ(s.SetCount, 5);
+  EXPECT_EQ(s.setCount, 5);
   EXPECT_EQ(Names(s), "skipset letter letdig digits quoted");
   struct Row {
     uint8_t letter, opLetter;
@@ -116,16 +116,16 @@ TEST(SetDefinition, ExampleSetsGiveTheirRecords) {
       {'D', 'S', "['0'..'9']", "digits", 0},
       {'E', 'F', "[' '..'&', '('..'~']", "quoted", '\''},
   };
-  ASSERT_EQ(s.DefList.size(), 5u);
+  ASSERT_EQ(s.entries.size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    const TObjDef& r = *s.DefList[i];
-    EXPECT_EQ(r.Kind, 1);
-    EXPECT_EQ(r.Letter, rows[i].letter);
-    EXPECT_EQ(r.OpLetter, rows[i].opLetter);
-    EXPECT_EQ(r.Image, rows[i].image);
-    EXPECT_EQ(r.Detail, rows[i].detail);
-    EXPECT_EQ(s.EscapeChars[r.Letter], rows[i].escape);
+    const SymbolEntry& r = *s.entries[i];
+    EXPECT_EQ(r.kind, 1);
+    EXPECT_EQ(r.letter, rows[i].letter);
+    EXPECT_EQ(r.opLetter, rows[i].opLetter);
+    EXPECT_EQ(r.image, rows[i].image);
+    EXPECT_EQ(r.detail, rows[i].detail);
+    EXPECT_EQ(s.escapeChars[r.letter], rows[i].escape);
   }
 }
 
@@ -166,11 +166,11 @@ TEST(SetDefinition, ItemsModifiersAndBounds) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     Compiled c(row.text);
-    ASSERT_EQ(c.symbols().DefList.size(), 1u);
-    const TObjDef& r = *c.symbols().DefList[0];
-    EXPECT_EQ(r.Image, row.image);
-    EXPECT_EQ(r.OpLetter, row.opLetter);
-    EXPECT_EQ(c.symbols().EscapeChars['A'], row.escape);
+    ASSERT_EQ(c.symbols().entries.size(), 1u);
+    const SymbolEntry& r = *c.symbols().entries[0];
+    EXPECT_EQ(r.image, row.image);
+    EXPECT_EQ(r.opLetter, row.opLetter);
+    EXPECT_EQ(c.symbols().escapeChars['A'], row.escape);
     EXPECT_TRUE(c.diagnostics.messages.empty());
   }
 }
@@ -178,11 +178,11 @@ TEST(SetDefinition, ItemsModifiersAndBounds) {
 TEST(SetDefinition, SkipSetByKeywordOrByName) {
   Compiled c("set ' ' => SkipSet;\nset 'a'..'z' => letters;");
   EXPECT_EQ(Names(c.symbols()), "skipset letters");
-  EXPECT_EQ(c.symbols().DefList[0]->OpLetter, '#');
+  EXPECT_EQ(c.symbols().entries[0]->opLetter, '#');
 
   // "skipset" in another letter case is an ordinary set that happens to have that name
   Compiled ordinary("set ' ' => skipset;");
-  EXPECT_EQ(ordinary.symbols().DefList[0]->OpLetter, 's');
+  EXPECT_EQ(ordinary.symbols().entries[0]->opLetter, 's');
   EXPECT_EQ(Names(ordinary.symbols()), "skipset");
 }
 
@@ -190,9 +190,9 @@ TEST(SetDefinition, LettersFollowTheOrderOfSets) {
   std::string text;
   for (int i = 0; i < 191; ++i) text += "set 'a' => s" + std::to_string(i) + ";\n";
   Compiled c(text);
-  EXPECT_EQ(c.symbols().SetCount, 191);
-  EXPECT_EQ(c.symbols().DefList.front()->Letter, 'A');
-  EXPECT_EQ(c.symbols().DefList.back()->Letter, 255);
+  EXPECT_EQ(c.symbols().setCount, 191);
+  EXPECT_EQ(c.symbols().entries.front()->letter, 'A');
+  EXPECT_EQ(c.symbols().entries.back()->letter, 255);
   c.ExpectInStep();
 }
 
@@ -258,16 +258,16 @@ TEST(TokenDefinition, ExampleFileGivesNamesRecordsAndKeys) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const TObjDef& r = c.RecordOf(row.name);
-    EXPECT_EQ(r.Kind, 2);
-    EXPECT_EQ(r.Image, row.image);
-    EXPECT_EQ(r.Detail, row.detail);
+    const SymbolEntry& r = c.RecordOf(row.name);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.image, row.image);
+    EXPECT_EQ(r.detail, row.detail);
   }
   EXPECT_EQ(TreeKeys(c.state),
             (std::vector<std::string>{"'E':10", "begin:5", ":=:7", "end:6", "B:8", "BC:8", "D:9"}));
   // The append definition's record stands at both of its names.
-  EXPECT_EQ(s.DefList[11].get(), s.DefList[12].get());
-  EXPECT_EQ(s.DefList[11]->Letter, 0);
+  EXPECT_EQ(s.entries[11].get(), s.entries[12].get());
+  EXPECT_EQ(s.entries[11]->letter, 0);
 }
 
 TEST(TokenDefinition, PatternParts) {
@@ -297,11 +297,11 @@ TEST(TokenDefinition, PatternParts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.definition);
     Compiled c(std::string(kExampleSets) + row.definition);
-    const TObjDef& r = c.RecordOf("kx");
-    EXPECT_EQ(r.Image, row.image);
-    EXPECT_EQ(r.Detail, row.detail);
-    EXPECT_EQ(r.Letter, '@');
-    EXPECT_EQ(r.OpLetter, '.');
+    const SymbolEntry& r = c.RecordOf("kx");
+    EXPECT_EQ(r.image, row.image);
+    EXPECT_EQ(r.detail, row.detail);
+    EXPECT_EQ(r.letter, '@');
+    EXPECT_EQ(r.opLetter, '.');
     EXPECT_TRUE(c.diagnostics.messages.empty());
     c.ExpectInStep();
   }
@@ -314,11 +314,11 @@ TEST(TokenDefinition, ReferencesCopyTheFirstDefinitionsPattern) {
              // the same key twice: both patterns are stored, references take the first
              "keyword digits '.' digits => knumber;\n"
              "keyword knumber '!' => kbang;\n");
-  EXPECT_EQ(c.RecordOf("kdotted").Image, "BC.BC");
-  EXPECT_EQ(c.RecordOf("kdotted").Detail, "sE*sE");
-  EXPECT_EQ(c.RecordOf("kab").Image, "ab");
-  EXPECT_EQ(c.RecordOf("kbang").Image, "D!");
-  EXPECT_EQ(c.RecordOf("kbang").Detail, "S*");
+  EXPECT_EQ(c.RecordOf("kdotted").image, "BC.BC");
+  EXPECT_EQ(c.RecordOf("kdotted").detail, "sE*sE");
+  EXPECT_EQ(c.RecordOf("kab").image, "ab");
+  EXPECT_EQ(c.RecordOf("kbang").image, "D!");
+  EXPECT_EQ(c.RecordOf("kbang").detail, "S*");
   c.ExpectInStep();
 }
 
@@ -343,8 +343,8 @@ TEST(TokenDefinition, KeyNamesAndWhereThePatternIsStored) {
 
   // no "=>": nothing at all
   Compiled none("keyword 'x';\nkeyword 'y' kz;");
-  EXPECT_EQ(none.symbols().KeyNames.Count(), 0);
-  EXPECT_TRUE(none.symbols().DefList.empty());
+  EXPECT_EQ(none.symbols().keyNames.Count(), 0);
+  EXPECT_TRUE(none.symbols().entries.empty());
   EXPECT_TRUE(TreeKeys(none.state).empty());
 
   // an empty pattern after "=>" adds name and record and stores nothing
@@ -372,7 +372,7 @@ TEST(TokenDefinition, SkipSetEntryTakesTokensOtherSetsDoNot) {
   Compiled oneLetter("set ' ' => skip;\nkeyword 'x' => k;");
   EXPECT_EQ(TreeKeys(oneLetter.state), std::vector<std::string>{"x:0"});
   ASSERT_EQ(oneLetter.diagnostics.messages.size(), 1u);
-  EXPECT_EQ(oneLetter.diagnostics.messages[0].severity, Severity::Warning);
+  EXPECT_EQ(oneLetter.diagnostics.messages[0].severity, Severity::kWarning);
   EXPECT_EQ(oneLetter.diagnostics.messages[0].text, "A key name needs at least two characters: k");
   EXPECT_EQ(oneLetter.diagnostics.messages[0].where.ToString(), "test.ldf:2:16");
 }
@@ -383,7 +383,7 @@ TEST(TokenDefinition, UndefinedNamesAreReportedAndLeftOut) {
              "keyword 'a' kself => kself;\n");
   ASSERT_EQ(c.diagnostics.messages.size(), 3u);
   const auto& first = c.diagnostics.messages[0];
-  EXPECT_EQ(first.severity, Severity::Error);
+  EXPECT_EQ(first.severity, Severity::kError);
   EXPECT_EQ(first.text, "Undefined Keyword or identifier: undefined1");
   EXPECT_EQ(first.where.file, "test.ldf");
   EXPECT_EQ(first.where.line, 6);
@@ -391,14 +391,14 @@ TEST(TokenDefinition, UndefinedNamesAreReportedAndLeftOut) {
   EXPECT_EQ(c.diagnostics.messages[1].text, "Undefined Keyword or identifier: Undefined2");
   EXPECT_EQ(c.diagnostics.messages[1].where.col, 24);
   EXPECT_EQ(c.diagnostics.messages[2].text, "Undefined Keyword or identifier: kself");
-  EXPECT_EQ(c.RecordOf("kx").Image, "x");
-  EXPECT_EQ(c.RecordOf("kself").Image, "a");
+  EXPECT_EQ(c.RecordOf("kx").image, "x");
+  EXPECT_EQ(c.RecordOf("kself").image, "a");
 }
 
 TEST(TokenDefinition, EndOfFileInsideADefinitionEndsIt) {
   Compiled token(std::string(kExampleSets) + "keyword 'a' => ka");
   ASSERT_EQ(token.diagnostics.messages.size(), 1u);
-  EXPECT_EQ(token.diagnostics.messages[0].severity, Severity::Warning);
+  EXPECT_EQ(token.diagnostics.messages[0].severity, Severity::kWarning);
   EXPECT_EQ(token.diagnostics.messages[0].text,
             "Definition not closed by \";\" before the end of the file");
   EXPECT_EQ(token.diagnostics.messages[0].where.line, 6);
@@ -406,8 +406,8 @@ TEST(TokenDefinition, EndOfFileInsideADefinitionEndsIt) {
 
   Compiled set("set 'a'..'c' => abc");
   ASSERT_EQ(set.diagnostics.messages.size(), 1u);
-  EXPECT_EQ(set.symbols().SetCount, 1);
-  EXPECT_EQ(set.symbols().DefList.at(0)->Image, "['a'..'c']");
+  EXPECT_EQ(set.symbols().setCount, 1);
+  EXPECT_EQ(set.symbols().entries.at(0)->image, "['a'..'c']");
 
   EXPECT_EQ(FailureOf("set 'a'..'c'").text, "Set without a name (\"=> name\" or \"=> skip\")");
 }

@@ -30,13 +30,13 @@ TEST(CompareElements, OperationFirstThenCharacterUnsigned) {
 
 TEST(PatternTree, RootAloneAndEmptyPatternChangesNothing) {
   auto root = MakePatternRoot();
-  EXPECT_EQ(root->Key, 0);
-  EXPECT_EQ(root->Ch, 0);
-  EXPECT_EQ(root->Op, Nop);
+  EXPECT_EQ(root->key, 0);
+  EXPECT_EQ(root->ch, 0);
+  EXPECT_EQ(root->op, Nop);
   InsertPattern(*root, "", "", 3);
   EXPECT_EQ(DumpTree(*root), "");
-  EXPECT_FALSE(root->Next);
-  EXPECT_FALSE(root->Alt);
+  EXPECT_FALSE(root->next);
+  EXPECT_FALSE(root->alternative);
 }
 
 TEST(PatternTree, SharedBeginningsAndElementOrder) {
@@ -103,13 +103,13 @@ TEST(PatternTree, PathListsTheNodeOfEveryElement) {
   std::vector<PatternNode*> path;
   InsertPattern(*root, "abc", "***", 2, &path);
   ASSERT_EQ(path.size(), 3u);
-  EXPECT_EQ(path[0], root->Alt.get());
-  EXPECT_EQ(path[1], root->Alt->Next.get());
-  EXPECT_EQ(path[2], root->Alt->Next->Next.get());
-  EXPECT_EQ(path[2]->Key, 2);
+  EXPECT_EQ(path[0], root->alternative.get());
+  EXPECT_EQ(path[1], root->alternative->next.get());
+  EXPECT_EQ(path[2], root->alternative->next->next.get());
+  EXPECT_EQ(path[2]->key, 2);
   InsertPattern(*root, "b", "*", 3, &path);
   ASSERT_EQ(path.size(), 1u);
-  EXPECT_EQ(path[0]->Ch, 'b');
+  EXPECT_EQ(path[0]->ch, 'b');
 }
 
 TEST(PatternTree, TooFewOperationLettersIsARangeError) {
@@ -128,10 +128,10 @@ TEST(PatternTree, LongChainsAreReleasedWithoutRecursion) {
   PatternNode* alt = root.get();
   PatternNode* next = root.get();
   for (int i = 0; i < 200000; ++i) {
-    alt->Alt = std::make_unique<PatternNode>('a', UseCase);
-    alt = alt->Alt.get();
-    next->Next = std::make_unique<PatternNode>('b', UseCase);
-    next = next->Next.get();
+    alt->alternative = std::make_unique<PatternNode>('a', UseCase);
+    alt = alt->alternative.get();
+    next->next = std::make_unique<PatternNode>('b', UseCase);
+    next = next->next.get();
   }
   root.reset();
   SUCCEED();

@@ -27,21 +27,21 @@ TEST(BuildScanTables, WorkedExampleCellsMatchTheEmittedTable) {
       {0, 1, 0, Nop, 0},      {2, 4, 'i', NoCase, 2}, {5, 3, 'f', NoCase, 1},
       {5, 5, 'n', NoCase, 3}, {5, 0, 'A', SSet, 2},   {0, 0, 'B', MESet, 2},
   };
-  ASSERT_EQ(tables.CLex.size(), std::size(expected));
-  for (size_t i = 0; i < tables.CLex.size(); ++i) {
-    const TICell& cell = tables.CLex[i];
-    EXPECT_EQ(cell.Nha, expected[i].nha) << i;
-    EXPECT_EQ(cell.Nva, expected[i].nva) << i;
-    EXPECT_EQ(cell.Ch, expected[i].ch) << i;
-    EXPECT_EQ(cell.Op, expected[i].op) << i;
-    EXPECT_EQ(cell.K, expected[i].k) << i;
+  ASSERT_EQ(tables.cells.size(), std::size(expected));
+  for (size_t i = 0; i < tables.cells.size(); ++i) {
+    const Cell& cell = tables.cells[i];
+    EXPECT_EQ(cell.next, expected[i].nha) << i;
+    EXPECT_EQ(cell.alternative, expected[i].nva) << i;
+    EXPECT_EQ(cell.ch, expected[i].ch) << i;
+    EXPECT_EQ(cell.op, expected[i].op) << i;
+    EXPECT_EQ(cell.key, expected[i].k) << i;
   }
-  ASSERT_EQ(tables.CSet.size(), 2u);
-  EXPECT_TRUE(tables.CSet[1].Has('7'));
-  EXPECT_FALSE(tables.CSet[0].Has('7'));
-  EXPECT_EQ(tables.CDXChar, (std::vector<uint8_t>{0, 0}));
-  EXPECT_EQ(tables.SkipLetter, 0);
-  EXPECT_EQ(tables.EndKey, -1);
+  ASSERT_EQ(tables.sets.size(), 2u);
+  EXPECT_TRUE(tables.sets[1].Has('7'));
+  EXPECT_FALSE(tables.sets[0].Has('7'));
+  EXPECT_EQ(tables.escapeChars, (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(tables.skipLetter, 0);
+  EXPECT_EQ(tables.endKey, -1);
 }
 
 TEST(BuildScanTables, SetsSkipLetterEscapesAndEndKey) {
@@ -55,16 +55,16 @@ TEST(BuildScanTables, SetsSkipLetterEscapesAndEndKey) {
   InsertPattern(*root, " ", "?", 0);  // under "skipset": no key
   InsertPattern(*root, "\x1A", "?", keof);
   const ScanTables tables = BuildScanTables(*root, symbols, keof);
-  ASSERT_EQ(tables.CSet.size(), 2u);
-  EXPECT_TRUE(tables.CSet[0].Has(' '));
-  EXPECT_EQ(tables.CDXChar, (std::vector<uint8_t>{0, '\''}));
-  EXPECT_EQ(tables.SkipLetter, 'A');
-  EXPECT_EQ(tables.EndKey, 2);  // TKey = (kundef, kword, keof)
-  ASSERT_EQ(tables.CLex.size(), 4u);
-  EXPECT_EQ(tables.CLex[1].Ch, 0x1A);
-  EXPECT_EQ(tables.CLex[2].Ch, ' ');
-  EXPECT_EQ(tables.CLex[2].K, 0);
-  EXPECT_EQ(tables.CLex[3].K, 1);
+  ASSERT_EQ(tables.sets.size(), 2u);
+  EXPECT_TRUE(tables.sets[0].Has(' '));
+  EXPECT_EQ(tables.escapeChars, (std::vector<uint8_t>{0, '\''}));
+  EXPECT_EQ(tables.skipLetter, 'A');
+  EXPECT_EQ(tables.endKey, 2);  // TKey = (kundef, kword, keof)
+  ASSERT_EQ(tables.cells.size(), 4u);
+  EXPECT_EQ(tables.cells[1].ch, 0x1A);
+  EXPECT_EQ(tables.cells[2].ch, ' ');
+  EXPECT_EQ(tables.cells[2].key, 0);
+  EXPECT_EQ(tables.cells[3].key, 1);
 }
 
 TEST(BuildScanTables, NoSetsGiveOneEmptySet) {
@@ -73,11 +73,11 @@ TEST(BuildScanTables, NoSetsGiveOneEmptySet) {
   auto root = MakePatternRoot();
   InsertPattern(*root, "x", "*", 0);
   const ScanTables tables = BuildScanTables(*root, symbols, -1);
-  ASSERT_EQ(tables.CSet.size(), 1u);
-  EXPECT_TRUE(tables.CSet[0].Empty());
-  EXPECT_EQ(tables.CDXChar, std::vector<uint8_t>{0});
-  EXPECT_EQ(tables.CLex.size(), 2u);
-  EXPECT_EQ(tables.CLex[1].K, 1);
+  ASSERT_EQ(tables.sets.size(), 1u);
+  EXPECT_TRUE(tables.sets[0].Empty());
+  EXPECT_EQ(tables.escapeChars, std::vector<uint8_t>{0});
+  EXPECT_EQ(tables.cells.size(), 2u);
+  EXPECT_EQ(tables.cells[1].key, 1);
 }
 
 TEST(BuildScanTables, KeyOrdinalBeyondEightBitsIsARangeError) {
@@ -85,7 +85,7 @@ TEST(BuildScanTables, KeyOrdinalBeyondEightBitsIsARangeError) {
   for (int i = 0; i < 256; ++i) AddToken(symbols, "k" + std::to_string(i));
   auto root = MakePatternRoot();
   InsertPattern(*root, "a", "*", 254);  // ordinal 255 fits
-  EXPECT_EQ(BuildScanTables(*root, symbols, -1).CLex[1].K, 255);
+  EXPECT_EQ(BuildScanTables(*root, symbols, -1).cells[1].key, 255);
   InsertPattern(*root, "b", "*", 255);  // ordinal 256 does not
   try {
     BuildScanTables(*root, symbols, -1);

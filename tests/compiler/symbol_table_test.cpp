@@ -34,11 +34,11 @@ TEST(SymbolTable, FindSetByLetterTakesTheFirstRecordWithThatLetter) {
   EXPECT_EQ(symbols.FindSetByLetter('A'), nullptr);
   testing::AddSet(symbols, "first", testing::Chars({{'a', 'a'}}), 's');
   testing::AddSet(symbols, "second", testing::Chars({{'b', 'b'}}), 's');
-  auto same = std::make_shared<TObjDef>(*symbols.DefList[1]);
-  same->Detail = "later";
-  symbols.DefList.push_back(same);  // a later record with letter B
+  auto same = std::make_shared<SymbolEntry>(*symbols.entries[1]);
+  same->detail = "later";
+  symbols.entries.push_back(same);  // a later record with letter B
   ASSERT_NE(symbols.FindSetByLetter('B'), nullptr);
-  EXPECT_EQ(symbols.FindSetByLetter('B')->Detail, "second");
+  EXPECT_EQ(symbols.FindSetByLetter('B')->detail, "second");
   EXPECT_EQ(symbols.FindSetByLetter('C'), nullptr);
 }
 

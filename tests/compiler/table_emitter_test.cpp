@@ -19,12 +19,12 @@ using testing::WorkedExample;
 TEST(NumberCells, PreorderFromTheRoot) {
   WorkedExample example;
   EXPECT_EQ(NumberCells(*example.root), 5);
-  EXPECT_EQ(example.root->Number, 0);
-  EXPECT_EQ(example.I().Number, 1);
-  EXPECT_EQ(example.F().Number, 2);
-  EXPECT_EQ(example.N().Number, 3);
-  EXPECT_EQ(example.SetA().Number, 4);
-  EXPECT_EQ(example.SetB().Number, 5);
+  EXPECT_EQ(example.root->number, 0);
+  EXPECT_EQ(example.I().number, 1);
+  EXPECT_EQ(example.F().number, 2);
+  EXPECT_EQ(example.N().number, 3);
+  EXPECT_EQ(example.SetA().number, 4);
+  EXPECT_EQ(example.SetB().number, 5);
   auto root = MakePatternRoot();
   EXPECT_EQ(NumberCells(*root), 0);
 }
@@ -84,7 +84,7 @@ TEST(EmitCellTable, KeyOutsideTheNamesListIsReportedAndItsLineLeftOut) {
   EmitCellTable(lines, *root, "CLex", empty, diagnostics, SourceLocation{"def.ldf", 0, 0});
   EXPECT_EQ(lines, Lines{"  CLex: array [0..0] of TICell = ("});
   ASSERT_EQ(diagnostics.messages.size(), 1u);
-  EXPECT_EQ(diagnostics.messages[0].severity, Severity::Error);
+  EXPECT_EQ(diagnostics.messages[0].severity, Severity::kError);
   EXPECT_EQ(diagnostics.messages[0].where.file, "def.ldf");
   EXPECT_EQ(diagnostics.messages[0].text,
             "Error on rec: {0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: Nop;      K: 0 RF=0");

@@ -32,7 +32,7 @@ TEST(WalkPaths, PreorderWithThePathDownToEachNode) {
   InsertPattern(*root, "b", "?", 3);
   std::string visits;
   WalkPaths(*root, [&visits](int depth, TreePath& path) {
-    for (int a = 1; a <= depth; ++a) visits += static_cast<char>(path[a]->Ch);
+    for (int a = 1; a <= depth; ++a) visits += static_cast<char>(path[a]->ch);
     visits += ' ';
   });
   EXPECT_EQ(visits, "a ab abc ax b ");
@@ -76,25 +76,25 @@ TEST(PropagateOptionalKeys, OptionalFirstElementGivesNothingToTheTopLevel) {
   InsertPattern(*root, "CD", "EE", 4);
   PropagateOptionalKeysAll(*root);
   EXPECT_EQ(DumpTree(*root), "1:E:C:4|2:E:D:4");
-  EXPECT_EQ(root->Key, 0);
+  EXPECT_EQ(root->key, 0);
 }
 
 TEST(LinkTree, WorkedExample) {
   WorkedExample example;
-  EXPECT_EQ(example.SetA().Key, example.kident);  // from the optional-key walk
+  EXPECT_EQ(example.SetA().key, example.kident);  // from the optional-key walk
   example.Link();
-  EXPECT_EQ(example.I().Key, example.kident);
-  EXPECT_EQ(example.I().NextLink, nullptr);
-  EXPECT_EQ(example.I().AltLink, nullptr);
-  EXPECT_EQ(example.F().NextLink, &example.SetB());
-  EXPECT_EQ(example.F().AltLink, nullptr);
-  EXPECT_EQ(example.F().Key, example.kif);
-  EXPECT_EQ(example.N().NextLink, &example.SetB());
-  EXPECT_EQ(example.N().AltLink, &example.SetB());
-  EXPECT_EQ(example.N().Key, example.kin);
+  EXPECT_EQ(example.I().key, example.kident);
+  EXPECT_EQ(example.I().nextLink, nullptr);
+  EXPECT_EQ(example.I().alternativeLink, nullptr);
+  EXPECT_EQ(example.F().nextLink, &example.SetB());
+  EXPECT_EQ(example.F().alternativeLink, nullptr);
+  EXPECT_EQ(example.F().key, example.kif);
+  EXPECT_EQ(example.N().nextLink, &example.SetB());
+  EXPECT_EQ(example.N().alternativeLink, &example.SetB());
+  EXPECT_EQ(example.N().key, example.kin);
   for (PatternNode* set : {&example.SetA(), &example.SetB()}) {
-    EXPECT_EQ(set->NextLink, nullptr);
-    EXPECT_EQ(set->AltLink, nullptr);
+    EXPECT_EQ(set->nextLink, nullptr);
+    EXPECT_EQ(set->alternativeLink, nullptr);
   }
 }
 
@@ -102,12 +102,12 @@ TEST(LinkTree, LinksAreRecomputedFromScratch) {
   WorkedExample example;
   example.Link();
   const std::string once = DumpTree(*example.root);
-  example.N().NextLink = &example.I();  // a stale link
-  example.root->AltLink = &example.I();
+  example.N().nextLink = &example.I();  // a stale link
+  example.root->alternativeLink = &example.I();
   example.Link();
   EXPECT_EQ(DumpTree(*example.root), once);
-  EXPECT_EQ(example.N().NextLink, &example.SetB());
-  EXPECT_EQ(example.root->AltLink, nullptr);
+  EXPECT_EQ(example.N().nextLink, &example.SetB());
+  EXPECT_EQ(example.root->alternativeLink, nullptr);
 }
 
 TEST(LinkTree, NoPatternStartingWithASetLinksNothing) {
@@ -122,8 +122,8 @@ TEST(LinkTree, NoPatternStartingWithASetLinksNothing) {
   PropagateKeys(*root, symbols);
   EXPECT_EQ(DumpTree(*root), before);
   WalkPaths(*root, [](int depth, TreePath& path) {
-    EXPECT_EQ(path[depth]->NextLink, nullptr);
-    EXPECT_EQ(path[depth]->AltLink, nullptr);
+    EXPECT_EQ(path[depth]->nextLink, nullptr);
+    EXPECT_EQ(path[depth]->alternativeLink, nullptr);
   });
 }
 
@@ -138,14 +138,14 @@ TEST(LinkTree, RouteEndingInASingleSetGivesAltLinkOnly) {
   InsertPattern(*root, "xy", "??", kxy);
   InsertPattern(*root, lower + lower, "ss", kpair);
   LinkTree(*root, symbols);
-  PatternNode& x = *root->Alt;
-  PatternNode& y = *x.Next;
-  PatternNode& second = *x.Alt->Next;
-  EXPECT_EQ(y.AltLink, &second);
-  EXPECT_EQ(y.NextLink, nullptr);
-  EXPECT_EQ(y.Key, kxy);
-  EXPECT_EQ(x.AltLink, nullptr);   // x has an alternative of its own
-  EXPECT_EQ(x.NextLink, nullptr);  // and a Next
+  PatternNode& x = *root->alternative;
+  PatternNode& y = *x.next;
+  PatternNode& second = *x.alternative->next;
+  EXPECT_EQ(y.alternativeLink, &second);
+  EXPECT_EQ(y.nextLink, nullptr);
+  EXPECT_EQ(y.key, kxy);
+  EXPECT_EQ(x.alternativeLink, nullptr);  // x has an alternative of its own
+  EXPECT_EQ(x.nextLink, nullptr);         // and a Next
 }
 
 TEST(LinkTree, LiteralWithoutAlternativeTakesRouteKeyAndLinks) {
@@ -156,23 +156,23 @@ TEST(LinkTree, LiteralWithoutAlternativeTakesRouteKeyAndLinks) {
   const int32_t kab = AddToken(symbols, "kab");
   const int32_t kword = AddToken(symbols, "kword");
   auto root = MakePatternRoot();
-  InsertPattern(*root, "abc", "???", kab);  // b has a Next: no NextLink, but an AltLink
+  InsertPattern(*root, "abc", "???", kab);  // b has a next: no nextLink, but an alternativeLink
   InsertPattern(*root, "A", "S", kword);
   LinkTree(*root, symbols);
-  PatternNode& a = *root->Alt;
-  PatternNode& b = *a.Next;
-  PatternNode& c = *b.Next;
-  PatternNode& word = *a.Alt;
-  EXPECT_EQ(b.AltLink, &word);
-  EXPECT_EQ(b.NextLink, nullptr);
-  EXPECT_EQ(b.Key, kword);  // taken from the route
-  EXPECT_EQ(c.AltLink, &word);
-  EXPECT_EQ(c.NextLink, &word);
-  EXPECT_EQ(c.Key, kab);  // its own key stays
-  EXPECT_EQ(a.AltLink, nullptr);
-  EXPECT_EQ(a.Key, -1);  // left for PropagateKeys
+  PatternNode& a = *root->alternative;
+  PatternNode& b = *a.next;
+  PatternNode& c = *b.next;
+  PatternNode& word = *a.alternative;
+  EXPECT_EQ(b.alternativeLink, &word);
+  EXPECT_EQ(b.nextLink, nullptr);
+  EXPECT_EQ(b.key, kword);  // taken from the route
+  EXPECT_EQ(c.alternativeLink, &word);
+  EXPECT_EQ(c.nextLink, &word);
+  EXPECT_EQ(c.key, kab);  // its own key stays
+  EXPECT_EQ(a.alternativeLink, nullptr);
+  EXPECT_EQ(a.key, -1);  // left for PropagateKeys
   PropagateKeys(*root, symbols);
-  EXPECT_EQ(a.Key, kword);
+  EXPECT_EQ(a.key, kword);
 }
 
 TEST(LinkTree, NodesBelowASetElementGetNoLinks) {
@@ -199,11 +199,11 @@ TEST(FindAlternativeRoute, RepeatingSetThenMismatchKeepsTheTextPosition) {
   InsertPattern(*root, std::string(1, static_cast<char>(digits)), "S", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(letters)), "E", 0);
   TreePath path{};
-  path[1] = root->Alt.get();
-  path[2] = path[1]->Next.get();
-  path[3] = path[2]->Next.get();
-  PatternNode* digitsNode = path[1]->Alt.get();
-  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->Alt.get());
+  path[1] = root->alternative.get();
+  path[2] = path[1]->next.get();
+  path[3] = path[2]->next.get();
+  PatternNode* digitsNode = path[1]->alternative.get();
+  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->alternative.get());
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), digitsNode);
   EXPECT_EQ(FindAlternativeRoute(path, 1, symbols), digitsNode);
 }
@@ -218,16 +218,16 @@ TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
   InsertPattern(*root, "ab", "??", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(onlyA)) + "c", "s?", 0);
   TreePath path{};
-  path[1] = root->Alt.get();
-  path[2] = path[1]->Next.get();
+  path[1] = root->alternative.get();
+  path[2] = path[1]->next.get();
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), nullptr);
   // With a node after X that takes "a" and then "b", the climb moves on to it.
   const uint8_t any = AddSet(symbols, "any", Chars({{'a', 'z'}}), 's');
   InsertPattern(*root, std::string(1, static_cast<char>(any)) + "b", "s?", 0);
   PatternNode* found = FindAlternativeRoute(path, 2, symbols);
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->Ch, 'b');
-  EXPECT_EQ(found, root->Alt->Alt->Alt->Next.get());
+  EXPECT_EQ(found->ch, 'b');
+  EXPECT_EQ(found, root->alternative->alternative->alternative->next.get());
 }
 
 TEST(ElementMatches, ByOperation) {

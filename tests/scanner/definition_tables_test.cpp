@@ -155,11 +155,11 @@ TEST(DefinitionScan, EndKeyRepeatsWithoutReading) {
   EXPECT_FALSE(engine.AtEnd());
   EXPECT_EQ(engine.NextKey(), kEndMarker);
   EXPECT_TRUE(engine.AtEnd());
-  const SourcePos pos = engine.Reader().Pos;
+  const SourcePos pos = engine.Reader().cursor;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(engine.NextKey(), kEndMarker);
     EXPECT_EQ(engine.KeyText(), "\x1A");
-    EXPECT_EQ(engine.Reader().Pos, pos);
+    EXPECT_EQ(engine.Reader().cursor, pos);
   }
   // A new load starts over.
   engine.LoadText("skip");
@@ -171,22 +171,22 @@ TEST(DefinitionScan, PushedBackRedeliversTheLastKey) {
   ScanEngine engine(DefinitionLanguageTables());
   engine.LoadText("set abc");
   EXPECT_EQ(engine.NextKey(), kSet);
-  engine.PushedBack = true;
+  engine.pushedBack = true;
   EXPECT_EQ(engine.NextKey(), kSet);
   EXPECT_EQ(engine.KeyText(), "set");
-  EXPECT_FALSE(engine.PushedBack);
+  EXPECT_FALSE(engine.pushedBack);
   EXPECT_EQ(engine.NextKey(), kIdentifier);
   EXPECT_EQ(engine.NextKey(), kEndMarker);
   // The flag takes precedence over the end check.
-  engine.LastKey = kComma;
-  engine.PushedBack = true;
+  engine.lastKey = kComma;
+  engine.pushedBack = true;
   EXPECT_EQ(engine.NextKey(), kComma);
 
   // Loading clears the flag and the last key.
-  engine.PushedBack = true;
+  engine.pushedBack = true;
   engine.LoadText("more");
-  EXPECT_FALSE(engine.PushedBack);
-  EXPECT_EQ(engine.LastKey, kundef);
+  EXPECT_FALSE(engine.pushedBack);
+  EXPECT_EQ(engine.lastKey, kUndefKey);
   EXPECT_EQ(engine.NextKey(), kMore);
 }
 
@@ -213,8 +213,8 @@ TEST(DefinitionScan, TokenLocationCountsLinesAsAPersonDoes) {
   };
   for (const Expect& e : expected) {
     EXPECT_EQ(engine.NextKey(), e.key);
-    EXPECT_EQ(engine.TokenStartPos().CurLine, e.entry) << engine.KeyText();
-    EXPECT_EQ(engine.TokenStartPos().CurCol, e.col) << engine.KeyText();
+    EXPECT_EQ(engine.TokenStartPos().line, e.entry) << engine.KeyText();
+    EXPECT_EQ(engine.TokenStartPos().col, e.col) << engine.KeyText();
     const SourceLocation where = engine.TokenLocation();
     EXPECT_EQ(where.file, "x.ldf");
     EXPECT_EQ(where.line, e.line) << engine.KeyText();
@@ -225,21 +225,22 @@ TEST(DefinitionScan, TokenLocationCountsLinesAsAPersonDoes) {
 TEST(DefinitionTables, HaveTheDocumentedShape) {
   const ScanTables& t = DefinitionLanguageTables();
   EXPECT_EQ(&t, &DefinitionLanguageTables());
-  ASSERT_EQ(t.CSet.size(), 8u);
-  ASSERT_EQ(t.CDXChar.size(), 8u);
-  EXPECT_EQ(t.CLex.size(), 93u);
-  EXPECT_EQ(t.SkipLetter, 'A');
-  EXPECT_EQ(t.EndKey, 27);
-  EXPECT_EQ(std::string(t.CDXChar.begin(), t.CDXChar.end()), std::string("\0\0\0\0''\"\0", 8));
+  ASSERT_EQ(t.sets.size(), 8u);
+  ASSERT_EQ(t.escapeChars.size(), 8u);
+  EXPECT_EQ(t.cells.size(), 93u);
+  EXPECT_EQ(t.skipLetter, 'A');
+  EXPECT_EQ(t.endKey, 27);
+  EXPECT_EQ(std::string(t.escapeChars.begin(), t.escapeChars.end()),
+            std::string("\0\0\0\0''\"\0", 8));
   // Members that the token rules depend on.
-  const CharSet& e = t.CSet['E' - 'A'];
+  const CharSet& e = t.sets['E' - 'A'];
   EXPECT_TRUE(e.Has(' ') && e.Has('&') && e.Has('(') && e.Has(255));
   EXPECT_FALSE(e.Has('\'') || e.Has(31) || e.Has(26));
-  EXPECT_EQ(t.CSet['F' - 'A'], e);
-  const CharSet& g = t.CSet['G' - 'A'];
+  EXPECT_EQ(t.sets['F' - 'A'], e);
+  const CharSet& g = t.sets['G' - 'A'];
   EXPECT_TRUE(g.Has('\'') && g.Has('!') && g.Has('#'));
   EXPECT_FALSE(g.Has('"') || g.Has('\t'));
-  for (const CharSet& set : t.CSet) EXPECT_FALSE(set.Has(26));
+  for (const CharSet& set : t.sets) EXPECT_FALSE(set.Has(26));
 }
 
 }  // namespace
@@ -270,25 +271,23 @@ TEST(DefinitionScan, TokensTileTheText) {
     for (uint8_t key = 0; key != kEndMarker && guard < 1000; ++guard) {
       key = engine.NextKey();
       const SourcePos start = engine.TokenStartPos();
-      const std::string& line = lines[static_cast<size_t>(start.CurLine)];
+      const std::string& line = lines[static_cast<size_t>(start.line)];
       ASSERT_FALSE(engine.KeyText().empty()) << testing::PrintToString(text);
-      ASSERT_EQ(line.substr(static_cast<size_t>(start.CurCol - 1), engine.KeyText().size()),
+      ASSERT_EQ(line.substr(static_cast<size_t>(start.col - 1), engine.KeyText().size()),
                 engine.KeyText())
           << testing::PrintToString(text);
       // Everything between the previous token and this one is skipped.
-      for (int32_t e = covered.CurLine; e <= start.CurLine; ++e) {
+      for (int32_t e = covered.line; e <= start.line; ++e) {
         const std::string& gapLine = lines[static_cast<size_t>(e)];
-        const int32_t from = e == covered.CurLine ? covered.CurCol + 1 : 1;
-        const int32_t to =
-            e == start.CurLine ? start.CurCol - 1 : static_cast<int32_t>(gapLine.size());
+        const int32_t from = e == covered.line ? covered.col + 1 : 1;
+        const int32_t to = e == start.line ? start.col - 1 : static_cast<int32_t>(gapLine.size());
         for (int32_t col = from; col <= to; ++col) {
           const char ch = gapLine[static_cast<size_t>(col - 1)];
           ASSERT_TRUE(ch == '\n' || ch == '\f' || ch == ' ')
               << testing::PrintToString(text) << " skipped " << int(ch);
         }
       }
-      covered = {start.CurLine, start.CurCol + static_cast<int32_t>(engine.KeyText().size()) - 1,
-                 0};
+      covered = {start.line, start.col + static_cast<int32_t>(engine.KeyText().size()) - 1, 0};
     }
     ASSERT_TRUE(engine.AtEnd()) << testing::PrintToString(text);
   }

@@ -20,17 +20,17 @@ CharSet Of(std::string_view members) {
 }
 
 // Tables with the given cells and sets "A", "B", ... (members, escape character).
-ScanTables Make(std::vector<TICell> cells, std::vector<std::pair<std::string, char>> sets = {},
+ScanTables Make(std::vector<Cell> cells, std::vector<std::pair<std::string, char>> sets = {},
                 uint8_t skip = 0, int32_t endKey = -1) {
   ScanTables t;
   if (sets.empty()) sets.push_back({"", 0});
   for (auto& [members, escape] : sets) {
-    t.CSet.push_back(Of(members));
-    t.CDXChar.push_back(static_cast<uint8_t>(escape));
+    t.sets.push_back(Of(members));
+    t.escapeChars.push_back(static_cast<uint8_t>(escape));
   }
-  t.CLex = std::move(cells);
-  t.SkipLetter = skip;
-  t.EndKey = endKey;
+  t.cells = std::move(cells);
+  t.skipLetter = skip;
+  t.endKey = endKey;
   return t;
 }
 
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, Operation, ::testing::ValuesIn(kOpCases));
 // A straight chain of `cells` UseCase 'a' cells after the start cell; every cell carries key
 // 1 when `keyed`, else only the last one.
 ScanTables Chain(int cells, bool keyed) {
-  std::vector<TICell> list{{0, 1, 0, Nop, 0}};
+  std::vector<Cell> list{{0, 1, 0, Nop, 0}};
   for (int i = 1; i <= cells; ++i) {
     const bool last = i == cells;
     list.push_back({last ? 0 : i + 1, 0, 'a', UseCase, static_cast<uint8_t>(keyed || last)});
@@ -182,7 +182,7 @@ TEST(ScanLimits, MissingSetsAndCellsRaise) {
       {"escape table shorter than the set table",
        [] {
          ScanTables t = Make({{0, 1, 0, Nop, 0}, {0, 0, 'B', SDSet, 1}}, {{"", 0}, {"a", 0}});
-         t.CDXChar.pop_back();
+         t.escapeChars.pop_back();
          return t;
        }()},
       {"next cell past the table", Make({{0, 1, 0, Nop, 0}, {2, 0, 'a', UseCase, 1}})},
@@ -228,7 +228,7 @@ TEST(ScanAcceptPoint, OnlyColumnsAreCompared) {
   engine.LoadText("x\r\ny");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.KeyText(), "x");
-  EXPECT_EQ(engine.Reader().Pos, (SourcePos{0, 1, 2}));
+  EXPECT_EQ(engine.Reader().cursor, (SourcePos{0, 1, 2}));
 }
 
 TEST(ScanBackUp, TheAlternativeReadsTheLastCharacterOfTheLevelBelow) {
@@ -274,7 +274,7 @@ TEST(ScanText, TokenSpanningALineEndKeepsItsLastLine) {
   engine.LoadText("aa\r\naab");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.KeyText(), "aa");
-  EXPECT_EQ(engine.Reader().Pos, (SourcePos{1, 3, 4}));
+  EXPECT_EQ(engine.Reader().cursor, (SourcePos{1, 3, 4}));
   EXPECT_EQ(engine.TokenStartPos(), (SourcePos{0, 1, 3}));
 
   // The end column lies before the start column: the text is empty.
@@ -313,7 +313,7 @@ TEST(ScanEnd, AfterTheEndMarkerTheLastKeyRepeatsWithoutReading) {
   EXPECT_TRUE(engine.AtEnd());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.NextKey(), 0);
 
-  // A token of its own for the end marker, with or without EndKey.
+  // A token of its own for the end marker, with or without endKey.
   for (int32_t endKey : {-1, 5}) {
     const ScanTables withEnd =
         Make({{0, 1, 0, Nop, 0}, {0, 0, 26, UseCase, 5}}, {{"\n", 0}}, 'A', endKey);

@@ -99,48 +99,48 @@ TEST(SourceReader, LoadsAFileBiggerThanOneReadBuffer) {
 TEST(SourceReader, ChxWalksEntriesAndStopsAtTheEndMarker) {
   SourceReader reader;
   reader.LoadText("a\r\nb\r\n");
-  EXPECT_EQ(reader.Pos, (SourcePos{0, 0, 2}));
+  EXPECT_EQ(reader.cursor, (SourcePos{0, 0, 2}));
   std::string seen;
-  for (int i = 0; i < 5; ++i) seen += static_cast<char>(reader.Chx());
+  for (int i = 0; i < 5; ++i) seen += static_cast<char>(reader.ReadChar());
   EXPECT_EQ(seen, "a\nb\n\x1A");
-  EXPECT_EQ(reader.Pos, (SourcePos{2, 1, 1}));
-  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (3)");
+  EXPECT_EQ(reader.cursor, (SourcePos{2, 1, 1}));
+  EXPECT_EQ(RaisedBy([&] { reader.ReadChar(); }), "List index out of bounds (3)");
 }
 
 TEST(SourceReader, EmptyTextGivesTheEndMarkerFirst) {
   SourceReader reader;
   reader.LoadText("");
-  EXPECT_EQ(reader.Chx(), 26);
+  EXPECT_EQ(reader.ReadChar(), 26);
 }
 
 TEST(SourceReader, ChxWithoutNextCharRepeatsTheCharacter) {
   SourceReader reader;
   reader.LoadText("xy");
-  EXPECT_EQ(reader.Chx(), 'x');
-  reader.NextChar = false;
-  EXPECT_EQ(reader.Chx(), 'x');
-  EXPECT_TRUE(reader.NextChar);
-  EXPECT_EQ(reader.Chx(), 'y');
+  EXPECT_EQ(reader.ReadChar(), 'x');
+  reader.advance = false;
+  EXPECT_EQ(reader.ReadChar(), 'x');
+  EXPECT_TRUE(reader.advance);
+  EXPECT_EQ(reader.ReadChar(), 'y');
 }
 
 TEST(SourceReader, ChxBeforeAnyLoadRaises) {
   SourceReader reader;
-  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (1)");
-  reader.NextChar = false;
-  EXPECT_EQ(RaisedBy([&] { reader.Chx(); }), "List index out of bounds (1)");
+  EXPECT_EQ(RaisedBy([&] { reader.ReadChar(); }), "List index out of bounds (1)");
+  reader.advance = false;
+  EXPECT_EQ(RaisedBy([&] { reader.ReadChar(); }), "List index out of bounds (1)");
 }
 
 TEST(SourceReader, SecondLoadReplacesLinesAndResetsTheCursor) {
   SourceReader reader;
   reader.LoadText("abc\r\ndef");
-  reader.Chx();
-  reader.Chx();
-  reader.NextChar = false;
+  reader.ReadChar();
+  reader.ReadChar();
+  reader.advance = false;
   reader.LoadText("xy");
   EXPECT_EQ(reader.SourceLines(), (Lines{"xy\n", kEnd}));
-  EXPECT_EQ(reader.Pos, (SourcePos{0, 0, 3}));
-  EXPECT_TRUE(reader.NextChar);
-  EXPECT_EQ(reader.Chx(), 'x');
+  EXPECT_EQ(reader.cursor, (SourcePos{0, 0, 3}));
+  EXPECT_TRUE(reader.advance);
+  EXPECT_EQ(reader.ReadChar(), 'x');
 }
 
 struct TakeCase {
@@ -169,37 +169,37 @@ TEST(SourceReader, TakeDoubledAndTakeEscaped) {
   for (const TakeCase& c : cases) {
     SourceReader reader;
     reader.LoadText(c.text);
-    reader.Pos.CurCol = c.col;
-    reader.NextChar = false;
+    reader.cursor.col = c.col;
+    reader.advance = false;
     const bool taken = c.doubled ? reader.TakeDoubled(c.x) : reader.TakeEscaped(c.x);
     EXPECT_EQ(taken, c.taken) << c.text << " col " << c.col;
-    EXPECT_EQ(reader.Pos.CurCol, c.colAfter) << c.text << " col " << c.col;
-    EXPECT_FALSE(reader.NextChar);
-    EXPECT_EQ(reader.Pos.CurLine, 0);
+    EXPECT_EQ(reader.cursor.col, c.colAfter) << c.text << " col " << c.col;
+    EXPECT_FALSE(reader.advance);
+    EXPECT_EQ(reader.cursor.line, 0);
   }
 }
 
 TEST(SourceReader, EscapePairsNeverSpanEntries) {
   SourceReader reader;
   reader.LoadText("a'\r\n'b\r\n");
-  reader.Pos = SourcePos{0, 3, 3};  // the appended line feed of "a'"
+  reader.cursor = SourcePos{0, 3, 3};  // the appended line feed of "a'"
   EXPECT_FALSE(reader.TakeDoubled('\n'));
-  reader.Pos = SourcePos{0, 2, 3};
+  reader.cursor = SourcePos{0, 2, 3};
   EXPECT_FALSE(reader.TakeDoubled('\''));
   EXPECT_TRUE(reader.TakeEscaped('\''));
-  EXPECT_EQ(reader.Pos, (SourcePos{0, 3, 3}));
-  reader.Pos = SourcePos{2, 1, 1};  // the end marker
+  EXPECT_EQ(reader.cursor, (SourcePos{0, 3, 3}));
+  reader.cursor = SourcePos{2, 1, 1};  // the end marker
   EXPECT_FALSE(reader.TakeEscaped(26));
 }
 
 TEST(SourceReader, FileErrors) {
   SourceReader reader;
   reader.LoadText("keep\r\n");
-  const SourcePos before = reader.Pos;
+  const SourcePos before = reader.cursor;
 
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(TempPath("missing").string()); }), "File not found");
   EXPECT_TRUE(reader.SourceLines().empty());
-  EXPECT_EQ(reader.Pos, before);
+  EXPECT_EQ(reader.cursor, before);
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(""); }), "File not found");
 
   const auto file = TempPath("plain");

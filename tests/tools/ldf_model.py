@@ -163,7 +163,7 @@ class Reader:
     def set_pos(self, pos):
         self.line, self.col, self.len = pos
 
-    def chx(self):
+    def read_char(self):
         if self.next_char:
             self.col += 1
             if self.col > self.len:
@@ -208,7 +208,7 @@ class Tables:
         self.sets = sets
         self.escapes = escapes
         self.skip_letter = skip_letter
-        self.cells = cells  # (nha, nva, ch, op, k)
+        self.cells = cells  # (next, alternative, ch, op, key)
         self.end_key = end_key
 
     def set_bits(self, letter):
@@ -268,12 +268,12 @@ class Engine:
                 r.next_char = False
                 return False
             while member(bits, c):
-                c = r.chx()
+                c = r.read_char()
             r.next_char = False
             return True
         if op == MESET:
             while member(bits, c):
-                c = r.chx()
+                c = r.read_char()
             r.next_char = False
             return True
         # MDSet, MXSet, MDESet, MXESet
@@ -282,13 +282,13 @@ class Engine:
         while True:
             if r.take_doubled(x) if doubled else r.take_escaped(x):
                 taken = True
-                c = r.chx()
+                c = r.read_char()
                 continue
             if member(bits, c):
                 taken = True
-                c = r.chx()
+                c = r.read_char()
                 while member(bits, c):
-                    c = r.chx()
+                    c = r.read_char()
                 continue
             break
         r.next_char = False
@@ -307,7 +307,7 @@ class Engine:
         accepts = []
         if tables.skip_letter is not None:
             skip = tables.set_bits(tables.skip_letter)
-            while member(skip, r.chx()):
+            while member(skip, r.read_char()):
                 pass
             r.next_char = False
         token_start, token_line = r.col, r.line
@@ -317,7 +317,7 @@ class Engine:
                 token_start = 1
                 token_line += 1
         while True:
-            c = r.chx()
+            c = r.read_char()
             cell = path[level]
             if self._apply(cell, c):
                 if cell[4] != 0:
@@ -427,7 +427,7 @@ K_CHAR, K_TEXT, K_QUOTED, K_CODE, K_IDENT, K_END = 17, 18, 21, 22, 25, 27
 # Symbol table, pattern tree
 
 
-class ObjDef:
+class SymbolEntry:
     def __init__(self, kind):
         self.kind = kind
         self.letter = 0
@@ -527,7 +527,7 @@ class Compiler:
     def read_set_definition(self):
         if self.token_definitions_seen:
             self.fail("set definition after a token definition")
-        record = ObjDef(1)
+        record = SymbolEntry(1)
         self.set_count += 1
         if self.set_count > MAX_SETS:
             self.fail("too many sets")
@@ -617,7 +617,7 @@ class Compiler:
         self.def_list.append(record)
 
     def read_token_definition(self, append):
-        record = ObjDef(2)
+        record = SymbolEntry(2)
         arrow = False
         key_index = 0
         new_names = 0
@@ -907,11 +907,11 @@ class Compiler:
         n = len(order) - 1
         lines = [b"  CLex: array [0.." + str(n).encode() + b"] of TICell = ("]
         for x in order:
-            nha = x.next_link or x.next
-            nva = x.alt_link or x.alt
+            next_cell = x.next_link or x.next
+            alternative_cell = x.alt_link or x.alt
             line = (b"{" + pad_right(str(x.number).encode(), 4) + b"}  (Nha: " +
-                    pad_right(str(nha.number if nha else 0).encode() + b";", 5) + b" Nva: " +
-                    pad_right(str(nva.number if nva else 0).encode() + b";", 5) + b" Ch: ")
+                    pad_right(str(next_cell.number if next_cell else 0).encode() + b";", 5) + b" Nva: " +
+                    pad_right(str(alternative_cell.number if alternative_cell else 0).encode() + b";", 5) + b" Ch: ")
             if x.ch < 32 or x.ch == 39:
                 line += b"#" + pad_right(str(x.ch).encode() + b";", 3) + b"  Op: "
             else:
@@ -986,15 +986,15 @@ class Compiler:
         order = self.nodes_in_order()
         cells = []
         for x in order:
-            nha = x.next_link or x.next
-            nva = x.alt_link or x.alt
+            next_cell = x.next_link or x.next
+            alternative_cell = x.alt_link or x.alt
             k = 0
             if x is not self.root and 0 <= x.key < len(self.key_names):
                 if self.key_names[x.key] != b"skipset":
                     k = enum_of.get(x.key, 0)
             if k > 255:
                 raise range_error()  # a cell's key is 8 bits wide
-            cells.append((nha.number if nha else 0, nva.number if nva else 0, x.ch, x.op, k))
+            cells.append((next_cell.number if next_cell else 0, alternative_cell.number if alternative_cell else 0, x.ch, x.op, k))
         sets = self.sets()
         if sets:
             set_bits = [r.members for r in sets]

@@ -234,10 +234,10 @@ TEST_F(MainWindowTest, ConvertToListEnablesItsSevenBoxesAndKeepsTheirChecks) {
 
   // The run reads every box as it stands, disabled or not.
   const GeneratorSettings settings = form.CollectSettings();
-  EXPECT_FALSE(settings.ConvertList);
-  EXPECT_TRUE(settings.CleanFunc);
-  EXPECT_TRUE(settings.RemEol);
-  EXPECT_FALSE(settings.RemTabs);
+  EXPECT_FALSE(settings.convertList);
+  EXPECT_TRUE(settings.cleanFunctions);
+  EXPECT_TRUE(settings.removeLineEnds);
+  EXPECT_FALSE(settings.removeTabs);
 }
 
 TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
@@ -257,11 +257,11 @@ TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
   EXPECT_TRUE(unit.contains("kbegin"));
 
   const GeneratorSettings settings = form.CollectSettings();
-  EXPECT_EQ(settings.DefinitionFileName, (kFixtures + "/small.ldf").toStdString());
-  EXPECT_EQ(settings.UnitNamePath, settings.UnitFileName);
-  EXPECT_TRUE(settings.CreateComp);
-  EXPECT_TRUE(settings.KeyImages);
-  EXPECT_FALSE(settings.AddShowTree);
+  EXPECT_EQ(settings.definitionFileName, (kFixtures + "/small.ldf").toStdString());
+  EXPECT_EQ(settings.unitNamePath, settings.unitFileName);
+  EXPECT_TRUE(settings.createComponent);
+  EXPECT_TRUE(settings.keyImages);
+  EXPECT_FALSE(settings.showTree);
 }
 
 TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {

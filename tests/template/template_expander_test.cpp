@@ -1,4 +1,4 @@
-#include "template/matrix.h"
+#include "template/template_expander.h"
 
 #include <gtest/gtest.h>
 
@@ -33,57 +33,57 @@ struct Answers {
   std::map<std::string, bool> conditions = {};
 };
 
-class MatrixTest : public ::testing::Test {
+class TemplateExpanderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("matrix_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("expander_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    matrix_.InputFileName = (dir_ / "template.pas").string();
-    matrix_.OutputFileName = (dir_ / "unit.pas").string();
+    expander_.inputFileName = (dir_ / "template.pas").string();
+    expander_.outputFileName = (dir_ / "unit.pas").string();
   }
 
   // The set-up the generator uses: "{%key}", "{<key}" ... "{>key}".
   void UseCurlyStringKeys() {
-    matrix_.RefChar = '*';
-    matrix_.PatternType = ptString;
-    matrix_.Pattern = "{%*}";
-    matrix_.CondBegin = "{<*}";
-    matrix_.CondEnd = "{>*}";
+    expander_.keyMarker = '*';
+    expander_.keyKind = KeyKind::kIdentifier;
+    expander_.placeholder = "{%*}";
+    expander_.blockBegin = "{<*}";
+    expander_.blockEnd = "{>*}";
   }
 
   // Answers by string key and records every event as text.
   void AnswerWith(const Answers& answers) {
-    matrix_.OnReplaceStr = [this, answers](const std::string& key, int32_t lineIndex,
-                                           int32_t cursorPos, std::string line) {
+    expander_.onNamePlaceholder = [this, answers](const std::string& key, int32_t lineIndex,
+                                                  int32_t cursorPos, std::string line) {
       events_.push_back("replace " + key + " " + std::to_string(lineIndex) + ":" +
                         std::to_string(cursorPos) + " " + line);
-      if (auto it = answers.text.find(key); it != answers.text.end()) matrix_.Replace(it->second);
+      if (auto it = answers.text.find(key); it != answers.text.end()) expander_.Replace(it->second);
       if (auto it = answers.lines.find(key); it != answers.lines.end()) {
-        matrix_.ReplaceByLines(it->second);
+        expander_.ReplaceByLines(it->second);
       }
     };
-    matrix_.OnCondStr = [this, answers](const std::string& key, bool& copySrc) {
-      events_.push_back("cond " + key + (copySrc ? " arrives true" : " arrives false"));
+    expander_.onNameBlock = [this, answers](const std::string& key, bool& keep) {
+      events_.push_back("cond " + key + (keep ? " arrives true" : " arrives false"));
       if (auto it = answers.conditions.find(key); it != answers.conditions.end()) {
-        copySrc = it->second;
+        keep = it->second;
       }
     };
   }
 
   // Loads the template text, expands and saves it; returns the bytes written.
   std::string Generate(const std::string& templateText) {
-    WriteBytes(matrix_.InputFileName, templateText);
-    matrix_.LoadTemplate();
-    matrix_.Expand();
-    matrix_.SaveResult();
-    return ReadBytes(matrix_.OutputFileName);
+    WriteBytes(expander_.inputFileName, templateText);
+    expander_.LoadTemplate();
+    expander_.Expand();
+    expander_.SaveResult();
+    return ReadBytes(expander_.outputFileName);
   }
 
   fs::path dir_;
-  TMatrix matrix_;
+  TemplateExpander expander_;
   std::vector<std::string> events_;
 };
 
@@ -94,7 +94,7 @@ struct ExpandCase {
   Lines expected;
 };
 
-TEST_F(MatrixTest, ExpandsPlaceholdersAndBlocks) {
+TEST_F(TemplateExpanderTest, ExpandsPlaceholdersAndBlocks) {
   const Answers worked{{{"unitname", "MyLex"}}, {}, {{"ccomp", false}, {"list", true}}};
   const std::string workedTemplate =
       "unit {%unitname};\r\n{<ccomp}uses Classes;{>ccomp}\r\n{<list}\r\n  X := 1;\r\n"
@@ -183,7 +183,7 @@ TEST_F(MatrixTest, ExpandsPlaceholdersAndBlocks) {
   }
 }
 
-TEST_F(MatrixTest, HandlersSeeTheCurrentLineAndPosition) {
+TEST_F(TemplateExpanderTest, HandlersSeeTheCurrentLineAndPosition) {
   UseCurlyStringKeys();
   AnswerWith({{{"x", "1"}, {"y", "22"}}, {{"k", {"L1", "L2"}}}, {{"c", true}}});
   Generate("a{%x}b{%y}c\n{%k}\n{<c}{%z}{>c}\n{<d}{<c}{>c}{>d}");
@@ -199,44 +199,44 @@ TEST_F(MatrixTest, HandlersSeeTheCurrentLineAndPosition) {
                      }));
 }
 
-TEST_F(MatrixTest, DroppedBlocksAreNotEvaluated) {
+TEST_F(TemplateExpanderTest, DroppedBlocksAreNotEvaluated) {
   UseCurlyStringKeys();
   AnswerWith({{{"x", "v"}}, {}, {{"a", false}}});
   Generate("{<a}{<b}{%x}{>b}{>a}");
   EXPECT_EQ(events_, Lines{"cond a arrives true"});
 }
 
-TEST_F(MatrixTest, NumericKeys) {
-  matrix_.RefChar = '*';
-  matrix_.PatternType = ptNumber;
-  matrix_.Pattern = "{%*}";
-  matrix_.CondBegin = "{<*}";
-  matrix_.CondEnd = "{>*}";
+TEST_F(TemplateExpanderTest, NumericKeys) {
+  expander_.keyMarker = '*';
+  expander_.keyKind = KeyKind::kNumber;
+  expander_.placeholder = "{%*}";
+  expander_.blockBegin = "{<*}";
+  expander_.blockEnd = "{>*}";
   std::vector<int32_t> replaced, conditions;
-  matrix_.OnReplaceNum = [&](int32_t key, int32_t, int32_t, std::string) {
+  expander_.onNumberPlaceholder = [&](int32_t key, int32_t, int32_t, std::string) {
     replaced.push_back(key);
-    matrix_.Replace("#" + std::to_string(key));
+    expander_.Replace("#" + std::to_string(key));
   };
-  matrix_.OnCondNum = [&](int32_t key, bool& copySrc) {
+  expander_.onNumberBlock = [&](int32_t key, bool& keep) {
     conditions.push_back(key);
-    copySrc = key != 3;
+    keep = key != 3;
   };
   EXPECT_EQ(Generate("{%12}{%x}{%007}\n{<3}dropped{>3}{<4}kept{>4}"),
             WithCrLf({"#12{%x}#7", "kept"}));
   EXPECT_EQ(replaced, (std::vector<int32_t>{12, 7}));
   EXPECT_EQ(conditions, (std::vector<int32_t>{3, 4}));
 
-  WriteBytes(matrix_.InputFileName, "{%2147483647}\n{%2147483648}");
-  matrix_.LoadTemplate();
+  WriteBytes(expander_.inputFileName, "{%2147483647}\n{%2147483648}");
+  expander_.LoadTemplate();
   try {
-    matrix_.Expand();
+    expander_.Expand();
     FAIL() << "a key beyond 32 bits was accepted";
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "Integer overflow");
   }
 }
 
-TEST_F(MatrixTest, PatternsThatAreNeverRecognised) {
+TEST_F(TemplateExpanderTest, PatternsThatAreNeverRecognised) {
   struct PatternCase {
     const char* name;
     std::string pattern, condBegin;
@@ -248,100 +248,100 @@ TEST_F(MatrixTest, PatternsThatAreNeverRecognised) {
       // "{<" matches the replacement prefix "{" first, and "<" cannot start a key.
       {"opening taken as a replacement", "{*}", "{<*}", "{x}{<c}a{>c}", "X{<c}a{>c}"},
   };
-  matrix_.RefChar = '*';
-  matrix_.PatternType = ptString;
-  matrix_.CondEnd = "{>*}";
+  expander_.keyMarker = '*';
+  expander_.keyKind = KeyKind::kIdentifier;
+  expander_.blockEnd = "{>*}";
   AnswerWith({{{"x", "X"}}, {}, {{"c", false}}});
   for (const PatternCase& c : cases) {
     SCOPED_TRACE(c.name);
-    matrix_.Pattern = c.pattern;
-    matrix_.CondBegin = c.condBegin;
+    expander_.placeholder = c.pattern;
+    expander_.blockBegin = c.condBegin;
     EXPECT_EQ(Generate(c.templateText), WithCrLf({c.expected}));
   }
   EXPECT_EQ(events_, Lines{"replace x 0:1 {x}{<c}a{>c}"});
 }
 
-TEST_F(MatrixTest, PatternSplitsAtEveryRefChar) {
+TEST_F(TemplateExpanderTest, PatternSplitsAtEveryRefChar) {
   // "{%*}*" splits into "{%" and "}": further RefChars are dropped.
   UseCurlyStringKeys();
-  matrix_.Pattern = "{%*}*";
+  expander_.placeholder = "{%*}*";
   AnswerWith({{{"x", "v"}}});
   EXPECT_EQ(Generate("{%x}"), WithCrLf({"v"}));
 }
 
-TEST_F(MatrixTest, InitialPropertiesRecogniseNothing) {
+TEST_F(TemplateExpanderTest, InitialPropertiesRecogniseNothing) {
   const std::string text = "unit {%x};\n{<c}\x01{>c}\r\n\n{%1}";
   EXPECT_EQ(Generate(text), WithCrLf({"unit {%x};", "{<c}\x01{>c}", "", "{%1}"}));
 }
 
-TEST_F(MatrixTest, ReplaceOutsideAHandlerIsRefused) {
-  EXPECT_THROW(matrix_.Replace("x"), std::logic_error);
+TEST_F(TemplateExpanderTest, ReplaceOutsideAHandlerIsRefused) {
+  EXPECT_THROW(expander_.Replace("x"), std::logic_error);
   UseCurlyStringKeys();
-  matrix_.OnReplaceStr = [this](const std::string&, int32_t, int32_t, std::string) {
-    matrix_.Replace("1");
-    matrix_.Replace("2");  // the placeholder has been answered already
+  expander_.onNamePlaceholder = [this](const std::string&, int32_t, int32_t, std::string) {
+    expander_.Replace("1");
+    expander_.Replace("2");  // the placeholder has been answered already
   };
-  WriteBytes(matrix_.InputFileName, "{%x}");
-  matrix_.LoadTemplate();
-  EXPECT_THROW(matrix_.Expand(), std::logic_error);
+  WriteBytes(expander_.inputFileName, "{%x}");
+  expander_.LoadTemplate();
+  EXPECT_THROW(expander_.Expand(), std::logic_error);
 }
 
-TEST_F(MatrixTest, TemplateWithNoLines) {
+TEST_F(TemplateExpanderTest, TemplateWithNoLines) {
   UseCurlyStringKeys();
-  WriteBytes(matrix_.InputFileName, "");
-  matrix_.LoadTemplate();
-  EXPECT_TRUE(matrix_.Lines().empty());
+  WriteBytes(expander_.inputFileName, "");
+  expander_.LoadTemplate();
+  EXPECT_TRUE(expander_.Lines().empty());
   try {
-    matrix_.Expand();
+    expander_.Expand();
     FAIL() << "an empty template was expanded";
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "List index out of bounds (0)");
   }
 }
 
-TEST_F(MatrixTest, MissingTemplate) {
-  WriteBytes(matrix_.InputFileName, "a\nb");
-  matrix_.LoadTemplate();
-  ASSERT_EQ(matrix_.Lines().size(), 2u);
+TEST_F(TemplateExpanderTest, MissingTemplate) {
+  WriteBytes(expander_.inputFileName, "a\nb");
+  expander_.LoadTemplate();
+  ASSERT_EQ(expander_.Lines().size(), 2u);
   for (const fs::path& input : {dir_ / "missing.pas", dir_}) {
-    matrix_.InputFileName = input.string();
+    expander_.inputFileName = input.string();
     try {
-      matrix_.LoadTemplate();
+      expander_.LoadTemplate();
       FAIL() << "loaded " << input;
     } catch (const RunError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot open file " + input.string());
     }
-    EXPECT_TRUE(matrix_.Lines().empty());
+    EXPECT_TRUE(expander_.Lines().empty());
   }
 }
 
-TEST_F(MatrixTest, SaveReplacesAnExistingUnitWhole) {
-  WriteBytes(matrix_.OutputFileName, std::string(1000, 'x'));
-  fs::permissions(matrix_.OutputFileName, fs::perms::owner_read | fs::perms::owner_write);
+TEST_F(TemplateExpanderTest, SaveReplacesAnExistingUnitWhole) {
+  WriteBytes(expander_.outputFileName, std::string(1000, 'x'));
+  fs::permissions(expander_.outputFileName, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Generate("short"), "short\r\n");
-  EXPECT_EQ(fs::status(matrix_.OutputFileName).permissions() & fs::perms::all,
+  EXPECT_EQ(fs::status(expander_.outputFileName).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
       << "a temporary file was left behind";
 }
 
-TEST_F(MatrixTest, FailedSaveLeavesNoFileAndKeepsTheText) {
+TEST_F(TemplateExpanderTest, FailedSaveLeavesNoFileAndKeepsTheText) {
   UseCurlyStringKeys();
   AnswerWith({{}, {}, {{"c", false}}});
-  WriteBytes(matrix_.InputFileName, "a{<c}b{>c}\n{<c}x{>c}");
-  matrix_.LoadTemplate();
-  matrix_.Expand();
+  WriteBytes(expander_.inputFileName, "a{<c}b{>c}\n{<c}x{>c}");
+  expander_.LoadTemplate();
+  expander_.Expand();
   // A directory cannot be replaced by the unit; nor can a file in a missing directory.
   fs::create_directory(dir_ / "unit.pas");
   for (const fs::path& output : {dir_ / "unit.pas", dir_ / "missing" / "unit.pas", fs::path()}) {
-    matrix_.OutputFileName = output.string();
+    expander_.outputFileName = output.string();
     try {
-      matrix_.SaveResult();
+      expander_.SaveResult();
       FAIL() << "saved to " << output;
     } catch (const RunError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot create file " + output.string());
     }
-    EXPECT_EQ(matrix_.Lines(), Lines{"a"});
+    EXPECT_EQ(expander_.Lines(), Lines{"a"});
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "unit.pas"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)

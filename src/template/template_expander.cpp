@@ -1,4 +1,4 @@
-#include "matrix.h"
+#include "template/template_expander.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -80,30 +80,30 @@ bool WriteFileReplacing(const std::string& fileName, const std::string& contents
 
 }  // namespace
 
-void TMatrix::LoadTemplate() {
+void TemplateExpander::LoadTemplate() {
   lines_.clear();
   std::error_code ec;
-  if (std::filesystem::is_directory(InputFileName, ec)) {
-    throw RunError("Cannot open file " + InputFileName);
+  if (std::filesystem::is_directory(inputFileName, ec)) {
+    throw RunError("Cannot open file " + inputFileName);
   }
-  std::ifstream in(InputFileName, std::ios::binary);
-  if (!in) throw RunError("Cannot open file " + InputFileName);
+  std::ifstream in(inputFileName, std::ios::binary);
+  if (!in) throw RunError("Cannot open file " + inputFileName);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw RunError("Cannot open file " + InputFileName);
+  if (in.bad()) throw RunError("Cannot open file " + inputFileName);
   lines_ = SplitIntoLines(text);
 }
 
-void TMatrix::Expand() {
+void TemplateExpander::Expand() {
   if (lines_.empty()) throw RunError(ListIndexOutOfBounds(0));
   lineIndex_ = 0;
   cursorPos_ = 0;
-  bool copySrc = true;
-  int32_t openCondNum = 0;
-  std::string openCondStr;
+  bool copying = true;
+  int32_t openBlockNumber = 0;
+  std::string openBlockName;
   line_ = lines_[0];
-  SplitPattern(Pattern, RefChar, patternPrefix_, patternSuffix_);
-  SplitPattern(CondBegin, RefChar, condBeginPrefix_, condBeginSuffix_);
-  SplitPattern(CondEnd, RefChar, condEndPrefix_, condEndSuffix_);
+  SplitMarker(placeholder, keyMarker, placeholderPrefix_, placeholderSuffix_);
+  SplitMarker(blockBegin, keyMarker, blockBeginPrefix_, blockBeginSuffix_);
+  SplitMarker(blockEnd, keyMarker, blockEndPrefix_, blockEndSuffix_);
   lineLength_ = Length(line_);
   std::string keyText;
 
@@ -124,31 +124,32 @@ void TMatrix::Expand() {
     const OpeningKind kind = MatchOpening(after);
     bool placeholder = kind != kNone && ReadKey(after, keyText);
     if (placeholder) {
-      const std::string& suffix = kind == kReplacement    ? patternSuffix_
-                                  : kind == kBlockOpening ? condBeginSuffix_
-                                                          : condEndSuffix_;
+      const std::string& suffix = kind == kReplacement    ? placeholderSuffix_
+                                  : kind == kBlockOpening ? blockBeginSuffix_
+                                                          : blockEndSuffix_;
       after = MatchText(suffix, after);
       placeholder = after != 0;
     }
     if (!placeholder) {  // ordinary text
-      if (!copySrc) line_[static_cast<size_t>(cursorPos_ - 1)] = RemovalMark;
+      if (!copying) line_[static_cast<size_t>(cursorPos_ - 1)] = kRemovalMark;
       continue;
     }
 
     matchLength_ = after - cursorPos_;
     switch (kind) {
       case kReplacement:
-        if (!copySrc) {
+        if (!copying) {
           MarkRemoved(after);
-        } else if (PatternType == ptNumber ? bool(OnReplaceNum) : bool(OnReplaceStr)) {
+        } else if (keyKind == KeyKind::kNumber ? bool(onNumberPlaceholder)
+                                               : bool(onNamePlaceholder)) {
           // The handler answers through Replace or ReplaceByLines, which move the cursor
           // past the inserted text; without an answer the placeholder stays as text.
           replacePending_ = true;
           try {
-            if (PatternType == ptNumber) {
-              OnReplaceNum(readNumber_, lineIndex_, cursorPos_, line_);
+            if (keyKind == KeyKind::kNumber) {
+              onNumberPlaceholder(readNumber_, lineIndex_, cursorPos_, line_);
             } else {
-              OnReplaceStr(keyText, lineIndex_, cursorPos_, line_);
+              onNamePlaceholder(keyText, lineIndex_, cursorPos_, line_);
             }
           } catch (...) {
             replacePending_ = false;
@@ -159,13 +160,13 @@ void TMatrix::Expand() {
         break;
       case kBlockOpening:
         // A block opened inside dropped text is not evaluated.
-        if (copySrc) {
-          if (PatternType == ptNumber) {
-            openCondNum = readNumber_;
-            if (OnCondNum) OnCondNum(readNumber_, copySrc);
+        if (copying) {
+          if (keyKind == KeyKind::kNumber) {
+            openBlockNumber = readNumber_;
+            if (onNumberBlock) onNumberBlock(readNumber_, copying);
           } else {
-            openCondStr = keyText;
-            if (OnCondStr) OnCondStr(keyText, copySrc);
+            openBlockName = keyText;
+            if (onNameBlock) onNameBlock(keyText, copying);
           }
         }
         MarkRemoved(after);
@@ -173,8 +174,9 @@ void TMatrix::Expand() {
       case kBlockClosing:
         MarkRemoved(after);
         // Only the closing of the last block opened while copying turns copying back on.
-        if (PatternType == ptNumber ? readNumber_ == openCondNum : keyText == openCondStr) {
-          copySrc = true;
+        if (keyKind == KeyKind::kNumber ? readNumber_ == openBlockNumber
+                                        : keyText == openBlockName) {
+          copying = true;
         }
         break;
       case kNone:
@@ -183,11 +185,11 @@ void TMatrix::Expand() {
   }
 }
 
-void TMatrix::SaveResult() {
+void TemplateExpander::SaveResult() {
   for (size_t i = lines_.size(); i-- > 0;) {
     std::string& line = lines_[i];
     if (line.empty()) continue;  // blank lines always survive
-    std::erase(line, RemovalMark);
+    std::erase(line, kRemovalMark);
     if (line.empty()) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
   }
   std::string contents;
@@ -195,37 +197,37 @@ void TMatrix::SaveResult() {
     contents += line;
     contents += "\r\n";
   }
-  if (!WriteFileReplacing(OutputFileName, contents)) {
-    throw RunError("Cannot create file " + OutputFileName);
+  if (!WriteFileReplacing(outputFileName, contents)) {
+    throw RunError("Cannot create file " + outputFileName);
   }
 }
 
-void TMatrix::Replace(const std::string& S) {
+void TemplateExpander::Replace(const std::string& text) {
   if (!replacePending_) {
-    throw std::logic_error("TMatrix::Replace: no placeholder is waiting for an answer");
+    throw std::logic_error("TemplateExpander::Replace: no placeholder is waiting for an answer");
   }
   replacePending_ = false;
   const size_t start = static_cast<size_t>(cursorPos_ - 1);
-  line_ = line_.substr(0, start) + S + line_.substr(start + static_cast<size_t>(matchLength_));
-  cursorPos_ = cursorPos_ + Length(S) - 1;
+  line_ = line_.substr(0, start) + text + line_.substr(start + static_cast<size_t>(matchLength_));
+  cursorPos_ = cursorPos_ + Length(text) - 1;
   lineLength_ = Length(line_);
 }
 
-void TMatrix::ReplaceByLines(const std::vector<std::string>& L) {
+void TemplateExpander::ReplaceByLines(const std::vector<std::string>& lines) {
   Replace(std::string());
   SplitLine();
-  lines_.insert(lines_.begin() + lineIndex_, L.begin(), L.end());
-  lineIndex_ += static_cast<int32_t>(L.size());
+  lines_.insert(lines_.begin() + lineIndex_, lines.begin(), lines.end());
+  lineIndex_ += static_cast<int32_t>(lines.size());
   SetCurrentLine();
 }
 
-void TMatrix::SplitPattern(const std::string& pattern, char refChar, std::string& prefix,
-                           std::string& suffix) {
+void TemplateExpander::SplitMarker(const std::string& marker, char keyChar, std::string& prefix,
+                                   std::string& suffix) {
   prefix.clear();
   suffix.clear();
   bool inSuffix = false;
-  for (char c : pattern) {
-    if (c == refChar) {
+  for (char c : marker) {
+    if (c == keyChar) {
       inSuffix = true;
     } else {
       (inSuffix ? suffix : prefix) += c;
@@ -233,24 +235,24 @@ void TMatrix::SplitPattern(const std::string& pattern, char refChar, std::string
   }
 }
 
-int32_t TMatrix::MatchText(const std::string& text, int32_t pos) const {
+int32_t TemplateExpander::MatchText(const std::string& text, int32_t pos) const {
   const int32_t n = Length(text);
   if (n < 1 || pos < 1 || pos + n - 1 > lineLength_) return 0;
   if (line_.compare(static_cast<size_t>(pos - 1), text.size(), text) != 0) return 0;
   return pos + n;
 }
 
-TMatrix::OpeningKind TMatrix::MatchOpening(int32_t& after) const {
+TemplateExpander::OpeningKind TemplateExpander::MatchOpening(int32_t& after) const {
   // The first prefix that matches decides, even when the rest of the placeholder fails.
-  if ((after = MatchText(patternPrefix_, cursorPos_)) != 0) return kReplacement;
-  if ((after = MatchText(condBeginPrefix_, cursorPos_)) != 0) return kBlockOpening;
-  if ((after = MatchText(condEndPrefix_, cursorPos_)) != 0) return kBlockClosing;
+  if ((after = MatchText(placeholderPrefix_, cursorPos_)) != 0) return kReplacement;
+  if ((after = MatchText(blockBeginPrefix_, cursorPos_)) != 0) return kBlockOpening;
+  if ((after = MatchText(blockEndPrefix_, cursorPos_)) != 0) return kBlockClosing;
   return kNone;
 }
 
-bool TMatrix::ReadKey(int32_t& pos, std::string& keyText) {
+bool TemplateExpander::ReadKey(int32_t& pos, std::string& keyText) {
   auto at = [this](int32_t p) { return line_[static_cast<size_t>(p - 1)]; };
-  if (PatternType == ptNumber) {
+  if (keyKind == KeyKind::kNumber) {
     if (pos > lineLength_ || !IsDigit(at(pos))) return false;
     int64_t number = 0;
     for (; pos <= lineLength_ && IsDigit(at(pos)); ++pos) {
@@ -267,12 +269,12 @@ bool TMatrix::ReadKey(int32_t& pos, std::string& keyText) {
   return true;
 }
 
-void TMatrix::MarkRemoved(int32_t after) {
-  for (int32_t p = cursorPos_; p < after; ++p) line_[static_cast<size_t>(p - 1)] = RemovalMark;
+void TemplateExpander::MarkRemoved(int32_t after) {
+  for (int32_t p = cursorPos_; p < after; ++p) line_[static_cast<size_t>(p - 1)] = kRemovalMark;
   cursorPos_ = after - 1;
 }
 
-void TMatrix::SplitLine() {
+void TemplateExpander::SplitLine() {
   StoreLine();
   if (cursorPos_ == 0) {
     lines_.insert(lines_.begin() + lineIndex_, std::string());
@@ -287,11 +289,11 @@ void TMatrix::SplitLine() {
   SetCurrentLine();
 }
 
-void TMatrix::StoreLine() {
+void TemplateExpander::StoreLine() {
   lines_[static_cast<size_t>(lineIndex_)] = line_;
 }
 
-void TMatrix::SetCurrentLine() {
+void TemplateExpander::SetCurrentLine() {
   line_ = lines_[static_cast<size_t>(lineIndex_)];
   lineLength_ = Length(line_);
 }
