@@ -67,14 +67,20 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
                   kPascalCellType + " = (");
   ForEachCell(root, [&](PatternNode& x) {
     if (x.op >= kOpName.size()) throw RunError(kRangeCheckError);
-    std::string line = "{" + PadRight(std::to_string(x.number), 4) + "}  (Nha: ";
+    // The lines are built by appending: GCC 12 at -O3 reports a false -Wrestrict on
+    // `"literal" + std::string` here (see also CharLiteral).
+    std::string line = "{";
+    line += PadRight(std::to_string(x.number), 4);
+    line += "}  (Nha: ";
     line += PadRight(std::to_string(CellNumber(x.nextLink, x.next)) + ";", 5);
     line += " Nva: ";
     line += PadRight(std::to_string(CellNumber(x.alternativeLink, x.alternative)) + ";", 5);
     line += " Ch: ";
     // Unlike CharLiteral, the apostrophe is written as a code here, never doubled.
     if (x.ch < 32 || x.ch == '\'') {
-      line += "#" + PadRight(std::to_string(x.ch) + ";", 3) + "  Op: ";
+      line += '#';
+      line += PadRight(std::to_string(x.ch) + ";", 3);
+      line += "  Op: ";
     } else {
       line += "'";
       line += static_cast<char>(x.ch);
@@ -156,7 +162,10 @@ void EmitKeyTables(std::vector<std::string>& lines, bool withImages, const Symbo
   for (int32_t i : tokenKeys) {
     // A key's image is its name without the first letter, as 'undef' is for kundef.
     const std::string& name = symbols.keyNames[i];
-    images.AddKeyItem("'" + name.substr(name.empty() ? 0 : 1) + "'", i == tokenKeys.back());
+    std::string image = "'";  // appended: see the note on -Wrestrict in EmitCellTable
+    image += name.substr(name.empty() ? 0 : 1);
+    image += '\'';
+    images.AddKeyItem(image, i == tokenKeys.back());
   }
   images.Finish();
 }
