@@ -6,34 +6,34 @@
 
 namespace lexgen {
 
-FileDialog::FileDialog(Mode mode, QString defaultExt, QString fileName, QString filter,
-                       QString initialDir)
-    : DefaultExt(std::move(defaultExt)),
-      FileName(std::move(fileName)),
-      Filter(std::move(filter)),
-      InitialDir(std::move(initialDir)),
+FileDialog::FileDialog(Mode mode, QString extension, QString initialName, QString filters,
+                       QString directory)
+    : defaultExtension(std::move(extension)),
+      fileName(std::move(initialName)),
+      filter(std::move(filters)),
+      initialDirectory(std::move(directory)),
       mode_(mode) {}
 
 bool FileDialog::Execute(QWidget* parent) {
-  std::optional<QString> chosen = Answer ? Answer(*this) : RunPlatformDialog(parent);
+  std::optional<QString> chosen = answer ? answer(*this) : RunPlatformDialog(parent);
   if (!chosen || chosen->isEmpty()) return false;
   QString name = *chosen;
-  if (!DefaultExt.isEmpty() && !QFileInfo(name).fileName().contains('.')) {
-    name += '.' + DefaultExt;
+  if (!defaultExtension.isEmpty() && !QFileInfo(name).fileName().contains('.')) {
+    name += '.' + defaultExtension;
   }
-  FileName = name;
+  fileName = name;
   return true;
 }
 
 QString FileDialog::StartDirectory() const {
-  const QFileInfo current(FileName);
-  if (FileName.contains('/') && current.absoluteDir().exists()) return current.absolutePath();
-  if (!InitialDir.isEmpty() && QDir(InitialDir).exists()) return InitialDir;
+  const QFileInfo current(fileName);
+  if (fileName.contains('/') && current.absoluteDir().exists()) return current.absolutePath();
+  if (!initialDirectory.isEmpty() && QDir(initialDirectory).exists()) return initialDirectory;
   return QDir::currentPath();
 }
 
 QStringList FileDialog::NameFilters() const {
-  const QStringList parts = Filter.split('|');
+  const QStringList parts = filter.split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString& description = parts[i];
@@ -50,9 +50,9 @@ std::optional<QString> FileDialog::RunPlatformDialog(QWidget* parent) const {
   dialog.setAcceptMode(mode_ == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters());
-  dialog.setDefaultSuffix(DefaultExt);
+  dialog.setDefaultSuffix(defaultExtension);
   dialog.setDirectory(StartDirectory());
-  dialog.selectFile(QFileInfo(FileName).fileName());
+  dialog.selectFile(QFileInfo(fileName).fileName());
   if (mode_ == Mode::Save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first();

@@ -15,27 +15,27 @@ class FileDialog {
  public:
   enum class Mode { Open, Save };
 
-  FileDialog(Mode mode, QString defaultExt, QString fileName, QString filter, QString initialDir);
+  FileDialog(Mode mode, QString extension, QString initialName, QString filters, QString directory);
 
   Mode DialogMode() const { return mode_; }
   /// Appended, after a ".", to a chosen name without extension.
-  QString DefaultExt;
+  QString defaultExtension;
   /// The current file name: the initial one until a choice is confirmed.
-  QString FileName;
+  QString fileName;
   /// Pairs "description|pattern", separated by "|".
-  QString Filter;
-  QString InitialDir;
+  QString filter;
+  QString initialDirectory;
 
   /// Answers in place of the platform dialog: the chosen path, or nothing for Cancel.
-  std::function<std::optional<QString>(const FileDialog& dialog)> Answer;
+  std::function<std::optional<QString>(const FileDialog& dialog)> answer;
 
-  /// Shows the dialog; a confirmed choice becomes FileName. Returns whether it was confirmed.
+  /// Shows the dialog; a confirmed choice becomes fileName. Returns whether it was confirmed.
   bool Execute(QWidget* parent);
 
-  /// Where the dialog opens: the current file's directory, else InitialDir, else the current
-  /// directory when InitialDir does not exist here.
+  /// Where the dialog opens: the current file's directory, else initialDirectory, else the
+  /// current directory when initialDirectory does not exist here.
   QString StartDirectory() const;
-  /// Filter in the toolkit's form, one entry per pair.
+  /// The filter in the toolkit's form, one entry per pair.
   QStringList NameFilters() const;
 
  private:

@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("lexgen");
   QApplication::setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
 
-  lexgen::TForm1 Form1;
-  Form1.show();
+  lexgen::MainWindow window;
+  window.show();
 
   if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
     const QString file = QString::fromLocal8Bit(argv[2]);
-    QTimer::singleShot(500, &Form1, [&Form1, file] {
-      const QPixmap shot = Form1.screen()->grabWindow(Form1.winId());
+    QTimer::singleShot(500, &window, [&window, file] {
+      const QPixmap shot = window.screen()->grabWindow(window.winId());
       QApplication::exit(shot.save(file) ? 0 : 1);
     });
   }

@@ -12,8 +12,8 @@
 
 #include "app/help_window.h"
 #include "controls/check_glyph.h"
-#include "controls/xo_check_box.h"
-#include "controls/xo_panel.h"
+#include "controls/glyph_check_box.h"
+#include "controls/glyph_panel.h"
 
 namespace lexgen {
 namespace {
@@ -42,15 +42,15 @@ QString LocateHelpFile(const std::string& startDirectory) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
-      OpenDialog1(FileDialog::Mode::Open, "ldf", "delphi.ldf",
-                  "Lexical Definition (*.ldf)|*.ldf|All Files (*.*)|*.*", "d:\\lex"),
-      SaveDialog1(FileDialog::Mode::Save, "pas", "Pokus.pas",
-                  "Delphi unit (*.pas)|*.pas|Text File (*.txt)|*.txt|All Files (*.*)|*.*",
-                  "d:\\lex"),
+      definitionDialog(FileDialog::Mode::Open, "ldf", "delphi.ldf",
+                       "Lexical Definition (*.ldf)|*.ldf|All Files (*.*)|*.*", "d:\\lex"),
+      unitDialog(FileDialog::Mode::Save, "pas", "Pokus.pas",
+                 "Delphi unit (*.pas)|*.pas|Text File (*.txt)|*.txt|All Files (*.*)|*.*",
+                 "d:\\lex"),
       diagnostics_([this](Severity severity, const QString& text) {
-        ShowBox(severity == Severity::kError ? QMessageBox::Critical : QMessageBox::Warning, text);
+        ShowBox(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, text);
       }) {
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
@@ -71,10 +71,10 @@ TForm1::TForm1(QWidget* parent)
   setPalette(colours);
 
   // Created bottom to top: the picture under everything, the panel under its check boxes.
-  Image1 = new QLabel(this);
-  Image1->setPixmap(QPixmap(":/lexgen/app/background.png"));
-  Image1->setScaledContents(true);
-  Image1->setGeometry(rect());
+  background = new QLabel(this);
+  background->setPixmap(QPixmap(":/lexgen/app/background.png"));
+  background->setScaledContents(true);
+  background->setGeometry(rect());
 
   auto label = [this](const char* text, int x, int y, int w, int h) {
     auto* l = new QLabel(text, this);
@@ -102,120 +102,116 @@ TForm1::TForm1(QWidget* parent)
     return b;
   };
 
-  Label3 = label("Definition File:", 5, 5, 66, 13);
-  eDefFile = edit(5, 19);
-  eDefFile->resize(227, 21);
-  SpeedButton3 = speedButton("", 235, 20, 20);
-  Label1 = label("Component name:", 262, 5, 86, 13);
-  eCompName = edit(263, 19);
-  eCompName->resize(133, 21);
-  Label4 = label("Unit file name:", 5, 49, 67, 13);
-  eUnitName = edit(5, 63);
-  eUnitName->resize(227, 21);
-  SpeedButton6 = speedButton("", 235, 64, 20);
-  Label2 = label("Palette Page:", 262, 49, 64, 13);
-  ePaletePage = edit(263, 63);
-  ePaletePage->resize(133, 21);
-  setTabOrder(eDefFile, eCompName);
-  setTabOrder(eCompName, eUnitName);
-  setTabOrder(eUnitName, ePaletePage);
+  definitionFileLabel = label("Definition File:", 5, 5, 66, 13);
+  definitionFileEdit = edit(5, 19);
+  definitionFileEdit->resize(227, 21);
+  browseDefinitionButton = speedButton("", 235, 20, 20);
+  componentNameLabel = label("Component name:", 262, 5, 86, 13);
+  componentNameEdit = edit(263, 19);
+  componentNameEdit->resize(133, 21);
+  unitFileLabel = label("Unit file name:", 5, 49, 67, 13);
+  unitFileEdit = edit(5, 63);
+  unitFileEdit->resize(227, 21);
+  browseUnitButton = speedButton("", 235, 64, 20);
+  palettePageLabel = label("Palette Page:", 262, 49, 64, 13);
+  palettePageEdit = edit(263, 63);
+  palettePageEdit->resize(133, 21);
+  setTabOrder(definitionFileEdit, componentNameEdit);
+  setTabOrder(componentNameEdit, unitFileEdit);
+  setTabOrder(unitFileEdit, palettePageEdit);
 
   const QImage strip = CheckGlyphStrip();
   auto checkBox = [this, &strip](const char* caption, int x, int y, int w, bool enabled) {
-    auto* box = new TXoCheckBox(this);
+    auto* box = new GlyphCheckBox(this);
     box->setGeometry(x, y, w, 20);
     box->SetCaption(caption);
-    box->SetGlyph(strip);
+    box->SetStrip(strip);
     box->setEnabled(enabled);
     return box;
   };
-  CreateComp = checkBox("Create Component", 260, 90, 117, true);
-  Label5 = label("Include:", 5, 98, 38, 13);
-  MyPanel1 = new TXoPanel(this);
-  MyPanel1->setGeometry(5, 112, 393, 103);
-  MyPanel1->SetCaption("    ");
-  MyPanel1->SetBevelInner(bvLowered);
-  MyPanel1->SetBevelOuter(bvRaised);
-  KeyImages = checkBox("Key Images", 14, 119, 87, true);
-  AddShowTree = checkBox("Show Tree", 14, 142, 85, true);
-  SkipFunc = checkBox("Skip functions", 14, 165, 101, true);
-  CopyFunc = checkBox("Copy functions", 14, 188, 111, true);
-  ConvertList = checkBox("Convert to List", 142, 119, 105, true);
-  CleanFunc = checkBox("Clean Functions", 142, 142, 119, false);
-  ListFunc = checkBox("List Functions", 142, 165, 111, false);
-  SaveList = checkBox("Save List", 142, 188, 80, false);
-  GroupFunc = checkBox("Group Functions", 260, 120, 109, false);
-  RemBlanks = checkBox("Remove blanks", 260, 143, 129, false);
-  RemTabs = checkBox("Remove tabs", 260, 165, 129, false);
-  RemEol = checkBox("Remove end of lines", 260, 188, 133, false);
-  for (TXoCheckBox* box : findChildren<TXoCheckBox*>()) box->Loaded();
+  createComponent = checkBox("Create Component", 260, 90, 117, true);
+  includeLabel = label("Include:", 5, 98, 38, 13);
+  optionsPanel = new GlyphPanel(this);
+  optionsPanel->setGeometry(5, 112, 393, 103);
+  optionsPanel->SetCaption("    ");
+  optionsPanel->SetBevelInner(PanelBevel::kLowered);
+  optionsPanel->SetBevelOuter(PanelBevel::kRaised);
+  keyImages = checkBox("Key Images", 14, 119, 87, true);
+  showTree = checkBox("Show Tree", 14, 142, 85, true);
+  skipFunctions = checkBox("Skip functions", 14, 165, 101, true);
+  copyFunctions = checkBox("Copy functions", 14, 188, 111, true);
+  convertToList = checkBox("Convert to List", 142, 119, 105, true);
+  cleanFunctions = checkBox("Clean Functions", 142, 142, 119, false);
+  listFunctions = checkBox("List Functions", 142, 165, 111, false);
+  saveList = checkBox("Save List", 142, 188, 80, false);
+  groupFunctions = checkBox("Group Functions", 260, 120, 109, false);
+  removeBlanks = checkBox("Remove blanks", 260, 143, 129, false);
+  removeTabs = checkBox("Remove tabs", 260, 165, 129, false);
+  removeEndOfLines = checkBox("Remove end of lines", 260, 188, 133, false);
+  for (GlyphCheckBox* box : findChildren<GlyphCheckBox*>()) box->PrepareImage();
 
-  SpeedButton1 = speedButton("Help", 5, 221, 60);
-  SpeedButton5 = speedButton("Execute", 273, 221, 60);
-  SpeedButton4 = speedButton("Exit", 339, 221, 60);
+  helpButton = speedButton("Help", 5, 221, 60);
+  executeButton = speedButton("Execute", 273, 221, 60);
+  exitButton = speedButton("Exit", 339, 221, 60);
 
-  connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-  connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
-  connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-  ConvertList->OnClick = [this](TXoCustomControl*) { ConvertListClick(); };
+  connect(browseDefinitionButton, &QToolButton::clicked, this, [this] { BrowseDefinitionFile(); });
+  connect(browseUnitButton, &QToolButton::clicked, this, [this] { BrowseUnitFile(); });
+  connect(executeButton, &QToolButton::clicked, this, [this] { Execute(); });
+  connect(helpButton, &QToolButton::clicked, this, [this] { ShowHelp(); });
+  connect(exitButton, &QToolButton::clicked, this, [this] { Exit(); });
+  convertToList->onClick = [this](GlyphControl*) { EnableListOptions(); };
 
-  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& text) {
+  showMessageBox = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, icon == QMessageBox::Critical ? "Error" : "Warning", text,
                     QMessageBox::Ok, this);
     box.exec();
   };
-  FormCreate();
+  startDirectory = StartDirectory();
+  helpFile = LocateHelpFile(startDirectory);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::FormCreate() {
-  StartDirectory = lexgen::StartDirectory();
-  HelpFile = LocateHelpFile(StartDirectory);
-}
-
-GeneratorSettings TForm1::CollectSettings() const {
+GeneratorSettings MainWindow::CollectSettings() const {
   GeneratorSettings s;
   // The file compiled is the one the box names, and the unit is named after the file it is
   // saved as, so what the window shows is what the run uses.
-  s.definitionFileName = Bytes(eDefFile->text());
-  s.unitFileName = Bytes(eUnitName->text());
+  s.definitionFileName = Bytes(definitionFileEdit->text());
+  s.unitFileName = Bytes(unitFileEdit->text());
   s.unitNamePath = s.unitFileName;
-  s.componentName = eCompName->text().toStdString();
-  s.palettePage = ePaletePage->text().toStdString();
+  s.componentName = componentNameEdit->text().toStdString();
+  s.palettePage = palettePageEdit->text().toStdString();
   s.contactNote = ContactNoteFor(s.definitionFileName);
-  s.startDirectory = StartDirectory;
+  s.startDirectory = startDirectory;
   // Disabled boxes count as they are checked.
-  s.keyImages = KeyImages->Checked();
-  s.showTree = AddShowTree->Checked();
-  s.skipFunctions = SkipFunc->Checked();
-  s.copyFunctions = CopyFunc->Checked();
-  s.createComponent = CreateComp->Checked();
-  s.convertList = ConvertList->Checked();
-  s.cleanFunctions = CleanFunc->Checked();
-  s.listFunctions = ListFunc->Checked();
-  s.saveList = SaveList->Checked();
-  s.groupFunctions = GroupFunc->Checked();
-  s.removeBlanks = RemBlanks->Checked();
-  s.removeTabs = RemTabs->Checked();
-  s.removeLineEnds = RemEol->Checked();
+  s.keyImages = keyImages->Checked();
+  s.showTree = showTree->Checked();
+  s.skipFunctions = skipFunctions->Checked();
+  s.copyFunctions = copyFunctions->Checked();
+  s.createComponent = createComponent->Checked();
+  s.convertList = convertToList->Checked();
+  s.cleanFunctions = cleanFunctions->Checked();
+  s.listFunctions = listFunctions->Checked();
+  s.saveList = saveList->Checked();
+  s.groupFunctions = groupFunctions->Checked();
+  s.removeBlanks = removeBlanks->Checked();
+  s.removeTabs = removeTabs->Checked();
+  s.removeLineEnds = removeEndOfLines->Checked();
   return s;
 }
 
 // Confirmed or cancelled, the box shows the dialog's current file name.
-void TForm1::SpeedButton3Click() {
-  OpenDialog1.Execute(this);
-  eDefFile->setText(OpenDialog1.FileName);
+void MainWindow::BrowseDefinitionFile() {
+  definitionDialog.Execute(this);
+  definitionFileEdit->setText(definitionDialog.fileName);
 }
 
-void TForm1::SpeedButton6Click() {
-  SaveDialog1.Execute(this);
-  eUnitName->setText(SaveDialog1.FileName);
+void MainWindow::BrowseUnitFile() {
+  unitDialog.Execute(this);
+  unitFileEdit->setText(unitDialog.fileName);
 }
 
-void TForm1::SpeedButton5Click() {
+void MainWindow::Execute() {
   try {
     RunGeneration(CollectSettings(), diagnostics_);
   } catch (const std::exception& error) {
@@ -223,33 +219,34 @@ void TForm1::SpeedButton5Click() {
   }
 }
 
-void TForm1::SpeedButton1Click() {
-  if (Help == nullptr) Help = new HelpWindow(this);
-  Help->ShowContents(HelpFile);
+void MainWindow::ShowHelp() {
+  if (helpWindow == nullptr) helpWindow = new HelpWindow(this);
+  helpWindow->ShowContents(helpFile);
 }
 
-void TForm1::SpeedButton4Click() {
+void MainWindow::Exit() {
   close();
 }
 
-void TForm1::ConvertListClick() {
-  const bool enabled = ConvertList->Checked();
-  for (TXoCheckBox* box : {CleanFunc, ListFunc, SaveList, GroupFunc, RemBlanks, RemTabs, RemEol}) {
+void MainWindow::EnableListOptions() {
+  const bool enabled = convertToList->Checked();
+  for (GlyphCheckBox* box : {cleanFunctions, listFunctions, saveList, groupFunctions, removeBlanks,
+                             removeTabs, removeEndOfLines}) {
     box->setEnabled(enabled);
   }
 }
 
-void TForm1::ShowBox(QMessageBox::Icon icon, const QString& text) {
-  if (ShowMessageBox) ShowMessageBox(icon, text);
+void MainWindow::ShowBox(QMessageBox::Icon icon, const QString& text) {
+  if (showMessageBox) showMessageBox(icon, text);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-  Image1->setGeometry(rect());
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  background->setGeometry(rect());
   QWidget::resizeEvent(event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  if (Help != nullptr) Help->close();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (helpWindow != nullptr) helpWindow->close();
   event->accept();
   QCoreApplication::quit();
 }

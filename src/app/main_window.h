@@ -19,73 +19,75 @@ class QToolButton;
 namespace lexgen {
 
 class HelpWindow;
-class TXoCheckBox;
-class TXoPanel;
+class GlyphCheckBox;
+class GlyphPanel;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   /// Puts up a modal message box and waits for OK; tests replace it to read the boxes.
-  std::function<void(QMessageBox::Icon icon, const QString& text)> ShowMessageBox;
+  std::function<void(QMessageBox::Icon icon, const QString& text)> showMessageBox;
 
   /// The values "Execute" hands to the run, as the window stands now.
   GeneratorSettings CollectSettings() const;
 
-  // Event handlers.
-  void SpeedButton3Click();  ///< browse for the definition file
-  void SpeedButton6Click();  ///< browse for the unit file
-  void SpeedButton5Click();  ///< Execute
-  void SpeedButton1Click();  ///< Help
-  void SpeedButton4Click();  ///< Exit
+  // What the buttons do.
+  void BrowseDefinitionFile();
+  void BrowseUnitFile();
+  /// One generation run with the window's values; errors and warnings come up in boxes.
+  void Execute();
+  /// Shows the help document in its own window.
+  void ShowHelp();
+  /// Closes the window, which ends the program.
+  void Exit();
   /// After a click on "Convert to List": the seven dependent boxes follow its state.
-  void ConvertListClick();
+  void EnableListOptions();
 
-  std::string StartDirectory;  ///< the current directory when the window was made
-  QString HelpFile;            ///< the help document that Help shows
+  std::string startDirectory;  ///< the current directory when the window was made
+  QString helpFile;            ///< the help document that Help shows
 
-  // Controls, by their designer names.
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLineEdit* eDefFile;
-  QLineEdit* eCompName;
-  QLineEdit* eUnitName;
-  QLineEdit* ePaletePage;
-  QToolButton* SpeedButton1;
-  QToolButton* SpeedButton3;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton5;
-  QToolButton* SpeedButton6;
-  TXoPanel* MyPanel1;
-  TXoCheckBox* CreateComp;
-  TXoCheckBox* KeyImages;
-  TXoCheckBox* AddShowTree;
-  TXoCheckBox* SkipFunc;
-  TXoCheckBox* CopyFunc;
-  TXoCheckBox* ConvertList;
-  TXoCheckBox* CleanFunc;
-  TXoCheckBox* ListFunc;
-  TXoCheckBox* SaveList;
-  TXoCheckBox* GroupFunc;
-  TXoCheckBox* RemBlanks;
-  TXoCheckBox* RemTabs;
-  TXoCheckBox* RemEol;
+  // Controls, top to bottom.
+  QLabel* background;  ///< the picture under every other control
+  QLabel* definitionFileLabel;
+  QLineEdit* definitionFileEdit;
+  QToolButton* browseDefinitionButton;
+  QLabel* componentNameLabel;
+  QLineEdit* componentNameEdit;
+  QLabel* unitFileLabel;
+  QLineEdit* unitFileEdit;
+  QToolButton* browseUnitButton;
+  QLabel* palettePageLabel;
+  QLineEdit* palettePageEdit;
+  GlyphCheckBox* createComponent;
+  QLabel* includeLabel;
+  GlyphPanel* optionsPanel;  ///< the bevelled frame behind the option boxes
+  GlyphCheckBox* keyImages;
+  GlyphCheckBox* showTree;
+  GlyphCheckBox* skipFunctions;
+  GlyphCheckBox* copyFunctions;
+  GlyphCheckBox* convertToList;
+  GlyphCheckBox* cleanFunctions;
+  GlyphCheckBox* listFunctions;
+  GlyphCheckBox* saveList;
+  GlyphCheckBox* groupFunctions;
+  GlyphCheckBox* removeBlanks;
+  GlyphCheckBox* removeTabs;
+  GlyphCheckBox* removeEndOfLines;
+  QToolButton* helpButton;
+  QToolButton* executeButton;
+  QToolButton* exitButton;
 
-  FileDialog OpenDialog1;
-  FileDialog SaveDialog1;
-  HelpWindow* Help = nullptr;
+  FileDialog definitionDialog;
+  FileDialog unitDialog;
+  HelpWindow* helpWindow = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormCreate();
   void ShowBox(QMessageBox::Icon icon, const QString& text);
 
   MessageBoxDiagnostics diagnostics_;

@@ -6,14 +6,15 @@
 
 namespace lexgen {
 
-void DrawBevelEdge(QPainter& painter, const QRect& rect, const QPalette& palette,
-                   TXoPanelBevel outer, TXoPanelBevel inner) {
+void DrawBevelEdge(QPainter& painter, const QRect& rect, const QPalette& palette, PanelBevel outer,
+                   PanelBevel inner) {
   QRect ring = rect;
-  if (outer != bvNone) {
-    qDrawShadePanel(&painter, ring, palette, outer == bvLowered, 1, nullptr);
+  if (outer != PanelBevel::kNone) {
+    qDrawShadePanel(&painter, ring, palette, outer == PanelBevel::kLowered, 1, nullptr);
     ring.adjust(1, 1, -1, -1);
   }
-  if (inner != bvNone) qDrawShadePanel(&painter, ring, palette, inner == bvLowered, 1, nullptr);
+  if (inner != PanelBevel::kNone)
+    qDrawShadePanel(&painter, ring, palette, inner == PanelBevel::kLowered, 1, nullptr);
 }
 
 }  // namespace lexgen

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QRect>
 
-#include "controls/xo_types.h"
+#include "controls/glyph_types.h"
 
 class QPainter;
 
@@ -12,7 +12,7 @@ namespace lexgen {
 
 /// Draws the rings for `outer` and `inner` along the border of `rect` (an inner ring without an
 /// outer one takes the outermost pixels). Nothing inside the rings is filled.
-void DrawBevelEdge(QPainter& painter, const QRect& rect, const QPalette& palette,
-                   TXoPanelBevel outer, TXoPanelBevel inner);
+void DrawBevelEdge(QPainter& painter, const QRect& rect, const QPalette& palette, PanelBevel outer,
+                   PanelBevel inner);
 
 }  // namespace lexgen

@@ -3,7 +3,7 @@
 namespace lexgen {
 
 QImage CheckGlyphStrip() {
-  return QImage(QStringLiteral(":/lexgen/controls/CHECKGLYPH.png"));
+  return QImage(QStringLiteral(":/lexgen/controls/check_glyph.png"));
 }
 
 }  // namespace lexgen

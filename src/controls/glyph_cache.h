@@ -11,20 +11,20 @@
 
 namespace lexgen {
 
-class TGlyphCache {
+class GlyphCache {
  public:
   /// The cache in use, or a new one when no painter holds it.
-  static std::shared_ptr<TGlyphCache> Acquire();
+  static std::shared_ptr<GlyphCache> Acquire();
 
   /// The list for images of this size, made when there is none.
-  TGlyphList* ListForSize(int width, int height);
+  GlyphList* ListForSize(int width, int height);
   /// Hands a list back; a list that holds no image is destroyed.
-  void ReturnList(TGlyphList* list);
+  void ReturnList(GlyphList* list);
   /// Number of lists alive.
   int ListCount() const { return static_cast<int>(lists_.size()); }
 
  private:
-  std::vector<std::unique_ptr<TGlyphList>> lists_;
+  std::vector<std::unique_ptr<GlyphList>> lists_;
 };
 
 }  // namespace lexgen

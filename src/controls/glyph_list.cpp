@@ -2,7 +2,7 @@
 
 namespace lexgen {
 
-int TGlyphList::AddImage(const QImage& bitmap, QColor maskColor) {
+int GlyphList::AddImage(const QImage& bitmap, QColor maskColor) {
   QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
   const QRgb mask = maskColor.rgb() & RGB_MASK;
   for (int y = 0; y < image.height(); ++y) {
@@ -23,14 +23,14 @@ int TGlyphList::AddImage(const QImage& bitmap, QColor maskColor) {
   return index;
 }
 
-void TGlyphList::FreeSlot(int index) {
+void GlyphList::FreeSlot(int index) {
   if (index < 0 || index >= static_cast<int>(used_.size()) || !used_[index]) return;
   used_[index] = false;
   images_[index] = QImage();
   --count_;
 }
 
-QImage TGlyphList::Image(int index) const {
+QImage GlyphList::Image(int index) const {
   if (index < 0 || index >= static_cast<int>(used_.size()) || !used_[index]) return {};
   return images_[index];
 }

@@ -7,9 +7,9 @@
 
 namespace lexgen {
 
-class TGlyphList {
+class GlyphList {
  public:
-  TGlyphList(int width, int height) : width_(width), height_(height) {}
+  GlyphList(int width, int height) : width_(width), height_(height) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }

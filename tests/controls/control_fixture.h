@@ -8,6 +8,27 @@
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
+#include <ostream>
+
+#include "controls/glyph_types.h"
+
+namespace lexgen {
+
+// Enumerators by name in failure messages.
+inline void PrintTo(GlyphState state, std::ostream* out) {
+  static const char* const kNames[] = {"kUp", "kDisabled", "kDown", "kLatched"};
+  *out << "GlyphState::" << kNames[static_cast<int>(state)];
+}
+inline void PrintTo(PanelBevel bevel, std::ostream* out) {
+  static const char* const kNames[] = {"kNone", "kLowered", "kRaised"};
+  *out << "PanelBevel::" << kNames[static_cast<int>(bevel)];
+}
+inline void PrintTo(ControlKind kind, std::ostream* out) {
+  static const char* const kNames[] = {"kButton", "kCheckBox", "kPanel"};
+  *out << "ControlKind::" << kNames[static_cast<int>(kind)];
+}
+
+}  // namespace lexgen
 
 namespace lexgen::testing {
 

@@ -1,4 +1,4 @@
-// Renders a demo window with every control in every state to xo_controls_demo.png in the build
+// Renders a demo window with every control in every state to glyph_controls_demo.png in the build
 // directory, for a person to look at. It checks only that the picture was written.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "controls/check_glyph.h"
-#include "controls/xo_check_box.h"
-#include "controls/xo_panel.h"
+#include "controls/glyph_check_box.h"
+#include "controls/glyph_panel.h"
 
 namespace lexgen {
 namespace {
@@ -24,19 +24,19 @@ TEST(ControlsDemo, RendersEveryStateToPng) {
     label->move(x, y);
   };
   auto checkBox = [&](const QString& caption, int x, int y) {
-    auto* box = new TXoCheckBox(&window);
+    auto* box = new GlyphCheckBox(&window);
     box->setGeometry(x, y, 120, 20);
     box->SetCaption(caption);
-    box->SetGlyph(strip);
+    box->SetStrip(strip);
     return box;
   };
 
   heading("Check boxes (unchecked / checked):", 10, 6);
   const char* states[] = {"Normal", "Disabled", "Pressed", "Latched"};
-  TXoCheckBox* pressed[2] = {};
+  GlyphCheckBox* pressed[2] = {};
   for (int checked = 0; checked < 2; ++checked) {
     for (int s = 0; s < 4; ++s) {
-      TXoCheckBox* box = checkBox(states[s], 10 + 130 * s, 26 + 24 * checked);
+      GlyphCheckBox* box = checkBox(states[s], 10 + 130 * s, 26 + 24 * checked);
       box->SetChecked(checked == 1);
       if (s == 1) box->setEnabled(false);
       if (s == 2) pressed[checked] = box;
@@ -48,11 +48,11 @@ TEST(ControlsDemo, RendersEveryStateToPng) {
   }
 
   heading("Panels (outer / inner bevel):", 10, 84);
-  const TXoPanelBevel bevels[] = {bvNone, bvLowered, bvRaised};
+  const PanelBevel bevels[] = {PanelBevel::kNone, PanelBevel::kLowered, PanelBevel::kRaised};
   const char* names[] = {"none", "lowered", "raised"};
   for (int o = 0; o < 3; ++o) {
     for (int i = 0; i < 3; ++i) {
-      auto* panel = new TXoPanel(&window);
+      auto* panel = new GlyphPanel(&window);
       panel->setGeometry(10 + 180 * i, 104 + 50 * o, 170, 42);
       panel->SetCaption(QString("%1 / %2").arg(names[o], names[i]));
       panel->SetBevelOuter(bevels[o]);
@@ -61,11 +61,11 @@ TEST(ControlsDemo, RendersEveryStateToPng) {
   }
 
   heading("A main-window panel with check boxes drawn over it:", 10, 256);
-  auto* panel = new TXoPanel(&window);
+  auto* panel = new GlyphPanel(&window);
   panel->setGeometry(10, 276, 393, 46);
   panel->SetCaption("    ");
-  panel->SetBevelOuter(bvRaised);
-  panel->SetBevelInner(bvLowered);
+  panel->SetBevelOuter(PanelBevel::kRaised);
+  panel->SetBevelInner(PanelBevel::kLowered);
   checkBox("Key Images", 19, 280)->SetChecked(true);
   checkBox("Show Tree", 19, 300);
   checkBox("Convert to List", 147, 280);
@@ -76,16 +76,16 @@ TEST(ControlsDemo, RendersEveryStateToPng) {
 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  for (TXoCheckBox* box : window.findChildren<TXoCheckBox*>()) {
+  for (GlyphCheckBox* box : window.findChildren<GlyphCheckBox*>()) {
     if (box->GroupIndex() != 0) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
   }
-  for (TXoCheckBox* box : pressed) QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
+  for (GlyphCheckBox* box : pressed) QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
   QApplication::processEvents();
 
-  const QString path = QStringLiteral(LEXGEN_BINARY_DIR "/xo_controls_demo.png");
+  const QString path = QStringLiteral(LEXGEN_BINARY_DIR "/glyph_controls_demo.png");
   ASSERT_TRUE(window.grab().save(path));
   EXPECT_EQ(QImage(path).size(), window.size());
-  for (TXoCheckBox* box : pressed) QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
+  for (GlyphCheckBox* box : pressed) QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 }  // namespace

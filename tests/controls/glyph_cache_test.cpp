@@ -5,8 +5,8 @@
 
 #include <QGuiApplication>
 
-#include "controls/button_glyph.h"
 #include "controls/glyph_list.h"
+#include "controls/glyph_painter.h"
 
 namespace lexgen {
 namespace {
@@ -18,7 +18,7 @@ QImage Solid(int width, int height, QColor colour) {
 }
 
 TEST(GlyphListTest, FreedSlotsAreReusedAndCounted) {
-  TGlyphList list(16, 16);
+  GlyphList list(16, 16);
   const int a = list.AddImage(Solid(16, 16, Qt::red), Qt::green);
   const int b = list.AddImage(Solid(16, 16, Qt::blue), Qt::green);
   EXPECT_EQ(a, 0);
@@ -37,7 +37,7 @@ TEST(GlyphListTest, FreedSlotsAreReusedAndCounted) {
 TEST(GlyphListTest, MaskColourBecomesTransparent) {
   QImage image = Solid(2, 1, QColor(128, 128, 0));
   image.setPixel(1, 0, qRgb(255, 0, 0));
-  TGlyphList list(2, 1);
+  GlyphList list(2, 1);
   const QImage stored = list.Image(list.AddImage(image, QColor(128, 128, 0)));
   EXPECT_EQ(qAlpha(stored.pixel(0, 0)), 0);
   EXPECT_EQ(stored.pixel(1, 0), qRgb(255, 0, 0));
@@ -45,18 +45,18 @@ TEST(GlyphListTest, MaskColourBecomesTransparent) {
 
 TEST(GlyphCacheTest, PaintersOfOneSizeShareAListAndTheLastOneEndsTheCache) {
   const QPalette palette = QGuiApplication::palette();
-  TButtonGlyph first;
-  TButtonGlyph second;
-  TButtonGlyph other;
-  first.SetGlyph(Solid(32, 16, Qt::white));
-  second.SetGlyph(Solid(64, 16, Qt::white));
-  other.SetGlyph(Solid(24, 24, Qt::white));
+  GlyphPainter first;
+  GlyphPainter second;
+  GlyphPainter other;
+  first.SetStrip(Solid(32, 16, Qt::white));
+  second.SetStrip(Solid(64, 16, Qt::white));
+  other.SetStrip(Solid(24, 24, Qt::white));
 
-  first.MakeStateImage(gsUp, 0, palette);
-  std::weak_ptr<TGlyphCache> cache = TGlyphCache::Acquire();
-  second.MakeStateImage(gsUp, 0, palette);
-  second.MakeStateImage(gsDisabled, 0, palette);
-  other.MakeStateImage(gsUp, 0, palette);
+  first.MakeStateImage(GlyphState::kUp, 0, palette);
+  std::weak_ptr<GlyphCache> cache = GlyphCache::Acquire();
+  second.MakeStateImage(GlyphState::kUp, 0, palette);
+  second.MakeStateImage(GlyphState::kDisabled, 0, palette);
+  other.MakeStateImage(GlyphState::kUp, 0, palette);
 
   ASSERT_NE(first.List(), nullptr);
   EXPECT_EQ(first.List(), second.List());
@@ -65,7 +65,7 @@ TEST(GlyphCacheTest, PaintersOfOneSizeShareAListAndTheLastOneEndsTheCache) {
   EXPECT_EQ(cache.lock()->ListCount(), 2);
 
   // A made image is cached: asking again adds nothing.
-  first.MakeStateImage(gsUp, 0, palette);
+  first.MakeStateImage(GlyphState::kUp, 0, palette);
   EXPECT_EQ(first.List()->Count(), 3);
 
   first.ReleaseImages();
@@ -78,11 +78,11 @@ TEST(GlyphCacheTest, PaintersOfOneSizeShareAListAndTheLastOneEndsTheCache) {
 }
 
 TEST(GlyphCacheTest, ChangingTheStripReleasesTheCachedImages) {
-  TButtonGlyph painter;
-  painter.SetGlyph(Solid(32, 16, Qt::white));
-  painter.MakeStateImage(gsUp, 0, QGuiApplication::palette());
+  GlyphPainter painter;
+  painter.SetStrip(Solid(32, 16, Qt::white));
+  painter.MakeStateImage(GlyphState::kUp, 0, QGuiApplication::palette());
   ASSERT_NE(painter.List(), nullptr);
-  painter.SetGlyph(Solid(48, 16, Qt::white));
+  painter.SetStrip(Solid(48, 16, Qt::white));
   EXPECT_EQ(painter.List(), nullptr);
 }
 

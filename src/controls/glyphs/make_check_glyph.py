@@ -6,7 +6,7 @@ images 4-7: the same boxes with a red tick (the disabled one with a grey tick).
 The background is olive; the bottom-left pixel carries it, so it is the strip's
 transparent colour. Writes a 4-bit palette PNG using only the standard library.
 
-    python3 make_check_glyph.py CHECKGLYPH.png
+    python3 make_check_glyph.py check_glyph.png
 """
 import struct
 import sys
@@ -89,5 +89,5 @@ def png(rows):
 
 
 if __name__ == "__main__":
-    with open(sys.argv[1] if len(sys.argv) > 1 else "CHECKGLYPH.png", "wb") as out:
+    with open(sys.argv[1] if len(sys.argv) > 1 else "check_glyph.png", "wb") as out:
         out.write(png(strip()))

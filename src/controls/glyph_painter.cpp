@@ -1,4 +1,4 @@
-#include "controls/button_glyph.h"
+#include "controls/glyph_painter.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -20,13 +20,13 @@ QRgb Opaque(QRgb pixel) {
 }  // namespace
 
 GlyphPlacement PlaceGlyphAndCaption(const QRect& client, QPoint offset, QSize glyphSize,
-                                    QSize captionSize, TXoButtonLayout layout, int margin,
+                                    QSize captionSize, GlyphLayout layout, int margin,
                                     int spacing) {
   const int width = client.width();
   const int height = client.height();
   QPoint glyph;
   QPoint text;
-  const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
+  const bool horizontal = layout == GlyphLayout::kGlyphLeft || layout == GlyphLayout::kGlyphRight;
   if (horizontal) {
     glyph.setY((height - glyphSize.height() + 1) / 2);
     text.setY((height - captionSize.height() + 1) / 2);
@@ -40,23 +40,23 @@ GlyphPlacement PlaceGlyphAndCaption(const QRect& client, QPoint offset, QSize gl
                         : (height - (glyphSize.height() + spacing + captionSize.height()) + 1) / 2;
   }
   switch (layout) {
-    case blGlyphLeft:
+    case GlyphLayout::kGlyphLeft:
       glyph.setX(margin);
       text.setX(glyph.x() + glyphSize.width() + spacing);
       break;
-    case blGlyphRight:
+    case GlyphLayout::kGlyphRight:
       glyph.setX(width - margin - glyphSize.width());
       text.setX(glyph.x() - spacing - captionSize.width());
       break;
-    case blGlyphTop:
+    case GlyphLayout::kGlyphTop:
       glyph.setY(margin);
       text.setY(glyph.y() + glyphSize.height() + spacing);
       break;
-    case blGlyphBottom:
+    case GlyphLayout::kGlyphBottom:
       glyph.setY(height - margin - glyphSize.height());
       text.setY(glyph.y() - spacing - captionSize.height());
       break;
-    case blCentered:
+    case GlyphLayout::kCentered:
       glyph.setY((height - glyphSize.height() + 1) / 2);
       text.setY((height - captionSize.height() + 1) / 2);
       break;
@@ -70,61 +70,61 @@ QSize CaptionSize(const QFont& font, const QString& caption) {
   return QFontMetrics(font).size(Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
 }
 
-int GlyphImageIndex(TXoGlyphState state, int group, TXoNumGlyphs numGlyphs) {
-  const int s = static_cast<int>(state) < numGlyphs ? static_cast<int>(state) : gsUp;
+int GlyphImageIndex(GlyphState state, int group, int imageCount) {
+  const int s = static_cast<int>(state) < imageCount ? static_cast<int>(state) : 0;
   return s + 4 * group;
 }
 
-TButtonGlyph::TButtonGlyph() : transparentColor_(128, 128, 0) {
-  for (auto& row : indexes_) {
+GlyphPainter::GlyphPainter() : transparentColor_(128, 128, 0) {
+  for (auto& row : slots_) {
     for (int& index : row) index = -1;
   }
 }
 
-TButtonGlyph::~TButtonGlyph() {
+GlyphPainter::~GlyphPainter() {
   ReleaseImages();
 }
 
-void TButtonGlyph::SetGlyph(const QImage& strip) {
+void GlyphPainter::SetStrip(const QImage& strip) {
   ReleaseImages();
   strip_ = strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_ARGB32);
   if (!strip_.isNull() && strip_.height() > 0) {
     transparentColor_ = QColor(strip_.pixel(0, strip_.height() - 1));
     if (strip_.width() % strip_.height() == 0) {
       int count = strip_.width() / strip_.height();
-      if (count > kMaxNumGlyphs) count = 1;
-      SetNumGlyphs(count);
+      if (count > kMaxStripImages) count = 1;
+      SetImageCount(count);
     }
   }
-  if (OnChange) OnChange();
+  if (onChange) onChange();
 }
 
-void TButtonGlyph::SetNumGlyphs(TXoNumGlyphs value) {
-  if (value == numGlyphs_ || value <= 0) return;
+void GlyphPainter::SetImageCount(int value) {
+  if (value == imageCount_ || value <= 0) return;
   ReleaseImages();
-  numGlyphs_ = value;
-  if (OnChange) OnChange();
+  imageCount_ = value;
+  if (onChange) onChange();
 }
 
-QSize TButtonGlyph::ImageSize() const {
+QSize GlyphPainter::ImageSize() const {
   if (strip_.isNull()) return {0, 0};
-  return {strip_.width() / numGlyphs_, strip_.height()};
+  return {strip_.width() / imageCount_, strip_.height()};
 }
 
-int TButtonGlyph::MakeStateImage(TXoGlyphState state, int group, const QPalette& palette) {
+int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& palette) {
   if (group < 0 || group > 3) return -1;
-  int& slot = indexes_[state][group];
+  int& slot = slots_[static_cast<int>(state)][group];
   if (slot != -1) return slot;
   const QSize size = ImageSize();
   if (size.width() <= 0 || size.height() <= 0) return -1;
-  if (!cache_) cache_ = TGlyphCache::Acquire();
+  if (!cache_) cache_ = GlyphCache::Acquire();
   if (list_ == nullptr) list_ = cache_->ListForSize(size.width(), size.height());
 
   const QRgb face = palette.color(QPalette::Button).rgb();
   const QRgb highlight = palette.color(QPalette::Light).rgb();
   const QRgb shadow = palette.color(QPalette::Dark).rgb();
   const QRgb transparent = Opaque(transparentColor_.rgb());
-  const int sourceX = GlyphImageIndex(state, group, numGlyphs_) * size.width();
+  const int sourceX = GlyphImageIndex(state, group, imageCount_) * size.width();
 
   // The image cut out of the strip onto button face; an index past the strip's end stays face.
   QImage image(size, QImage::Format_ARGB32);
@@ -134,9 +134,9 @@ int TButtonGlyph::MakeStateImage(TXoGlyphState state, int group, const QPalette&
     cut.drawImage(QPoint(0, 0), strip_, QRect(QPoint(sourceX, 0), size));
   }
 
-  if (state != gsDisabled) {
+  if (state != GlyphState::kDisabled) {
     slot = list_->AddImage(image, transparentColor_);
-  } else if (numGlyphs_ > 1) {
+  } else if (imageCount_ > 1) {
     // The strip's own disabled image, in this palette's colours.
     for (int y = 0; y < size.height(); ++y) {
       for (int x = 0; x < size.width(); ++x) {
@@ -176,14 +176,14 @@ int TButtonGlyph::MakeStateImage(TXoGlyphState state, int group, const QPalette&
   return slot;
 }
 
-QImage TButtonGlyph::StateImage(TXoGlyphState state, int group, const QPalette& palette) {
+QImage GlyphPainter::StateImage(GlyphState state, int group, const QPalette& palette) {
   const int slot = MakeStateImage(state, group, palette);
   return slot < 0 ? QImage() : list_->Image(slot);
 }
 
-void TButtonGlyph::ReleaseImages() {
+void GlyphPainter::ReleaseImages() {
   if (list_ != nullptr) {
-    for (auto& row : indexes_) {
+    for (auto& row : slots_) {
       for (int& index : row) {
         if (index != -1) list_->FreeSlot(index);
         index = -1;
@@ -195,42 +195,42 @@ void TButtonGlyph::ReleaseImages() {
   cache_.reset();
 }
 
-GlyphPlacement TButtonGlyph::Place(const QFont& font, const QRect& client, QPoint offset,
-                                   const QString& caption, TXoButtonLayout layout, int margin,
+GlyphPlacement GlyphPainter::Place(const QFont& font, const QRect& client, QPoint offset,
+                                   const QString& caption, GlyphLayout layout, int margin,
                                    int spacing) const {
   return PlaceGlyphAndCaption(client, offset, ImageSize(), CaptionSize(font, caption), layout,
                               margin, spacing);
 }
 
-GlyphPlacement TButtonGlyph::PaintButton(QPainter& painter, const QRect& client, QPoint offset,
-                                         const QString& caption, TXoButtonLayout layout, int margin,
-                                         int spacing, TXoGlyphState state, bool transparent,
-                                         int group, bool drawCaption, const QPalette& palette) {
+GlyphPlacement GlyphPainter::PaintButton(QPainter& painter, const QRect& client, QPoint offset,
+                                         const QString& caption, GlyphLayout layout, int margin,
+                                         int spacing, GlyphState state, bool transparent, int group,
+                                         bool drawCaption, const QPalette& palette) {
   const GlyphPlacement placed =
       Place(painter.font(), client, offset, caption, layout, margin, spacing);
-  PaintGlyph(painter, placed.GlyphPos, state, transparent, group, palette);
-  if (drawCaption) PaintCaption(painter, caption, placed.TextBounds, state, palette);
+  PaintGlyph(painter, placed.glyphPos, state, transparent, group, palette);
+  if (drawCaption) PaintCaption(painter, caption, placed.textBounds, state, palette);
   return placed;
 }
 
-void TButtonGlyph::PaintGlyph(QPainter& painter, QPoint pos, TXoGlyphState state, bool transparent,
+void GlyphPainter::PaintGlyph(QPainter& painter, QPoint pos, GlyphState state, bool transparent,
                               int group, const QPalette& palette) {
   const QSize size = ImageSize();
   if (size.width() <= 0 || size.height() <= 0) return;
   const QImage image = StateImage(state, group, palette);
   if (image.isNull()) return;
-  if (!transparent && state != gsExclusive) {
+  if (!transparent && state != GlyphState::kLatched) {
     painter.fillRect(QRect(pos, size), palette.color(QPalette::Button));
   }
   painter.drawImage(pos, image);
 }
 
-void TButtonGlyph::PaintCaption(QPainter& painter, const QString& caption, const QRect& bounds,
-                                TXoGlyphState state, const QPalette& palette) {
+void GlyphPainter::PaintCaption(QPainter& painter, const QString& caption, const QRect& bounds,
+                                GlyphState state, const QPalette& palette) {
   if (caption.isEmpty()) return;
   painter.save();
   painter.setBrush(Qt::NoBrush);
-  if (state == gsDisabled) {
+  if (state == GlyphState::kDisabled) {
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip;
     painter.setPen(palette.color(QPalette::Light));
     painter.drawText(bounds.translated(1, 1), flags, caption);

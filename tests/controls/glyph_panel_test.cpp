@@ -1,5 +1,5 @@
 // The bevelled panel: the edge for every pair of bevels, and nothing filled inside.
-#include "controls/xo_panel.h"
+#include "controls/glyph_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,22 @@ using testing::kWindowColour;
 
 struct BevelCase {
   const char* name;
-  TXoPanelBevel outer;
-  TXoPanelBevel inner;
+  PanelBevel outer;
+  PanelBevel inner;
   // Top-left and bottom-right colours of the outermost ring and of the ring inside it.
   QColor outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
 };
+
+void PrintTo(const BevelCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PanelBevelTest : public testing::ControlFixture,
                        public ::testing::WithParamInterface<BevelCase> {};
 
 TEST_P(PanelBevelTest, DrawsTheEdgeAndNoFill) {
   const BevelCase& c = GetParam();
-  TXoPanel panel(&window);
+  GlyphPanel panel(&window);
   panel.setGeometry(20, 20, 120, 60);
   panel.SetCaption("");
   panel.SetBevelOuter(c.outer);
@@ -44,27 +48,28 @@ const QColor kWin = kWindowColour;
 
 INSTANTIATE_TEST_SUITE_P(
     Bevels, PanelBevelTest,
-    ::testing::Values(BevelCase{"None", bvNone, bvNone, kWin, kWin, kWin, kWin},
-                      // An inner edge alone takes the outermost pixels.
-                      BevelCase{"SunkenInner", bvNone, bvLowered, kSh, kHi, kWin, kWin},
-                      BevelCase{"RaisedInner", bvNone, bvRaised, kHi, kSh, kWin, kWin},
-                      BevelCase{"SunkenOuter", bvLowered, bvNone, kSh, kHi, kWin, kWin},
-                      BevelCase{"Sunken", bvLowered, bvLowered, kSh, kHi, kSh, kHi},
-                      BevelCase{"Etched", bvLowered, bvRaised, kSh, kHi, kHi, kSh},
-                      BevelCase{"RaisedOuter", bvRaised, bvNone, kHi, kSh, kWin, kWin},
-                      // The main window's panel.
-                      BevelCase{"Bump", bvRaised, bvLowered, kHi, kSh, kSh, kHi},
-                      BevelCase{"Raised", bvRaised, bvRaised, kHi, kSh, kHi, kSh}),
+    ::testing::Values(
+        BevelCase{"None", PanelBevel::kNone, PanelBevel::kNone, kWin, kWin, kWin, kWin},
+        // An inner edge alone takes the outermost pixels.
+        BevelCase{"SunkenInner", PanelBevel::kNone, PanelBevel::kLowered, kSh, kHi, kWin, kWin},
+        BevelCase{"RaisedInner", PanelBevel::kNone, PanelBevel::kRaised, kHi, kSh, kWin, kWin},
+        BevelCase{"SunkenOuter", PanelBevel::kLowered, PanelBevel::kNone, kSh, kHi, kWin, kWin},
+        BevelCase{"Sunken", PanelBevel::kLowered, PanelBevel::kLowered, kSh, kHi, kSh, kHi},
+        BevelCase{"Etched", PanelBevel::kLowered, PanelBevel::kRaised, kSh, kHi, kHi, kSh},
+        BevelCase{"RaisedOuter", PanelBevel::kRaised, PanelBevel::kNone, kHi, kSh, kWin, kWin},
+        // The main window's panel.
+        BevelCase{"Bump", PanelBevel::kRaised, PanelBevel::kLowered, kHi, kSh, kSh, kHi},
+        BevelCase{"Raised", PanelBevel::kRaised, PanelBevel::kRaised, kHi, kSh, kHi, kSh}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PanelTest, StartsRaised) {
-  TXoPanel panel;
+  GlyphPanel panel;
   EXPECT_EQ(panel.size(), QSize(200, 80));
   EXPECT_EQ(panel.Caption(), "Panel");
   EXPECT_EQ(panel.Margin(), 2);
-  EXPECT_EQ(panel.ControlKind(), 3);
-  EXPECT_EQ(panel.BevelOuter(), bvRaised);
-  EXPECT_EQ(panel.BevelInner(), bvNone);
+  EXPECT_EQ(panel.Kind(), ControlKind::kPanel);
+  EXPECT_EQ(panel.BevelOuter(), PanelBevel::kRaised);
+  EXPECT_EQ(panel.BevelInner(), PanelBevel::kNone);
   EXPECT_FALSE(panel.FlatLook());
 }
 

@@ -1,27 +1,27 @@
-#include "controls/xo_panel.h"
+#include "controls/glyph_panel.h"
 
 namespace lexgen {
 
-TXoPanel::TXoPanel(QWidget* parent) : TXoCustomControl(parent, 3) {
+GlyphPanel::GlyphPanel(QWidget* parent) : GlyphControl(parent, ControlKind::kPanel) {
   resize(200, 80);
   SetMargin(2);
   SetCaption("Panel");
-  bevelOuter_ = bvRaised;
+  bevelOuter_ = PanelBevel::kRaised;
 }
 
-void TXoPanel::SetBevelInner(TXoPanelBevel bevel) {
+void GlyphPanel::SetBevelInner(PanelBevel bevel) {
   if (bevel == bevelInner_) return;
   bevelInner_ = bevel;
   update();
 }
 
-void TXoPanel::SetBevelOuter(TXoPanelBevel bevel) {
+void GlyphPanel::SetBevelOuter(PanelBevel bevel) {
   if (bevel == bevelOuter_) return;
   bevelOuter_ = bevel;
   update();
 }
 
 // Panels do not follow the mouse while a button is held.
-void TXoPanel::mouseMoveEvent(QMouseEvent*) {}
+void GlyphPanel::mouseMoveEvent(QMouseEvent*) {}
 
 }  // namespace lexgen

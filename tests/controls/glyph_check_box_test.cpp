@@ -1,5 +1,5 @@
-// The check box under real mouse and keyboard events: state, pixels on screen, OnClick.
-#include "controls/xo_check_box.h"
+// The check box under real mouse and keyboard events: state, pixels on screen, onClick.
+#include "controls/glyph_check_box.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +26,24 @@ class CheckBoxTest : public ControlFixture {
   CheckBoxTest() : box(&window) {
     box.setGeometry(10, 10, 117, 20);
     box.SetCaption("Key Images");
-    box.SetGlyph(CheckGlyphStrip());
+    box.SetStrip(CheckGlyphStrip());
   }
 
   QColor GlyphPixel(QPoint at) { return PixelOf(box, kGlyphAt + at); }
 
-  TXoCheckBox box;
+  GlyphCheckBox box;
 };
 
 TEST_F(CheckBoxTest, StartsAsACheckBox) {
-  TXoCheckBox fresh;
+  GlyphCheckBox fresh;
   EXPECT_EQ(fresh.size(), QSize(80, 20));
   EXPECT_EQ(fresh.Margin(), 2);
   EXPECT_EQ(fresh.Caption(), "CheckBox");
-  EXPECT_EQ(fresh.ControlKind(), 1);
+  EXPECT_EQ(fresh.Kind(), ControlKind::kCheckBox);
   EXPECT_FALSE(fresh.FlatLook());
   EXPECT_FALSE(fresh.AllUpAllowed());
   EXPECT_FALSE(fresh.Checked());
-  EXPECT_EQ(fresh.Layout(), blGlyphLeft);
+  EXPECT_EQ(fresh.Layout(), GlyphLayout::kGlyphLeft);
   EXPECT_EQ(fresh.GroupIndex(), 0);
   EXPECT_TRUE(fresh.ParentFont());
   EXPECT_EQ(fresh.CaptionSpacing(), 4);
@@ -51,8 +51,8 @@ TEST_F(CheckBoxTest, StartsAsACheckBox) {
   EXPECT_FALSE(fresh.autoFillBackground());
   EXPECT_TRUE(box.testAttribute(Qt::WA_NoSystemBackground));
   EXPECT_FALSE(box.testAttribute(Qt::WA_OpaquePaintEvent));
-  EXPECT_EQ(box.NumGlyphs(), 8);
-  EXPECT_EQ(box.LastGlyphGroup(), 1);
+  EXPECT_EQ(box.ImageCount(), 8);
+  EXPECT_EQ(box.LastImageGroup(), 1);
 }
 
 TEST_F(CheckBoxTest, ClickInsideTogglesRepaintsThenFiresOnClick) {
@@ -60,7 +60,7 @@ TEST_F(CheckBoxTest, ClickInsideTogglesRepaintsThenFiresOnClick) {
   EXPECT_EQ(box.internalWinId(), 0u);  // no native window: painted on the window's surface
   PaintCounter paints(&box);
   std::vector<bool> checkedAtClick;
-  box.OnClick = [&](TXoCustomControl* sender) {
+  box.onClick = [&](GlyphControl* sender) {
     EXPECT_EQ(sender, &box);
     checkedAtClick.push_back(box.Checked());
   };
@@ -68,14 +68,14 @@ TEST_F(CheckBoxTest, ClickInsideTogglesRepaintsThenFiresOnClick) {
 
   QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(box.Tracking());
-  EXPECT_EQ(box.ButtonState(), gsDown);
+  EXPECT_EQ(box.State(), GlyphState::kDown);
   EXPECT_EQ(GlyphPixel(kInsideBox), QColor(192, 192, 192));  // image 2: pressed
   const int paintsBeforeRelease = paints.count;
   QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(5, 5));
 
   EXPECT_EQ(checkedAtClick, std::vector<bool>{true});
   EXPECT_FALSE(box.Tracking());
-  EXPECT_EQ(box.ButtonState(), gsUp);
+  EXPECT_EQ(box.State(), GlyphState::kUp);
   QApplication::processEvents();
   EXPECT_GT(paints.count, paintsBeforeRelease);
   EXPECT_EQ(GlyphPixel(kTick), QColor(255, 0, 0));  // image 4: red tick
@@ -88,7 +88,7 @@ TEST_F(CheckBoxTest, ClickInsideTogglesRepaintsThenFiresOnClick) {
 TEST_F(CheckBoxTest, ReleaseOutsideOrAnotherButtonChangesNothing) {
   Show();
   int clicks = 0;
-  box.OnClick = [&](TXoCustomControl*) { ++clicks; };
+  box.onClick = [&](GlyphControl*) { ++clicks; };
   struct Row {
     const char* name;
     Qt::MouseButton button;
@@ -105,7 +105,7 @@ TEST_F(CheckBoxTest, ReleaseOutsideOrAnotherButtonChangesNothing) {
     QTest::mousePress(&box, r.button, {}, QPoint(5, 5));
     QTest::mouseRelease(&box, r.button, {}, r.release);
     EXPECT_FALSE(box.Checked()) << r.name;
-    EXPECT_EQ(box.ButtonState(), gsUp) << r.name;
+    EXPECT_EQ(box.State(), GlyphState::kUp) << r.name;
   }
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(GlyphPixel(kTick), QColor(255, 255, 255));
@@ -118,18 +118,18 @@ TEST_F(CheckBoxTest, ReleaseOutsideOrAnotherButtonChangesNothing) {
 TEST_F(CheckBoxTest, MouseEventsFireButMovesAreIgnored) {
   Show();
   std::vector<std::string> seen;
-  box.OnMouseDown = [&](TXoCustomControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+  box.onMouseDown = [&](GlyphControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
     seen.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
   };
-  box.OnMouseUp = [&](TXoCustomControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+  box.onMouseUp = [&](GlyphControl*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
     seen.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
   };
-  box.OnMouseMove = [&](TXoCustomControl*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {
+  box.onMouseMove = [&](GlyphControl*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {
     seen.push_back("move");
   };
   QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(5, 6));
   QTest::mouseMove(&box, QPoint(300, 6));
-  EXPECT_EQ(box.ButtonState(), gsDown);  // still pressed although the mouse left
+  EXPECT_EQ(box.State(), GlyphState::kDown);  // still pressed although the mouse left
   QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(300, 6));
   EXPECT_EQ(seen, (std::vector<std::string>{"down 1 5,6", "up 1 300,6"}));
 }
@@ -142,13 +142,13 @@ TEST_F(CheckBoxTest, DisabledCheckedBoxShowsImageFiveThenFourWhenEnabled) {
   EXPECT_EQ(GlyphPixel(kInsideBox), testing::kHighlightColour);
   EXPECT_EQ(GlyphPixel(kTick), testing::kShadowColour);
   EXPECT_EQ(GlyphPixel(QPoint(0, 15)), testing::kFaceColour);
-  EXPECT_EQ(box.ButtonState(), gsDisabled);
+  EXPECT_EQ(box.State(), GlyphState::kDisabled);
 
   box.setEnabled(true);
   EXPECT_EQ(GlyphPixel(kInsideBox), QColor(255, 255, 255));
   EXPECT_EQ(GlyphPixel(kTick), QColor(255, 0, 0));
   EXPECT_EQ(GlyphPixel(QPoint(0, 15)), testing::kFaceColour);  // olive painted as button face
-  EXPECT_EQ(box.ButtonState(), gsUp);
+  EXPECT_EQ(box.State(), GlyphState::kUp);
   // Around the glyph the window shows through.
   EXPECT_EQ(PixelOf(box, QPoint(0, 0)), testing::kWindowColour);
 }
@@ -167,15 +167,15 @@ TEST_F(CheckBoxTest, NewColoursRebuildTheImages) {
 TEST_F(CheckBoxTest, SixteenImagesCycleFourGroups) {
   QImage strip(256, 16, QImage::Format_RGB32);
   strip.fill(Qt::white);
-  box.SetGlyph(strip);
-  ASSERT_EQ(box.NumGlyphs(), 16);
-  EXPECT_EQ(box.LastGlyphGroup(), 3);
+  box.SetStrip(strip);
+  ASSERT_EQ(box.ImageCount(), 16);
+  EXPECT_EQ(box.LastImageGroup(), 3);
   Show();
   std::vector<int> groups;
   std::vector<bool> checked;
   for (int i = 0; i < 5; ++i) {
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 5));
-    groups.push_back(box.GlyphGroup());
+    groups.push_back(box.ImageGroup());
     checked.push_back(box.Checked());
   }
   EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 0, 1}));
@@ -205,13 +205,13 @@ TEST_F(CheckBoxTest, MarginBelowMinusOneIsIgnored) {
   EXPECT_EQ(box.Margin(), -1);
 }
 
-TEST_F(CheckBoxTest, NumGlyphsThroughTheControlIsLimited) {
-  box.SetNumGlyphs(40);
-  EXPECT_EQ(box.NumGlyphs(), 16);
-  box.SetNumGlyphs(0);
-  EXPECT_EQ(box.NumGlyphs(), 16);
-  box.SetNumGlyphs(-3);
-  EXPECT_EQ(box.NumGlyphs(), 1);
+TEST_F(CheckBoxTest, ImageCountThroughTheControlIsLimited) {
+  box.SetImageCount(40);
+  EXPECT_EQ(box.ImageCount(), 16);
+  box.SetImageCount(0);
+  EXPECT_EQ(box.ImageCount(), 16);
+  box.SetImageCount(-3);
+  EXPECT_EQ(box.ImageCount(), 1);
 }
 
 TEST_F(CheckBoxTest, AcceleratorFiresOnClickWithoutToggling) {
@@ -220,7 +220,7 @@ TEST_F(CheckBoxTest, AcceleratorFiresOnClickWithoutToggling) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   int clicks = 0;
-  box.OnClick = [&](TXoCustomControl*) { ++clicks; };
+  box.onClick = [&](GlyphControl*) { ++clicks; };
   QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(box.Checked());
@@ -247,9 +247,9 @@ class CheckBoxGroupTest : public ControlFixture {
  protected:
   CheckBoxGroupTest() : a(&window), b(&window), c(&window), loner(&window) {
     int y = 10;
-    for (TXoCheckBox* box : {&a, &b, &c, &loner}) {
+    for (GlyphCheckBox* box : {&a, &b, &c, &loner}) {
       box->setGeometry(10, y, 100, 20);
-      box->SetGlyph(CheckGlyphStrip());
+      box->SetStrip(CheckGlyphStrip());
       y += 25;
     }
     a.SetGroupIndex(1);
@@ -259,7 +259,7 @@ class CheckBoxGroupTest : public ControlFixture {
 
   std::vector<bool> Checked() { return {a.Checked(), b.Checked(), c.Checked(), loner.Checked()}; }
 
-  TXoCheckBox a, b, c, loner;
+  GlyphCheckBox a, b, c, loner;
 };
 
 TEST_F(CheckBoxGroupTest, BoxesSharingAGroupIndexActAsRadioButtons) {
@@ -268,7 +268,7 @@ TEST_F(CheckBoxGroupTest, BoxesSharingAGroupIndexActAsRadioButtons) {
   QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Checked(), (std::vector<bool>{true, false, false, true}));
   EXPECT_TRUE(a.Latched());
-  EXPECT_EQ(a.ButtonState(), gsExclusive);
+  EXPECT_EQ(a.State(), GlyphState::kLatched);
 
   // Unlatching repaints `a` at once, only where its glyph is: the caption stays on screen.
   PaintRegions aPaints(&a);
@@ -278,7 +278,7 @@ TEST_F(CheckBoxGroupTest, BoxesSharingAGroupIndexActAsRadioButtons) {
   EXPECT_EQ(Checked(), (std::vector<bool>{false, true, false, true}));
   EXPECT_FALSE(a.Latched());
   EXPECT_TRUE(b.Latched());
-  EXPECT_EQ(a.ButtonState(), gsUp);
+  EXPECT_EQ(a.State(), GlyphState::kUp);
 
   QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Checked(), (std::vector<bool>{false, false, true, true}));
@@ -303,7 +303,7 @@ TEST_F(CheckBoxGroupTest, AllUpAllowedIsSharedAndLetsTheLatchedBoxGoUp) {
   QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(a.Checked());
   EXPECT_FALSE(a.Latched());
-  EXPECT_EQ(a.ButtonState(), gsUp);
+  EXPECT_EQ(a.State(), GlyphState::kUp);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "controls/xo_custom_control.h"
+#include "controls/glyph_control.h"
 
 #include <qdrawutil.h>
 
@@ -15,25 +15,24 @@
 
 namespace lexgen {
 
-TXoCustomControl::TXoCustomControl(QWidget* parent) : TXoCustomControl(parent, 0) {
+GlyphControl::GlyphControl(QWidget* parent) : GlyphControl(parent, ControlKind::kButton) {
   resize(25, 25);
   flatLook_ = true;
 }
 
-TXoCustomControl::TXoCustomControl(QWidget* parent, int controlKind)
-    : QWidget(parent), controlKind_(controlKind) {
+GlyphControl::GlyphControl(QWidget* parent, ControlKind kind) : QWidget(parent), kind_(kind) {
   // Drawn over the parent: no background of its own and no keyboard focus.
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
-  glyph_.OnChange = [this] { update(); };
+  painter_.onChange = [this] { update(); };
 }
 
-TXoCustomControl::~TXoCustomControl() {
-  glyph_.OnChange = nullptr;
+GlyphControl::~GlyphControl() {
+  painter_.onChange = nullptr;
 }
 
-void TXoCustomControl::SetCaption(const QString& caption) {
+void GlyphControl::SetCaption(const QString& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   if (shortcutId_ != 0) releaseShortcut(shortcutId_);
@@ -43,90 +42,90 @@ void TXoCustomControl::SetCaption(const QString& caption) {
   update();
 }
 
-void TXoCustomControl::SetGlyph(const QImage& strip) {
-  glyph_.SetGlyph(strip);
+void GlyphControl::SetStrip(const QImage& strip) {
+  painter_.SetStrip(strip);
 }
 
-void TXoCustomControl::SetLayout(TXoButtonLayout layout) {
+void GlyphControl::SetLayout(GlyphLayout layout) {
   if (layout == layout_) return;
   layout_ = layout;
   update();
 }
 
-void TXoCustomControl::SetMargin(int margin) {
+void GlyphControl::SetMargin(int margin) {
   if (margin == margin_ || margin < -1) return;
   margin_ = margin;
   update();
 }
 
-void TXoCustomControl::SetNumGlyphs(int count) {
+void GlyphControl::SetImageCount(int count) {
   if (count < 0) count = 1;
-  if (count > kMaxNumGlyphs) count = kMaxNumGlyphs;
-  if (count == NumGlyphs()) return;
-  glyph_.SetNumGlyphs(count);
+  if (count > kMaxStripImages) count = kMaxStripImages;
+  if (count == ImageCount()) return;
+  painter_.SetImageCount(count);
   update();
 }
 
-void TXoCustomControl::SetGroupIndex(int group) {
+void GlyphControl::SetGroupIndex(int group) {
   if (group == groupIndex_) return;
   groupIndex_ = group;
-  UpdateGroup();
+  NotifyGroup();
 }
 
-void TXoCustomControl::SetParentFont(bool parentFont) {
+void GlyphControl::SetParentFont(bool parentFont) {
   if (parentFont == ParentFont()) return;
   // A font with nothing set makes the widget follow its parent again.
   setFont(parentFont ? QFont() : font());
   if (!parentFont) setAttribute(Qt::WA_SetFont, true);
 }
 
-void TXoCustomControl::SetAllUpAllowed(bool allowed) {
+void GlyphControl::SetAllUpAllowed(bool allowed) {
   if (allowed == allUpAllowed_) return;
   allUpAllowed_ = allowed;
-  UpdateGroup();
+  NotifyGroup();
 }
 
-void TXoCustomControl::SetFlatLook(bool flat) {
+void GlyphControl::SetFlatLook(bool flat) {
   if (flat == flatLook_) return;
   flatLook_ = flat;
   update();
 }
 
-void TXoCustomControl::Click() {
-  if (OnClick) OnClick(this);
+void GlyphControl::Click() {
+  if (onClick) onClick(this);
 }
 
-void TXoCustomControl::Loaded() {
-  glyph_.MakeStateImage(isEnabled() ? gsUp : gsDisabled, 0, palette());
+void GlyphControl::PrepareImage() {
+  painter_.MakeStateImage(isEnabled() ? GlyphState::kUp : GlyphState::kDisabled, 0, palette());
 }
 
-QRect TXoCustomControl::ContentRect(QPoint* offset) const {
+QRect GlyphControl::ContentRect(QPoint* offset) const {
   QRect area = rect();
   *offset = QPoint(0, 0);
-  if (controlKind_ == 0) {
+  if (kind_ == ControlKind::kButton) {
     if (flatLook_) area.adjust(1, 1, -1, -1);
-    if (buttonState_ == gsDown || buttonState_ == gsExclusive) *offset = QPoint(1, 1);
-  } else if (controlKind_ == 3) {
+    if (state_ == GlyphState::kDown || state_ == GlyphState::kLatched) *offset = QPoint(1, 1);
+  } else if (kind_ == ControlKind::kPanel) {
     area.adjust(2, 2, -2, -2);
   }
   return area;
 }
 
-void TXoCustomControl::paintEvent(QPaintEvent*) {
+void GlyphControl::paintEvent(QPaintEvent*) {
   if (!isEnabled()) {
-    buttonState_ = gsDisabled;
+    state_ = GlyphState::kDisabled;
     tracking_ = false;
-  } else if (buttonState_ == gsDisabled) {
-    buttonState_ = latched_ && groupIndex_ != 0 ? gsExclusive : gsUp;
+  } else if (state_ == GlyphState::kDisabled) {
+    state_ = latched_ && groupIndex_ != 0 ? GlyphState::kLatched : GlyphState::kUp;
   }
 
   QPainter painter(this);
   const QPalette& colours = palette();
   QPoint offset;
   const QRect area = ContentRect(&offset);
-  const bool pushed = buttonState_ == gsDown || buttonState_ == gsExclusive;
-  switch (controlKind_) {
-    case 0:
+  const bool pushed = state_ == GlyphState::kDown || state_ == GlyphState::kLatched;
+  switch (kind_) {
+    case ControlKind::kButton:
       if (flatLook_) {
         if (pushed) {
           qDrawShadePanel(&painter, rect(), colours, true, 1, nullptr);
@@ -144,140 +143,140 @@ void TXoCustomControl::paintEvent(QPaintEvent*) {
         checker_->Fill(painter, area, colours);
       }
       break;
-    case 3:
+    case ControlKind::kPanel:
       DrawBevelEdge(painter, rect(), colours, bevelOuter_, bevelInner_);
       break;
-    default:  // check box: the parent shows through behind glyph and caption
+    case ControlKind::kCheckBox:  // the parent shows through behind glyph and caption
       break;
   }
   painter.setFont(font());
-  glyph_.PaintButton(painter, area, offset, caption_, layout_, margin_, kCaptionSpacing,
-                     buttonState_, flatLook_, glyphGroup_, drawCaption_, colours);
+  painter_.PaintButton(painter, area, offset, caption_, layout_, margin_, kCaptionSpacing, state_,
+                       flatLook_, imageGroup_, drawCaption_, colours);
 }
 
-void TXoCustomControl::RepaintNow() {
-  if (controlKind_ != 1 && controlKind_ != 3) {
+void GlyphControl::RepaintNow() {
+  if (kind_ == ControlKind::kButton) {
     repaint();
     return;
   }
   QPoint offset;
   const QRect area = ContentRect(&offset);
   const GlyphPlacement placed =
-      glyph_.Place(font(), area, offset, caption_, layout_, margin_, kCaptionSpacing);
+      painter_.Place(font(), area, offset, caption_, layout_, margin_, kCaptionSpacing);
   drawCaption_ = false;
-  repaint(QRect(placed.GlyphPos, glyph_.ImageSize()));
+  repaint(QRect(placed.glyphPos, painter_.ImageSize()));
   drawCaption_ = true;
 }
 
-void TXoCustomControl::mousePressEvent(QMouseEvent* event) {
+void GlyphControl::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  if (OnMouseDown) OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+  if (onMouseDown) onMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
   if (event->button() == Qt::LeftButton && isEnabled()) {
     if (!latched_) {
-      buttonState_ = gsDown;
+      state_ = GlyphState::kDown;
       update();
     }
     tracking_ = true;
   }
 }
 
-void TXoCustomControl::mouseMoveEvent(QMouseEvent* event) {
+void GlyphControl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  if (OnMouseMove) OnMouseMove(this, event->buttons(), event->modifiers(), at.x(), at.y());
+  if (onMouseMove) onMouseMove(this, event->buttons(), event->modifiers(), at.x(), at.y());
   if (!tracking_) return;
-  TXoGlyphState state = latched_ ? gsExclusive : gsUp;
+  GlyphState state = latched_ ? GlyphState::kLatched : GlyphState::kUp;
   if (at.x() >= 0 && at.x() < width() && at.y() >= 0 && at.y() <= height()) {
-    state = latched_ ? gsExclusive : gsDown;
+    state = latched_ ? GlyphState::kLatched : GlyphState::kDown;
   }
-  if (state != buttonState_) {
-    buttonState_ = state;
+  if (state != state_) {
+    state_ = state;
     update();
   }
 }
 
-void TXoCustomControl::mouseReleaseEvent(QMouseEvent* event) {
+void GlyphControl::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  if (OnMouseUp) OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+  if (onMouseUp) onMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
   if (!tracking_) return;
   tracking_ = false;
   // The bottom edge counts as inside, as it always has for these controls.
   const bool inside = at.x() >= 0 && at.x() < width() && at.y() >= 0 && at.y() <= height();
-  if (inside) glyphGroup_ = glyphGroup_ >= LastGlyphGroup() ? 0 : glyphGroup_ + 1;
+  if (inside) imageGroup_ = imageGroup_ >= LastImageGroup() ? 0 : imageGroup_ + 1;
   if (groupIndex_ == 0) {
-    buttonState_ = gsUp;
+    state_ = GlyphState::kUp;
     mouseInside_ = false;
     if (inside) update();
   } else if (inside) {
     SetLatched(!latched_);
     if (latched_) RepaintNow();
   } else {
-    if (latched_) buttonState_ = gsExclusive;
+    if (latched_) state_ = GlyphState::kLatched;
     RepaintNow();
   }
   if (inside) Click();
   UpdateTracking();
 }
 
-void TXoCustomControl::mouseDoubleClickEvent(QMouseEvent* event) {
+void GlyphControl::mouseDoubleClickEvent(QMouseEvent* event) {
   mousePressEvent(event);
-  if (event->button() == Qt::LeftButton && latched_ && OnDblClick) OnDblClick(this);
+  if (event->button() == Qt::LeftButton && latched_ && onDoubleClick) onDoubleClick(this);
 }
 
-void TXoCustomControl::SetLatched(bool latched) {
+void GlyphControl::SetLatched(bool latched) {
   if (groupIndex_ == 0) latched = false;
   if (latched == latched_) return;
   if (latched_ && !allUpAllowed_) return;
   latched_ = latched;
   if (latched) {
-    if (buttonState_ == gsUp) update();
-    buttonState_ = gsExclusive;
-    UpdateGroup();
+    if (state_ == GlyphState::kUp) update();
+    state_ = GlyphState::kLatched;
+    NotifyGroup();
   } else {
-    buttonState_ = gsUp;
+    state_ = GlyphState::kUp;
     RepaintNow();
   }
 }
 
-void TXoCustomControl::UpdateGroup() {
+void GlyphControl::NotifyGroup() {
   if (groupIndex_ == 0 || parentWidget() == nullptr) return;
   for (QObject* child : parentWidget()->children()) {
-    if (auto* control = dynamic_cast<TXoCustomControl*>(child)) {
-      control->GroupNotification(groupIndex_, this);
+    if (auto* control = dynamic_cast<GlyphControl*>(child)) {
+      control->GroupChanged(groupIndex_, this);
     }
   }
 }
 
-void TXoCustomControl::GroupNotification(int group, TXoCustomControl* sender) {
+void GlyphControl::GroupChanged(int group, GlyphControl* sender) {
   if (group != groupIndex_ || groupIndex_ == 0 || sender == this) return;
   bool changed = false;
-  if (sender->controlKind_ == 1 && sender->glyphGroup_ == 1 && glyphGroup_ != 0) {
-    glyphGroup_ = 0;
+  if (sender->kind_ == ControlKind::kCheckBox && sender->imageGroup_ == 1 && imageGroup_ != 0) {
+    imageGroup_ = 0;
     changed = true;
   }
   if (sender->latched_ && latched_) {
     latched_ = false;
-    buttonState_ = gsUp;
+    state_ = GlyphState::kUp;
     changed = true;
   }
   allUpAllowed_ = sender->allUpAllowed_;
   if (changed) RepaintNow();
 }
 
-void TXoCustomControl::MouseEntered() {
+void GlyphControl::MouseEntered() {
   if (flatLook_ && isEnabled() && !mouseInside_) {
     mouseInside_ = true;
     RepaintNow();
   }
 }
 
-void TXoCustomControl::MouseLeft() {
+void GlyphControl::MouseLeft() {
   if (flatLook_ && isEnabled() && mouseInside_ && !tracking_) {
     mouseInside_ = false;
     update();
   }
 }
 
-void TXoCustomControl::UpdateTracking() {
+void GlyphControl::UpdateTracking() {
   if (!flatLook_ || !isEnabled()) return;
   if (rect().contains(mapFromGlobal(QCursor::pos()))) {
     MouseEntered();
@@ -286,24 +285,25 @@ void TXoCustomControl::UpdateTracking() {
   }
 }
 
-void TXoCustomControl::enterEvent(QEnterEvent*) {
+void GlyphControl::enterEvent(QEnterEvent*) {
   MouseEntered();
 }
 
-void TXoCustomControl::leaveEvent(QEvent*) {
+void GlyphControl::leaveEvent(QEvent*) {
   MouseLeft();
 }
 
-void TXoCustomControl::changeEvent(QEvent* event) {
+void GlyphControl::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::EnabledChange:
-      glyph_.MakeStateImage(isEnabled() ? gsUp : gsDisabled, glyphGroup_, palette());
+      painter_.MakeStateImage(isEnabled() ? GlyphState::kUp : GlyphState::kDisabled, imageGroup_,
+                              palette());
       UpdateTracking();
       update();
       break;
     case QEvent::PaletteChange:
-      glyph_.ReleaseImages();
-      glyph_.MakeStateImage(buttonState_, glyphGroup_, palette());
+      painter_.ReleaseImages();
+      painter_.MakeStateImage(state_, imageGroup_, palette());
       update();
       break;
     case QEvent::FontChange:
@@ -315,13 +315,13 @@ void TXoCustomControl::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-bool TXoCustomControl::event(QEvent* event) {
+bool GlyphControl::event(QEvent* event) {
   if (event->type() == QEvent::Shortcut &&
       static_cast<QShortcutEvent*>(event)->shortcutId() == shortcutId_) {
     if (isEnabled()) Click();
     return true;
   }
-  if (event->type() == QEvent::ToolTip && !showHint_) return true;
+  if (event->type() == QEvent::ToolTip && !showToolTip_) return true;
   return QWidget::event(event);
 }
 

@@ -8,58 +8,58 @@
 #include <functional>
 #include <memory>
 
-#include "controls/button_glyph.h"
-#include "controls/xo_types.h"
+#include "controls/glyph_painter.h"
+#include "controls/glyph_types.h"
 
 namespace lexgen {
 
 class CheckerPattern;
 
-class TXoCustomControl : public QWidget {
+class GlyphControl : public QWidget {
   Q_OBJECT
 
  public:
-  using TNotifyEvent = std::function<void(TXoCustomControl* sender)>;
-  using TMouseEvent = std::function<void(TXoCustomControl* sender, Qt::MouseButton button,
-                                         Qt::KeyboardModifiers shift, int x, int y)>;
-  using TMouseMoveEvent = std::function<void(TXoCustomControl* sender, Qt::MouseButtons buttons,
-                                             Qt::KeyboardModifiers shift, int x, int y)>;
+  using NotifyHandler = std::function<void(GlyphControl* sender)>;
+  using MouseHandler = std::function<void(GlyphControl* sender, Qt::MouseButton button,
+                                          Qt::KeyboardModifiers shift, int x, int y)>;
+  using MouseMoveHandler = std::function<void(GlyphControl* sender, Qt::MouseButtons buttons,
+                                              Qt::KeyboardModifiers shift, int x, int y)>;
 
   /// A plain glyph button, 25 x 25, centred (Margin -1).
-  explicit TXoCustomControl(QWidget* parent = nullptr);
-  ~TXoCustomControl() override;
+  explicit GlyphControl(QWidget* parent = nullptr);
+  ~GlyphControl() override;
 
-  // Published properties. Enabled, Font and Visible are the widget's own.
+  // Properties. Enabled, Font and Visible are the widget's own.
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
-  const QImage& Glyph() const { return glyph_.Glyph(); }
-  void SetGlyph(const QImage& strip);
-  TXoButtonLayout Layout() const { return layout_; }
-  void SetLayout(TXoButtonLayout layout);
+  const QImage& Strip() const { return painter_.Strip(); }
+  void SetStrip(const QImage& strip);
+  GlyphLayout Layout() const { return layout_; }
+  void SetLayout(GlyphLayout layout);
   /// Pixels from the edge to the glyph; -1 centres glyph and caption; smaller values are ignored.
   int Margin() const { return margin_; }
   void SetMargin(int margin);
-  TXoNumGlyphs NumGlyphs() const { return glyph_.NumGlyphs(); }
+  int ImageCount() const { return painter_.ImageCount(); }
   /// Limited to 16; 0 or the current value changes nothing.
-  void SetNumGlyphs(int count);
+  void SetImageCount(int count);
   int GroupIndex() const { return groupIndex_; }
   void SetGroupIndex(int group);
   /// True while the widget takes its font from its parent.
   bool ParentFont() const { return !testAttribute(Qt::WA_SetFont); }
   void SetParentFont(bool parentFont);
-  bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool show) { showHint_ = show; }
-  bool ParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool parent) { parentShowHint_ = parent; }
+  bool ShowToolTip() const { return showToolTip_; }
+  void SetShowToolTip(bool show) { showToolTip_ = show; }
+  bool ParentShowToolTip() const { return parentShowToolTip_; }
+  void SetParentShowToolTip(bool parent) { parentShowToolTip_ = parent; }
 
   // Events; an unset one is skipped.
-  TNotifyEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
+  NotifyHandler onClick;
+  NotifyHandler onDoubleClick;
+  MouseHandler onMouseDown;
+  MouseMoveHandler onMouseMove;
+  MouseHandler onMouseUp;
 
-  // State that is not published.
+  // Run-time state.
   bool Latched() const { return latched_; }
   bool Tracking() const { return tracking_; }
   bool AllUpAllowed() const { return allUpAllowed_; }
@@ -69,25 +69,24 @@ class TXoCustomControl : public QWidget {
   void SetFlatLook(bool flat);
   bool MouseInside() const { return mouseInside_; }
   int CaptionSpacing() const { return kCaptionSpacing; }
-  int GlyphGroup() const { return glyphGroup_; }
-  /// (NumGlyphs - 1) div 4.
-  int LastGlyphGroup() const { return (NumGlyphs() - 1) / 4; }
-  /// 0 plain glyph button, 1 check box, 3 panel.
-  int ControlKind() const { return controlKind_; }
-  TXoGlyphState ButtonState() const { return buttonState_; }
-  TButtonGlyph& Painter() { return glyph_; }
+  int ImageGroup() const { return imageGroup_; }
+  /// (ImageCount - 1) div 4.
+  int LastImageGroup() const { return (ImageCount() - 1) / 4; }
+  ControlKind Kind() const { return kind_; }
+  GlyphState State() const { return state_; }
+  GlyphPainter& Painter() { return painter_; }
 
-  /// Fires OnClick.
+  /// Fires onClick.
   void Click();
-  /// Prepares the image of the current enabled state for group 0, as after loading a form.
-  void Loaded();
+  /// Prepares the image of the current enabled state for group 0, before the first paint.
+  void PrepareImage();
 
  protected:
-  TXoCustomControl(QWidget* parent, int controlKind);
+  GlyphControl(QWidget* parent, ControlKind kind);
 
-  void SetGlyphGroup(int group) { glyphGroup_ = group; }
-  TXoPanelBevel bevelInner_ = bvNone;
-  TXoPanelBevel bevelOuter_ = bvNone;
+  void SetImageGroup(int group) { imageGroup_ = group; }
+  PanelBevel bevelInner_ = PanelBevel::kNone;
+  PanelBevel bevelOuter_ = PanelBevel::kNone;
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -106,30 +105,30 @@ class TXoCustomControl : public QWidget {
   static constexpr int kCaptionSpacing = 4;
 
   void SetLatched(bool latched);
-  void UpdateGroup();
-  void GroupNotification(int group, TXoCustomControl* sender);
+  void NotifyGroup();
+  void GroupChanged(int group, GlyphControl* sender);
   void MouseEntered();
   void MouseLeft();
   void UpdateTracking();
   /// The rectangle glyph and caption are placed in, and their offset, for the current state.
   QRect ContentRect(QPoint* offset) const;
 
-  TButtonGlyph glyph_;
+  GlyphPainter painter_;
   std::shared_ptr<CheckerPattern> checker_;
   QString caption_;
-  TXoButtonLayout layout_ = blGlyphLeft;
+  GlyphLayout layout_ = GlyphLayout::kGlyphLeft;
   int margin_ = -1;
   int groupIndex_ = 0;
-  bool showHint_ = false;
-  bool parentShowHint_ = true;
+  bool showToolTip_ = false;
+  bool parentShowToolTip_ = true;
   bool latched_ = false;
   bool tracking_ = false;
   bool allUpAllowed_ = false;
   bool flatLook_ = false;
   bool mouseInside_ = false;
-  int glyphGroup_ = 0;
-  int controlKind_ = 0;
-  TXoGlyphState buttonState_ = gsUp;
+  int imageGroup_ = 0;
+  ControlKind kind_ = ControlKind::kButton;
+  GlyphState state_ = GlyphState::kUp;
   bool drawCaption_ = true;
   int shortcutId_ = 0;
 };

@@ -1,5 +1,5 @@
 // The painter: placing glyph and caption, picking images, strips, and the disabled images.
-#include "controls/button_glyph.h"
+#include "controls/glyph_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,15 @@ struct PlacementCase {
   QPoint offset;
   QSize glyph;
   QSize caption;
-  TXoButtonLayout layout;
+  GlyphLayout layout;
   int margin;
   QPoint glyphPos;
   QPoint textPos;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -27,9 +31,9 @@ TEST_P(PlacementTest, PlacesGlyphAndCaption) {
   const PlacementCase& c = GetParam();
   const GlyphPlacement placed =
       PlaceGlyphAndCaption(c.client, c.offset, c.glyph, c.caption, c.layout, c.margin, 4);
-  EXPECT_EQ(placed.GlyphPos, c.glyphPos);
-  EXPECT_EQ(placed.TextBounds.topLeft(), c.textPos);
-  EXPECT_EQ(placed.TextBounds.size(), c.caption);
+  EXPECT_EQ(placed.glyphPos, c.glyphPos);
+  EXPECT_EQ(placed.textBounds.topLeft(), c.textPos);
+  EXPECT_EQ(placed.textBounds.size(), c.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {16, 16},
                       {90, 13},
-                      blGlyphLeft,
+                      GlyphLayout::kGlyphLeft,
                       2,
                       {2, 2},
                       {22, 4}},
@@ -51,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {16, 16},
                       {50, 13},
-                      blGlyphLeft,
+                      GlyphLayout::kGlyphLeft,
                       -1,
                       {15, 2},
                       {35, 4}},
@@ -61,26 +65,54 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {16, 16},
                       {0, 0},
-                      blGlyphLeft,
+                      GlyphLayout::kGlyphLeft,
                       -1,
                       {5, 5},
                       {21, 13}},
-        PlacementCase{
-            "Right", {0, 0, 100, 20}, {}, {16, 16}, {50, 13}, blGlyphRight, 2, {82, 2}, {28, 4}},
-        PlacementCase{
-            "Top", {0, 0, 60, 60}, {}, {16, 16}, {40, 13}, blGlyphTop, 3, {22, 3}, {10, 23}},
-        PlacementCase{
-            "Bottom", {0, 0, 60, 60}, {}, {16, 16}, {40, 13}, blGlyphBottom, 3, {22, 41}, {10, 24}},
+        PlacementCase{"Right",
+                      {0, 0, 100, 20},
+                      {},
+                      {16, 16},
+                      {50, 13},
+                      GlyphLayout::kGlyphRight,
+                      2,
+                      {82, 2},
+                      {28, 4}},
+        PlacementCase{"Top",
+                      {0, 0, 60, 60},
+                      {},
+                      {16, 16},
+                      {40, 13},
+                      GlyphLayout::kGlyphTop,
+                      3,
+                      {22, 3},
+                      {10, 23}},
+        PlacementCase{"Bottom",
+                      {0, 0, 60, 60},
+                      {},
+                      {16, 16},
+                      {40, 13},
+                      GlyphLayout::kGlyphBottom,
+                      3,
+                      {22, 41},
+                      {10, 24}},
         // Centred: horizontally and vertically, glyph and caption on top of each other.
-        PlacementCase{
-            "Centered", {0, 0, 60, 40}, {}, {16, 16}, {40, 13}, blCentered, 2, {22, 12}, {10, 14}},
+        PlacementCase{"Centered",
+                      {0, 0, 60, 40},
+                      {},
+                      {16, 16},
+                      {40, 13},
+                      GlyphLayout::kCentered,
+                      2,
+                      {22, 12},
+                      {10, 14}},
         // Moved by the rectangle's corner (a panel's inner area) and by a pushed offset.
         PlacementCase{"ShiftedAndPushed",
                       {2, 2, 196, 76},
                       {1, 1},
                       {16, 16},
                       {30, 13},
-                      blGlyphLeft,
+                      GlyphLayout::kGlyphLeft,
                       2,
                       {5, 33},
                       {25, 35}}),
@@ -88,35 +120,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GlyphImageIndexTest, PicksStateAndGroup) {
   struct Row {
-    TXoGlyphState state;
+    GlyphState state;
     int group;
-    int numGlyphs;
+    int imageCount;
     int expected;
   };
   const Row rows[] = {
       // The main window's strip: unchecked 0, 1, 2; checked 4, 5, 6; latched 3 and 7.
-      {gsUp, 0, 8, 0},
-      {gsDisabled, 0, 8, 1},
-      {gsDown, 0, 8, 2},
-      {gsExclusive, 0, 8, 3},
-      {gsUp, 1, 8, 4},
-      {gsDisabled, 1, 8, 5},
-      {gsDown, 1, 8, 6},
-      {gsExclusive, 1, 8, 7},
-      {gsExclusive, 3, 16, 15},
-      // A state without its own image uses gsUp; gsDown needs three images.
-      {gsDisabled, 0, 1, 0},
-      {gsDown, 0, 2, 0},
-      {gsDown, 0, 3, 2},
-      {gsExclusive, 0, 3, 0},
+      {GlyphState::kUp, 0, 8, 0},
+      {GlyphState::kDisabled, 0, 8, 1},
+      {GlyphState::kDown, 0, 8, 2},
+      {GlyphState::kLatched, 0, 8, 3},
+      {GlyphState::kUp, 1, 8, 4},
+      {GlyphState::kDisabled, 1, 8, 5},
+      {GlyphState::kDown, 1, 8, 6},
+      {GlyphState::kLatched, 1, 8, 7},
+      {GlyphState::kLatched, 3, 16, 15},
+      // A state without its own image uses the up image; the down image needs three.
+      {GlyphState::kDisabled, 0, 1, 0},
+      {GlyphState::kDown, 0, 2, 0},
+      {GlyphState::kDown, 0, 3, 2},
+      {GlyphState::kLatched, 0, 3, 0},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(GlyphImageIndex(r.state, r.group, r.numGlyphs), r.expected)
-        << "state " << r.state << " group " << r.group << " of " << r.numGlyphs;
+    EXPECT_EQ(GlyphImageIndex(r.state, r.group, r.imageCount), r.expected)
+        << "state " << ::testing::PrintToString(r.state) << " group " << r.group << " of "
+        << r.imageCount;
   }
 }
 
-TEST(ButtonGlyphTest, StripWidthSetsNumGlyphs) {
+TEST(GlyphPainterTest, StripWidthSetsImageCount) {
   struct Row {
     int width;
     int height;
@@ -130,38 +163,38 @@ TEST(ButtonGlyphTest, StripWidthSetsNumGlyphs) {
       {16, 16, 3, 1},  {256, 16, 1, 16},
   };
   for (const Row& r : rows) {
-    TButtonGlyph painter;
-    painter.SetNumGlyphs(r.before);
+    GlyphPainter painter;
+    painter.SetImageCount(r.before);
     QImage strip(r.width, r.height, QImage::Format_RGB32);
     strip.fill(Qt::white);
-    painter.SetGlyph(strip);
-    EXPECT_EQ(painter.NumGlyphs(), r.after) << r.width << " x " << r.height;
+    painter.SetStrip(strip);
+    EXPECT_EQ(painter.ImageCount(), r.after) << r.width << " x " << r.height;
   }
 }
 
-TEST(ButtonGlyphTest, TransparentColourIsOliveUntilAStripBringsItsOwn) {
-  TButtonGlyph painter;
+TEST(GlyphPainterTest, TransparentColourIsOliveUntilAStripBringsItsOwn) {
+  GlyphPainter painter;
   EXPECT_EQ(painter.TransparentColor(), QColor(128, 128, 0));
   QImage strip(32, 16, QImage::Format_RGB32);
   strip.fill(Qt::white);
   strip.setPixel(0, 15, qRgb(255, 0, 255));
-  painter.SetGlyph(strip);
+  painter.SetStrip(strip);
   EXPECT_EQ(painter.TransparentColor(), QColor(255, 0, 255));
   int changes = 0;
-  painter.OnChange = [&] { ++changes; };
-  painter.SetNumGlyphs(0);
-  painter.SetNumGlyphs(2);
+  painter.onChange = [&] { ++changes; };
+  painter.SetImageCount(0);
+  painter.SetImageCount(2);
   EXPECT_EQ(changes, 0);
-  painter.SetNumGlyphs(1);
+  painter.SetImageCount(1);
   EXPECT_EQ(changes, 1);
 }
 
-TEST(ButtonGlyphTest, DisabledImageOfAStripIsRecoloured) {
+TEST(GlyphPainterTest, DisabledImageOfAStripIsRecoloured) {
   const QPalette palette = testing::TestPalette();
-  TButtonGlyph painter;
-  painter.SetGlyph(CheckGlyphStrip());
-  ASSERT_EQ(painter.NumGlyphs(), 8);
-  const QImage image = painter.StateImage(gsDisabled, 1, palette);  // strip image 5
+  GlyphPainter painter;
+  painter.SetStrip(CheckGlyphStrip());
+  ASSERT_EQ(painter.ImageCount(), 8);
+  const QImage image = painter.StateImage(GlyphState::kDisabled, 1, palette);  // strip image 5
   ASSERT_EQ(image.size(), QSize(16, 16));
   EXPECT_EQ(QColor(image.pixel(3, 3)), testing::kHighlightColour);  // white box inside
   EXPECT_EQ(QColor(image.pixel(1, 1)), testing::kShadowColour);     // grey frame
@@ -169,23 +202,23 @@ TEST(ButtonGlyphTest, DisabledImageOfAStripIsRecoloured) {
   EXPECT_EQ(qAlpha(image.pixel(0, 15)), 0);  // olive: face, shown as the background
 
   // The enabled checked image keeps the strip's colours and its olive is transparent.
-  const QImage up = painter.StateImage(gsUp, 1, palette);
+  const QImage up = painter.StateImage(GlyphState::kUp, 1, palette);
   EXPECT_EQ(up.pixel(4, 6), qRgb(255, 0, 0));
   EXPECT_EQ(up.pixel(3, 3), qRgb(255, 255, 255));
   EXPECT_EQ(qAlpha(up.pixel(0, 15)), 0);
 }
 
-TEST(ButtonGlyphTest, DisabledImageOfASingleImageIsEmbossed) {
+TEST(GlyphPainterTest, DisabledImageOfASingleImageIsEmbossed) {
   // A black dot at (5, 5) on white, olive in the bottom-left corner.
   QImage strip(16, 16, QImage::Format_RGB32);
   strip.fill(Qt::white);
   strip.setPixel(0, 15, qRgb(128, 128, 0));
   strip.setPixel(5, 5, qRgb(0, 0, 0));
   const QPalette palette = testing::TestPalette();
-  TButtonGlyph painter;
-  painter.SetGlyph(strip);
-  ASSERT_EQ(painter.NumGlyphs(), 1);
-  const QImage image = painter.StateImage(gsDisabled, 0, palette);
+  GlyphPainter painter;
+  painter.SetStrip(strip);
+  ASSERT_EQ(painter.ImageCount(), 1);
+  const QImage image = painter.StateImage(GlyphState::kDisabled, 0, palette);
   EXPECT_EQ(QColor(image.pixel(5, 5)), testing::kShadowColour);
   EXPECT_EQ(QColor(image.pixel(6, 6)), testing::kHighlightColour);
   // White and the transparent colour are not part of the mask: face, drawn as background.

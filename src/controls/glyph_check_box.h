@@ -1,19 +1,19 @@
 #pragma once
 // A check box drawn from a glyph strip: unchecked images in group 0, checked ones in group 1.
 
-#include "controls/xo_custom_control.h"
+#include "controls/glyph_control.h"
 
 namespace lexgen {
 
-class TXoCheckBox : public TXoCustomControl {
+class GlyphCheckBox : public GlyphControl {
   Q_OBJECT
 
  public:
   /// 80 x 20, Margin 2, caption "CheckBox"; no glyph until one is assigned.
-  explicit TXoCheckBox(QWidget* parent = nullptr);
+  explicit GlyphCheckBox(QWidget* parent = nullptr);
 
-  /// GlyphGroup is 1.
-  bool Checked() const { return GlyphGroup() == 1; }
+  /// ImageGroup is 1.
+  bool Checked() const { return ImageGroup() == 1; }
   /// Stores group 1 or 0; repaints only when that changes the group.
   void SetChecked(bool checked);
 
