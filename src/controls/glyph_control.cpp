@@ -9,6 +9,8 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
+#include <cmath>
 
 #include "controls/bevel_edge.h"
 #include "controls/checker_pattern.h"
@@ -43,7 +45,26 @@ void GlyphControl::SetCaption(const QString& caption) {
 }
 
 void GlyphControl::SetStrip(const QImage& strip) {
+  stripSource_ = nullptr;
   painter_.SetStrip(strip);
+}
+
+void GlyphControl::SetStripSource(StripSource source) {
+  stripSource_ = std::move(source);
+  if (stripSource_) painter_.SetStrip(stripSource_(WantedScale()));
+}
+
+int GlyphControl::WantedScale() const {
+  return std::max(1, static_cast<int>(std::ceil(devicePixelRatioF() - 0.01)));
+}
+
+// Called before painting: a control moved to a screen of another scale draws its strip anew.
+void GlyphControl::UpdateStripScale() {
+  if (!stripSource_ || painter_.Scale() == WantedScale()) return;
+  auto onChange = std::move(painter_.onChange);
+  painter_.onChange = nullptr;  // already painting
+  painter_.SetStrip(stripSource_(WantedScale()));
+  painter_.onChange = std::move(onChange);
 }
 
 void GlyphControl::SetLayout(GlyphLayout layout) {
@@ -119,6 +140,7 @@ void GlyphControl::paintEvent(QPaintEvent*) {
     state_ = latched_ && groupIndex_ != 0 ? GlyphState::kLatched : GlyphState::kUp;
   }
 
+  UpdateStripScale();
   QPainter painter(this);
   const QPalette& colours = palette();
   QPoint offset;

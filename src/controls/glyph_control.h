@@ -34,6 +34,10 @@ class GlyphControl : public QWidget {
   void SetCaption(const QString& caption);
   const QImage& Strip() const { return painter_.Strip(); }
   void SetStrip(const QImage& strip);
+  /// Draws the strip for a scale (1, 2, 3 ...): the control asks it for the strip of its
+  /// screen's scale, and again when the scale changes, so the glyph stays sharp.
+  using StripSource = std::function<QImage(int scale)>;
+  void SetStripSource(StripSource source);
   GlyphLayout Layout() const { return layout_; }
   void SetLayout(GlyphLayout layout);
   /// Pixels from the edge to the glyph; -1 centres glyph and caption; smaller values are ignored.
@@ -113,7 +117,12 @@ class GlyphControl : public QWidget {
   /// The rectangle glyph and caption are placed in, and their offset, for the current state.
   QRect ContentRect(QPoint* offset) const;
 
+  /// The scale a strip from the source is wanted at here, the device pixel ratio rounded up.
+  int WantedScale() const;
+  void UpdateStripScale();
+
   GlyphPainter painter_;
+  StripSource stripSource_;
   std::shared_ptr<CheckerPattern> checker_;
   QString caption_;
   GlyphLayout layout_ = GlyphLayout::kGlyphLeft;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "controls/glyph_cache.h"
 #include "controls/glyph_list.h"
@@ -107,15 +108,25 @@ void GlyphPainter::SetImageCount(int value) {
 }
 
 QSize GlyphPainter::ImageSize() const {
+  const QSize pixels = DeviceImageSize();
+  return {pixels.width() / Scale(), pixels.height() / Scale()};
+}
+
+QSize GlyphPainter::DeviceImageSize() const {
   if (strip_.isNull()) return {0, 0};
   return {strip_.width() / imageCount_, strip_.height()};
+}
+
+int GlyphPainter::Scale() const {
+  return std::max(1, qRound(strip_.devicePixelRatio()));
 }
 
 int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& palette) {
   if (group < 0 || group > 3) return -1;
   int& slot = slots_[static_cast<int>(state)][group];
   if (slot != -1) return slot;
-  const QSize size = ImageSize();
+  // Pixels are worked on as the strip holds them; the image keeps the strip's scale.
+  const QSize size = DeviceImageSize();
   if (size.width() <= 0 || size.height() <= 0) return -1;
   if (!cache_) cache_ = GlyphCache::Acquire();
   if (list_ == nullptr) list_ = cache_->ListForSize(size.width(), size.height());
@@ -130,11 +141,14 @@ int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& pa
   QImage image(size, QImage::Format_ARGB32);
   image.fill(face);
   {
+    QImage piece = strip_.copy(QRect(QPoint(sourceX, 0), size));
+    piece.setDevicePixelRatio(1);
     QPainter cut(&image);
-    cut.drawImage(QPoint(0, 0), strip_, QRect(QPoint(sourceX, 0), size));
+    cut.drawImage(QPoint(0, 0), piece);
   }
 
   if (state != GlyphState::kDisabled) {
+    image.setDevicePixelRatio(Scale());
     slot = list_->AddImage(image, transparentColor_);
   } else if (imageCount_ > 1) {
     // The strip's own disabled image, in this palette's colours.
@@ -150,6 +164,7 @@ int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& pa
         }
       }
     }
+    image.setDevicePixelRatio(Scale());
     slot = list_->AddImage(image, QColor(face));
   } else {
     // Embossed: the dark parts of the image in highlight one pixel down and right, then in
@@ -171,6 +186,7 @@ int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& pa
         if (marked(x, y)) embossed.setPixel(x, y, shadow);
       }
     }
+    embossed.setDevicePixelRatio(Scale());
     slot = list_->AddImage(embossed, QColor(face));
   }
   return slot;
@@ -178,7 +194,10 @@ int GlyphPainter::MakeStateImage(GlyphState state, int group, const QPalette& pa
 
 QImage GlyphPainter::StateImage(GlyphState state, int group, const QPalette& palette) {
   const int slot = MakeStateImage(state, group, palette);
-  return slot < 0 ? QImage() : list_->Image(slot);
+  if (slot < 0) return {};
+  QImage image = list_->Image(slot);
+  image.setDevicePixelRatio(Scale());
+  return image;
 }
 
 void GlyphPainter::ReleaseImages() {
@@ -222,7 +241,13 @@ void GlyphPainter::PaintGlyph(QPainter& painter, QPoint pos, GlyphState state, b
   if (!transparent && state != GlyphState::kLatched) {
     painter.fillRect(QRect(pos, size), palette.color(QPalette::Button));
   }
+  // A strip of another scale than the screen's is resampled smoothly rather than blockily.
+  const bool resampled =
+      !qFuzzyCompare(painter.device()->devicePixelRatioF(), image.devicePixelRatio());
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  if (resampled) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(pos, image);
+  if (resampled) painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void GlyphPainter::PaintCaption(QPainter& painter, const QString& caption, const QRect& bounds,

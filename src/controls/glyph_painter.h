@@ -45,9 +45,10 @@ class GlyphPainter {
   GlyphPainter(const GlyphPainter&) = delete;
   GlyphPainter& operator=(const GlyphPainter&) = delete;
 
-  /// The strip: up to 16 images side by side. Assigning one releases the cached images, takes
-  /// the transparent colour from its bottom-left pixel and, when the width is a multiple of the
-  /// height, sets ImageCount to width / height (1 when that exceeds 16).
+  /// The strip: up to 16 images side by side, at the scale its device pixel ratio says. Assigning
+  /// one releases the cached images, takes the transparent colour from its bottom-left pixel and,
+  /// when the width is a multiple of the height, sets ImageCount to width / height (1 when that
+  /// exceeds 16).
   const QImage& Strip() const { return strip_; }
   void SetStrip(const QImage& strip);
 
@@ -56,8 +57,12 @@ class GlyphPainter {
   void SetImageCount(int value);
 
   QColor TransparentColor() const { return transparentColor_; }
-  /// Size of one image of the strip; 0 x 0 without a strip.
+  /// Size of one image of the strip in device-independent pixels; 0 x 0 without a strip.
   QSize ImageSize() const;
+  /// Size of one image in the strip's own pixels.
+  QSize DeviceImageSize() const;
+  /// The strip's device pixel ratio: 2 for a strip drawn for screens at twice the density.
+  int Scale() const;
 
   /// Called after the strip or ImageCount changed; may be unset.
   std::function<void()> onChange;
