@@ -129,7 +129,7 @@ void CheckUnitName(const GeneratorSettings& settings) {
 
 }  // namespace
 
-void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) {
+GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) {
   CheckSettings(settings);
 
   // Compile the definition into a compiler state of this run alone.
@@ -151,6 +151,9 @@ void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) 
   // Save the unit; see note [saving without loss] in the template expander.
   run.expander.outputFileName = settings.unitFileName;
   run.expander.SaveResult();
+
+  // Counted after saving, so that counting can change nothing in the unit.
+  return {compiler.TokenKeyNames().size(), compiler.BuildScanTables().cells.size()};
 }
 
 void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep) {

@@ -36,9 +36,15 @@ struct GeneratorSettings {
   bool removeLineEnds = false;   ///< condition "reme"
 };
 
+/// What a successful run wrote.
+struct GenerationSummary {
+  size_t keyCount = 0;   ///< names of the key enumeration, kundef included
+  size_t cellCount = 0;  ///< cells of the scanner automaton (rows of the cell table)
+};
+
 /// Runs one generation. Errors are RunErrors; the unit file is written only by the last
 /// step, whole, so a failed run leaves any earlier unit untouched.
-void RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics);
+GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics);
 
 /// The template's block handler: sets `keep` for the condition keys, leaves it for others.
 void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep);
