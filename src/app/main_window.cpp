@@ -2,24 +2,36 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
+#include <QSettings>
 #include <QToolButton>
 #include <filesystem>
+#include <optional>
 
 #include "app/help_window.h"
+#include "app/message_text.h"
+#include "app/preview_window.h"
 #include "controls/check_glyph.h"
 #include "controls/glyph_check_box.h"
 #include "controls/glyph_panel.h"
+#include "scanner/run_error.h"
 
 namespace lexgen {
 namespace {
 
 constexpr const char* kCaption = "Generator of Lexical Analyzers";
 constexpr const char* kHelpFileName = "lexgen-help.html";
+constexpr int kRecentFileCount = 6;
 
 std::string Bytes(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -40,6 +52,39 @@ QString LocateHelpFile(const std::string& startDirectory) {
   return candidates.front();
 }
 
+// A file a person may drop on the window: a definition or a unit, by its extension.
+enum class DroppedKind { kOther, kDefinition, kUnit };
+
+DroppedKind KindOf(const QUrl& url) {
+  if (!url.isLocalFile()) return DroppedKind::kOther;
+  const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+  if (suffix == "ldf") return DroppedKind::kDefinition;
+  if (suffix == "pas") return DroppedKind::kUnit;
+  return DroppedKind::kOther;
+}
+
+// What a person can do about a message: it either points at a place in a file, or at one of
+// the names typed in the window.
+QString WhatToDo(const SourceLocation& where) {
+  if (!where.file.empty() && where.line > 0) {
+    return "Correct the file at the place shown, then press Execute again.";
+  }
+  return "Check the file names in the window, then press Execute again.";
+}
+
+// The picture for the screen's density: drawn at twice the size for screens at scale 2 and
+// above, so it is not blown up there.
+QPixmap BackgroundPicture(qreal ratio) {
+  if (ratio > 1.0) {
+    QPixmap fine(":/lexgen/app/background@2x.png");
+    if (!fine.isNull()) {
+      fine.setDevicePixelRatio(2.0);
+      return fine;
+    }
+  }
+  return QPixmap(":/lexgen/app/background.png");
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -48,10 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
                        "Lexical Definition (*.ldf)|*.ldf|All Files (*.*)|*.*", "d:\\lex"),
       unitDialog(FileDialog::Mode::Save, "pas", "Pokus.pas",
                  "Delphi unit (*.pas)|*.pas|Text File (*.txt)|*.txt|All Files (*.*)|*.*",
-                 "d:\\lex"),
-      diagnostics_([this](Severity severity, const QString& text) {
-        ShowBox(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, text);
-      }) {
+                 "d:\\lex") {
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
   move(300, 261);
@@ -72,7 +114,7 @@ MainWindow::MainWindow(QWidget* parent)
 
   // Created bottom to top: the picture under everything, the panel under its check boxes.
   background = new QLabel(this);
-  background->setPixmap(QPixmap(":/lexgen/app/background.png"));
+  background->setPixmap(BackgroundPicture(devicePixelRatioF()));
   background->setScaledContents(true);
   background->setGeometry(rect());
 
@@ -96,7 +138,7 @@ MainWindow::MainWindow(QWidget* parent)
       b->setText(text);
       b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     } else {
-      b->setIcon(QIcon(QPixmap(":/lexgen/app/page.png")));
+      b->setIcon(QIcon(":/lexgen/app/page.png"));  // with its @2x drawing for fine screens
       b->setIconSize(QSize(16, 16));
     }
     return b;
@@ -120,12 +162,11 @@ MainWindow::MainWindow(QWidget* parent)
   setTabOrder(componentNameEdit, unitFileEdit);
   setTabOrder(unitFileEdit, palettePageEdit);
 
-  const QImage strip = CheckGlyphStrip();
-  auto checkBox = [this, &strip](const char* caption, int x, int y, int w, bool enabled) {
+  auto checkBox = [this](const char* caption, int x, int y, int w, bool enabled) {
     auto* box = new GlyphCheckBox(this);
     box->setGeometry(x, y, w, 20);
     box->SetCaption(caption);
-    box->SetStrip(strip);
+    box->SetStripSource(CheckGlyphStrip);  // sharp at the screen's scale
     box->setEnabled(enabled);
     return box;
   };
@@ -151,23 +192,51 @@ MainWindow::MainWindow(QWidget* parent)
   for (GlyphCheckBox* box : findChildren<GlyphCheckBox*>()) box->PrepareImage();
 
   helpButton = speedButton("Help", 5, 221, 60);
+  // The free space of the bottom row: "Try" and the status of the last run.
+  tryButton = speedButton("Try", 71, 221, 40);
+  tryButton->setToolTip("Try the definition on a sample: every token coloured by its key");
+  statusLabel = label("", 117, 221, 151, 20);
+  statusLabel->setGeometry(117, 221, 151, 20);
   executeButton = speedButton("Execute", 273, 221, 60);
   exitButton = speedButton("Exit", 339, 221, 60);
+
+  recentMenu_ = new QMenu(this);
+  browseDefinitionButton->setToolTip("Browse for the definition file (right-click: recent files)");
+  browseDefinitionButton->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(browseDefinitionButton, &QToolButton::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            if (!recentFiles_.isEmpty())
+              recentMenu_->popup(browseDefinitionButton->mapToGlobal(at));
+          });
+  browseUnitButton->setToolTip("Browse for the unit file");
+  setAcceptDrops(true);
 
   connect(browseDefinitionButton, &QToolButton::clicked, this, [this] { BrowseDefinitionFile(); });
   connect(browseUnitButton, &QToolButton::clicked, this, [this] { BrowseUnitFile(); });
   connect(executeButton, &QToolButton::clicked, this, [this] { Execute(); });
   connect(helpButton, &QToolButton::clicked, this, [this] { ShowHelp(); });
+  connect(tryButton, &QToolButton::clicked, this, [this] { ShowPreview(); });
+  // Enter in any box runs Execute.
+  for (QLineEdit* box : {definitionFileEdit, componentNameEdit, unitFileEdit, palettePageEdit}) {
+    connect(box, &QLineEdit::returnPressed, this, [this] { Execute(); });
+  }
+  connect(definitionFileEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (previewWindow != nullptr) previewWindow->SetDefinitionFile(text);
+  });
   connect(exitButton, &QToolButton::clicked, this, [this] { Exit(); });
   convertToList->onClick = [this](GlyphControl*) { EnableListOptions(); };
 
   showMessageBox = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, icon == QMessageBox::Critical ? "Error" : "Warning", text,
                     QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    // A fixed pitch keeps the caret under its column.
+    box.setStyleSheet("QLabel#qt_msgbox_label { font-family: monospace; }");
     box.exec();
   };
   startDirectory = StartDirectory();
   helpFile = LocateHelpFile(startDirectory);
+  RestoreSettings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -200,23 +269,75 @@ GeneratorSettings MainWindow::CollectSettings() const {
   return s;
 }
 
-// Confirmed or cancelled, the box shows the dialog's current file name.
+// The dialog opens at the file the box names; only a confirmed choice changes the box, so
+// Cancel never loses what was typed.
 void MainWindow::BrowseDefinitionFile() {
-  definitionDialog.Execute(this);
-  definitionFileEdit->setText(definitionDialog.fileName);
+  if (!definitionFileEdit->text().isEmpty()) definitionDialog.fileName = definitionFileEdit->text();
+  if (definitionDialog.Execute(this)) OpenFiles(definitionDialog.fileName);
 }
 
 void MainWindow::BrowseUnitFile() {
-  unitDialog.Execute(this);
-  unitFileEdit->setText(unitDialog.fileName);
+  if (!unitFileEdit->text().isEmpty()) unitDialog.fileName = unitFileEdit->text();
+  if (unitDialog.Execute(this)) unitFileEdit->setText(unitDialog.fileName);
+}
+
+void MainWindow::OpenFiles(const QString& definitionFile, const QString& unitFile) {
+  if (!definitionFile.isEmpty()) {
+    definitionFileEdit->setText(definitionFile);
+    AddRecentFile(definitionFile);
+  }
+  if (!unitFile.isEmpty()) unitFileEdit->setText(unitFile);
 }
 
 void MainWindow::Execute() {
+  SetStatusText(QString());
+  const GeneratorSettings settings = CollectSettings();
+  CollectingDiagnostics collected;
+  std::optional<GenerationSummary> summary;
   try {
-    RunGeneration(CollectSettings(), diagnostics_);
+    summary = RunGeneration(settings, collected);
+  } catch (const RunError& error) {
+    collected.Report(Severity::Error, error.Where(), error.what());
   } catch (const std::exception& error) {
-    ShowBox(QMessageBox::Critical, QString::fromStdString(error.what()));
+    collected.Report(Severity::Error, SourceLocation{}, error.what());
   }
+
+  // Every message of the run in one box at the end: errors first, then warnings.
+  QStringList errors;
+  QStringList warnings;
+  const SourceLocation* firstErrorPlace = nullptr;
+  for (const CollectingDiagnostics::Message& m : collected.messages) {
+    const QString text = MessageText(m.severity, m.where, m.text);
+    if (m.severity == Severity::Error) {
+      if (firstErrorPlace == nullptr) firstErrorPlace = &m.where;
+      errors << text;
+    } else {
+      warnings << text;
+    }
+  }
+  if (!errors.isEmpty()) {
+    ShowBox(QMessageBox::Critical,
+            (errors + warnings).join("\n") + "\n\n" + WhatToDo(*firstErrorPlace));
+  } else if (!warnings.isEmpty()) {
+    ShowBox(QMessageBox::Warning, warnings.join("\n"));
+  }
+  if (summary && errors.isEmpty()) {
+    const QLocale numbers(QLocale::English);
+    SetStatusText(QString("Wrote %1: %2 keys, %3 cells")
+                      .arg(QFileInfo(unitFileEdit->text()).fileName(),
+                           numbers.toString(static_cast<qulonglong>(summary->keyCount)),
+                           numbers.toString(static_cast<qulonglong>(summary->cellCount))));
+    AddRecentFile(definitionFileEdit->text());
+  }
+  SaveSettings();
+}
+
+void MainWindow::ShowPreview() {
+  if (previewWindow == nullptr) previewWindow = new PreviewWindow(this);
+  previewWindow->SetDefinitionFile(definitionFileEdit->text());
+  previewWindow->show();
+  previewWindow->raise();
+  previewWindow->activateWindow();
 }
 
 void MainWindow::ShowHelp() {
@@ -240,13 +361,132 @@ void MainWindow::ShowBox(QMessageBox::Icon icon, const QString& text) {
   if (showMessageBox) showMessageBox(icon, text);
 }
 
+void MainWindow::SetStatusText(const QString& text) {
+  statusText_ = text;
+  // Shortened in the middle when it does not fit; the whole text is in the tool tip.
+  statusLabel->setText(
+      statusLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLabel->width()));
+  statusLabel->setToolTip(text);
+}
+
+std::vector<std::pair<const char*, GlyphCheckBox*>> MainWindow::Options() const {
+  return {{"createComponent", createComponent},
+          {"keyImages", keyImages},
+          {"showTree", showTree},
+          {"skipFunctions", skipFunctions},
+          {"copyFunctions", copyFunctions},
+          {"convertToList", convertToList},
+          {"cleanFunctions", cleanFunctions},
+          {"listFunctions", listFunctions},
+          {"saveList", saveList},
+          {"groupFunctions", groupFunctions},
+          {"removeBlanks", removeBlanks},
+          {"removeTabs", removeTabs},
+          {"removeEndOfLines", removeEndOfLines}};
+}
+
+// note [settings]
+// The settings live where QSettings puts those of the application "lexgen-gui" (on Linux
+// ~/.config/lexgen/lexgen-gui.conf). A first start finds none and shows the window as laid
+// out: empty boxes, no option checked.
+void MainWindow::RestoreSettings() {
+  QSettings stored;
+  definitionFileEdit->setText(stored.value("boxes/definitionFile").toString());
+  componentNameEdit->setText(stored.value("boxes/componentName").toString());
+  unitFileEdit->setText(stored.value("boxes/unitFile").toString());
+  palettePageEdit->setText(stored.value("boxes/palettePage").toString());
+  for (const auto& [name, box] : Options()) {
+    box->SetChecked(stored.value(QString("options/") + name, false).toBool());
+  }
+  EnableListOptions();
+  if (stored.contains("window/geometry")) {
+    restoreGeometry(stored.value("window/geometry").toByteArray());
+  }
+  recentFiles_ = stored.value("recentFiles").toStringList().mid(0, kRecentFileCount);
+  UpdateRecentFilesMenu();
+}
+
+void MainWindow::SaveSettings() const {
+  QSettings stored;
+  stored.setValue("boxes/definitionFile", definitionFileEdit->text());
+  stored.setValue("boxes/componentName", componentNameEdit->text());
+  stored.setValue("boxes/unitFile", unitFileEdit->text());
+  stored.setValue("boxes/palettePage", palettePageEdit->text());
+  for (const auto& [name, box] : Options()) {
+    stored.setValue(QString("options/") + name, box->Checked());
+  }
+  stored.setValue("window/geometry", saveGeometry());
+  stored.setValue("recentFiles", recentFiles_);
+}
+
+void MainWindow::AddRecentFile(const QString& fileName) {
+  if (fileName.isEmpty()) return;
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  recentFiles_.removeAll(path);
+  recentFiles_.prepend(path);
+  while (recentFiles_.size() > kRecentFileCount) recentFiles_.removeLast();
+  UpdateRecentFilesMenu();
+}
+
+// The menu comes up when the browse button is held down or right-clicked; while the list is
+// empty the button has no menu at all.
+void MainWindow::UpdateRecentFilesMenu() {
+  recentMenu_->clear();
+  for (const QString& path : recentFiles_) {
+    QAction* action = recentMenu_->addAction(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] { OpenFiles(path); });
+  }
+  if (!recentFiles_.isEmpty()) {
+    recentMenu_->addSeparator();
+    connect(recentMenu_->addAction("Clear Recent Files"), &QAction::triggered, this, [this] {
+      recentFiles_.clear();
+      UpdateRecentFilesMenu();
+    });
+  }
+  browseDefinitionButton->setMenu(recentFiles_.isEmpty() ? nullptr : recentMenu_);
+  browseDefinitionButton->setPopupMode(QToolButton::DelayedPopup);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (KindOf(url) != DroppedKind::kOther) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+// A dropped .ldf fills the definition box, a dropped .pas the unit box.
+void MainWindow::dropEvent(QDropEvent* event) {
+  QString definition;
+  QString unit;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    switch (KindOf(url)) {
+      case DroppedKind::kDefinition:
+        definition = url.toLocalFile();
+        break;
+      case DroppedKind::kUnit:
+        unit = url.toLocalFile();
+        break;
+      case DroppedKind::kOther:
+        break;
+    }
+  }
+  if (definition.isEmpty() && unit.isEmpty()) return;
+  OpenFiles(definition, unit);
+  event->acceptProposedAction();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
   background->setGeometry(rect());
   QWidget::resizeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveSettings();
   if (helpWindow != nullptr) helpWindow->close();
+  if (previewWindow != nullptr) previewWindow->close();
   event->accept();
   QCoreApplication::quit();
 }

@@ -1,19 +1,22 @@
 #pragma once
 // The program's window: collects the inputs of a generation run and offers Help, Execute and
-// Exit. It gathers values and calls RunGeneration; the work is done in the core library.
+// Exit, and "Try", a preview of the definition on a sample. It gathers values and calls
+// RunGeneration; the work is done in the core library.
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/file_dialog.h"
 #include "app/generation.h"
-#include "app/message_box_diagnostics.h"
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace lexgen {
@@ -21,9 +24,11 @@ namespace lexgen {
 class HelpWindow;
 class GlyphCheckBox;
 class GlyphPanel;
+class PreviewWindow;
 
 class MainWindow : public QWidget {
  public:
+  /// Restores the boxes, options, position and recent files of the last session.
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -34,16 +39,30 @@ class MainWindow : public QWidget {
   GeneratorSettings CollectSettings() const;
 
   // What the buttons do.
+  /// Browses for the definition file; a confirmed choice fills the box, Cancel leaves it.
   void BrowseDefinitionFile();
+  /// Browses for the unit file; a confirmed choice fills the box, Cancel leaves it.
   void BrowseUnitFile();
-  /// One generation run with the window's values; errors and warnings come up in boxes.
+  /// One generation run with the window's values. Its errors and warnings come up together
+  /// in one box at the end; success is told in the status text.
   void Execute();
   /// Shows the help document in its own window.
   void ShowHelp();
+  /// Opens the preview window on the definition in the box.
+  void ShowPreview();
   /// Closes the window, which ends the program.
   void Exit();
   /// After a click on "Convert to List": the seven dependent boxes follow its state.
   void EnableListOptions();
+
+  /// Fills the definition box (and the unit box, when given) as a file chosen by the user.
+  void OpenFiles(const QString& definitionFile, const QString& unitFile = {});
+  /// Definition files used lately, the latest first.
+  QStringList RecentFiles() const { return recentFiles_; }
+  /// The menu of recent files that the definition's browse button offers.
+  QMenu* RecentFilesMenu() const { return recentMenu_; }
+  /// Stores the boxes, options, position and recent files for the next session.
+  void SaveSettings() const;
 
   std::string startDirectory;  ///< the current directory when the window was made
   QString helpFile;            ///< the help document that Help shows
@@ -76,21 +95,37 @@ class MainWindow : public QWidget {
   GlyphCheckBox* removeTabs;
   GlyphCheckBox* removeEndOfLines;
   QToolButton* helpButton;
+  QToolButton* tryButton;
+  QLabel* statusLabel;  ///< what the last run did, in the free space of the bottom row
   QToolButton* executeButton;
   QToolButton* exitButton;
 
   FileDialog definitionDialog;
   FileDialog unitDialog;
   HelpWindow* helpWindow = nullptr;
+  PreviewWindow* previewWindow = nullptr;
+
+  /// The status text in full (the label may show it shortened).
+  QString StatusText() const { return statusText_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  /// The option boxes with the names their states are stored under.
+  std::vector<std::pair<const char*, GlyphCheckBox*>> Options() const;
+  void RestoreSettings();
+  void AddRecentFile(const QString& fileName);
+  void UpdateRecentFilesMenu();
+  void SetStatusText(const QString& text);
   void ShowBox(QMessageBox::Icon icon, const QString& text);
 
-  MessageBoxDiagnostics diagnostics_;
+  QStringList recentFiles_;
+  QMenu* recentMenu_ = nullptr;
+  QString statusText_;
 };
 
 }  // namespace lexgen

@@ -5,6 +5,10 @@
     lexgen.png      the application icon (32 x 32, 16 colours, transparent background)
     page.png        the browse buttons' page glyph (16 x 16, 16 colours, transparent)
 
+and each of them again at twice the density, for screens at scale 2 ("@2x": 806 x 492,
+64 x 64, 32 x 32), drawn at the finer scale rather than blown up. lexgen-128.png and
+lexgen-256.png are the icon for desktop menus.
+
     python3 make_images.py OUTPUT_DIRECTORY
 """
 import os
@@ -44,16 +48,18 @@ def png_rgb(pixels, width, height):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def background(width=403, height=246):
+def background(scale=1, width=403, height=246):
     """A quiet vertical gradient, light steel blue to near white, with a lighter band at the
     bottom behind the command buttons."""
     top, bottom = (190, 207, 232), (240, 243, 248)
+    width, height = width * scale, height * scale
     pixels = []
     for y in range(height):
-        t = y / (height - 1)
+        t = (y // scale) / (height // scale - 1) if scale == 1 else y / (height - 1)
         base = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
         for x in range(width):
-            shade = 6 if (x + y) % 64 < 32 and y < 214 else 0  # faint diagonal stripes
+            # faint diagonal stripes
+            shade = 6 if (x + y) % (64 * scale) < 32 * scale and y < 214 * scale else 0
             pixels.append(tuple(min(255, c + shade) for c in base))
     return png_rgb(pixels, width, height)
 
@@ -89,7 +95,14 @@ def page(size, fold, lines):
     return img
 
 
-def icon():
+def scaled_lines(lines, scale):
+    """Text lines of a design drawn `scale` times as large: as thick, but at the finer scale
+    the page's own frame stays one pixel wide."""
+    return [(y * scale + dy, x0 * scale, x1 * scale + scale - 1, colour)
+            for y, x0, x1, colour in lines for dy in range(scale)]
+
+
+def icon(scale=1):
     # Token boxes in three colours on a page: source text turned into tokens.
     lines = []
     for y, runs in ((9, ((7, 11, NAVY), (13, 20, RED))), (13, ((7, 14, GREEN), (16, 22, NAVY))),
@@ -98,16 +111,22 @@ def icon():
         for x0, x1, colour in runs:
             lines.append((y, x0, x1, colour))
             lines.append((y + 1, x0, x1, colour))
-    return page(32, 7, lines)
+    return page(32 * scale, 7 * scale, scaled_lines(lines, scale))
 
 
-def glyph():
-    return page(16, 4, [(7, 4, 10, NAVY), (9, 4, 11, NAVY), (11, 4, 9, NAVY), (13, 4, 11, NAVY)])
+def glyph(scale=1):
+    lines = [(7, 4, 10, NAVY), (9, 4, 11, NAVY), (11, 4, 9, NAVY), (13, 4, 11, NAVY)]
+    return page(16 * scale, 4 * scale, scaled_lines(lines, scale))
 
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (("background.png", background()), ("lexgen.png", png_indexed(icon())),
-                       ("page.png", png_indexed(glyph()))):
+                       ("page.png", png_indexed(glyph())),
+                       ("background@2x.png", background(2)),
+                       ("lexgen@2x.png", png_indexed(icon(2))),
+                       ("page@2x.png", png_indexed(glyph(2))),
+                       ("lexgen-128.png", png_indexed(icon(4))),
+                       ("lexgen-256.png", png_indexed(icon(8)))):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

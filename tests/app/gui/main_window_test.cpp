@@ -1,18 +1,28 @@
 // The window, clicked through as a person would: browsing (dialogs answered by the test),
-// typing, the enabling rule, Execute with its error boxes, helpWindow and Exit.
+// typing, the enabling rule, Execute with its message box and status text, Help and Exit,
+// remembered settings, recent files, dropped files, Enter, and the command line.
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
+#include "app/gui_arguments.h"
 #include "app/help_window.h"
+#include "app/preview_window.h"
 #include "controls/glyph_check_box.h"
 #include "controls/glyph_panel.h"
 
@@ -31,7 +41,21 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
   return out << "box " << box.icon << " \"" << box.text.toStdString() << "\"";
 }
 
-class MainWindowTest : public ::testing::Test {
+/// Every test starts from a first start: no stored settings (the tests' own settings file,
+/// see gui_test_main.cpp). A base class, so this happens before the window is made.
+class FirstStart : public ::testing::Test {
+ protected:
+  FirstStart() { QSettings().clear(); }
+  ~FirstStart() override { QSettings().clear(); }
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+class MainWindowTest : public FirstStart {
  protected:
   MainWindowTest() {
     // Nothing modal may come up in a test: boxes and dialogs are answered here.
@@ -113,6 +137,9 @@ TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
       {window.removeTabs, {260, 165, 129, 20}, "Remove tabs"},
       {window.removeEndOfLines, {260, 188, 133, 20}, "Remove end of lines"},
       {window.helpButton, {5, 221, 60, 20}, "Help"},
+      // The free space of the bottom row.
+      {window.tryButton, {71, 221, 40, 20}, "Try"},
+      {window.statusLabel, {117, 221, 151, 20}, ""},
       {window.executeButton, {273, 221, 60, 20}, "Execute"},
       {window.exitButton, {339, 221, 60, 20}, "Exit"},
   };
@@ -141,7 +168,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
     EXPECT_FALSE(r.label->autoFillBackground());
   }
   for (QToolButton* button : {window.helpButton, window.browseDefinitionButton, window.exitButton,
-                              window.executeButton, window.browseUnitButton}) {
+                              window.executeButton, window.browseUnitButton, window.tryButton}) {
     EXPECT_TRUE(button->autoRaise());
   }
   EXPECT_EQ(window.browseDefinitionButton->iconSize(), QSize(16, 16));
@@ -201,23 +228,27 @@ TEST_F(MainWindowTest, DialogsStartWithTheirSettings) {
   EXPECT_EQ(save.StartDirectory(), QDir::currentPath());
 }
 
-TEST_F(MainWindowTest, BrowsingFillsTheBoxConfirmedOrCancelled) {
-  Click(window.browseDefinitionButton);  // cancelled: the initial name
-  EXPECT_EQ(window.definitionFileEdit->text(), "delphi.ldf");
+TEST_F(MainWindowTest, BrowsingFillsTheBoxOnlyWhenConfirmed) {
+  Click(window.browseDefinitionButton);  // cancelled: the box stays empty
+  EXPECT_EQ(window.definitionFileEdit->text(), "");
   openAnswer = dir.filePath("lang");  // confirmed without extension: ".ldf" added
   Click(window.browseDefinitionButton);
   EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("lang.ldf"));
-  EXPECT_EQ(window.definitionDialog.StartDirectory(), dir.path());  // next time it opens there
   openAnswer.reset();
-  window.definitionFileEdit->setText("typed.ldf");
-  Click(window.browseDefinitionButton);  // cancelled again: the dialog's current name comes back
-  EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("lang.ldf"));
+  Type(window.definitionFileEdit, dir.filePath("typed.ldf"));
+  Click(window.browseDefinitionButton);  // cancelled: what was typed stays
+  EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("typed.ldf"));
+  EXPECT_EQ(window.definitionDialog.StartDirectory(), dir.path());  // it opened there
 
   Click(window.browseUnitButton);
-  EXPECT_EQ(window.unitFileEdit->text(), "Pokus.pas");
+  EXPECT_EQ(window.unitFileEdit->text(), "");
   saveAnswer = dir.filePath("Scanner.txt");
   Click(window.browseUnitButton);
   EXPECT_EQ(window.unitFileEdit->text(), dir.filePath("Scanner.txt"));
+  saveAnswer.reset();
+  Type(window.unitFileEdit, "Mine.pas");
+  Click(window.browseUnitButton);
+  EXPECT_EQ(window.unitFileEdit->text(), "Mine.pas");
 }
 
 TEST_F(MainWindowTest, ConvertToListEnablesItsSevenBoxesAndKeepsTheirChecks) {
@@ -252,6 +283,7 @@ TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
   Click(window.executeButton);
 
   EXPECT_EQ(boxes, std::vector<Box>{});
+  EXPECT_TRUE(window.StatusText().startsWith("Wrote MyLex.pas: "));
   const QString unit = ReadUnit(dir.filePath("MyLex.pas"));
   EXPECT_TRUE(Lines(unit).contains("unit MyLex;")) << unit.left(80).toStdString();
   EXPECT_TRUE(unit.contains("TMyLex = class(TComponent)"));
@@ -266,38 +298,50 @@ TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
   EXPECT_FALSE(settings.showTree);
 }
 
-TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
+TEST_F(MainWindowTest, EachRunShowsOneBoxWithThePlacesOfItsMessages) {
   const QString unitPath = dir.filePath("OutLex.pas");
   struct Row {
     const char* name;
     QString definition;
     QString unit;
-    std::vector<Box> expected;
-    bool unitWritten;
+    QMessageBox::Icon icon;
+    QStringList parts;                // what the box says, in this order
+    std::optional<bool> unitWritten;  // unset where the outcome is not this test's business
   };
+  const QString undefinedName = kFixtures + "/undefined_name.ldf";
   const Row rows[] = {
-      {"nothing chosen yet", "", "", {{QMessageBox::Critical, "File not found"}}, false},
+      {"nothing chosen yet",
+       "",
+       "",
+       QMessageBox::Critical,
+       {"File not found", "Check the file names in the window"},
+       false},
       {"missing definition",
        dir.filePath("none.ldf"),
        unitPath,
-       {{QMessageBox::Critical, "File not found"}},
+       QMessageBox::Critical,
+       {"File not found", "Check the file names"},
        false},
       {"unit cannot be created",
        kFixtures + "/small.ldf",
        dir.filePath("no/such/dir/U.pas"),
-       {{QMessageBox::Critical, "Cannot create file " + dir.filePath("no/such/dir/U.pas")}},
+       QMessageBox::Critical,
+       {"Cannot create file " + dir.filePath("no/such/dir/U.pas")},
        false},
-      // Reported in its own box; the run goes on and writes the unit.
+      // The place, the message, then what to do.
       {"undefined name",
-       kFixtures + "/undefined_name.ldf",
+       undefinedName,
        unitPath,
-       {{QMessageBox::Critical, "Undefined Keyword or identifier: undefined1"}},
-       true},
-      // Told as a warning; the definition is kept as far as it goes.
+       QMessageBox::Critical,
+       {undefinedName + ":3:", "error: Undefined Keyword or identifier: undefined1",
+        "Correct the file at the place shown, then press Execute again."},
+       std::nullopt},
+      // A warning with its place; the definition is kept as far as it goes.
       {"definition not closed",
        kFixtures + "/unclosed.ldf",
        unitPath,
-       {{QMessageBox::Warning, "Definition not closed by \";\" before the end of the file"}},
+       QMessageBox::Warning,
+       {kFixtures + "/unclosed.ldf:", "warning: Definition not closed by \";\""},
        true},
   };
   for (const Row& r : rows) {
@@ -307,8 +351,18 @@ TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
     Type(window.definitionFileEdit, r.definition);
     Type(window.unitFileEdit, r.unit);
     Click(window.executeButton);
-    EXPECT_EQ(boxes, r.expected);
-    EXPECT_EQ(QFile::exists(unitPath), r.unitWritten);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, r.icon);
+    qsizetype from = 0;
+    for (const QString& part : r.parts) {
+      const qsizetype at = boxes[0].text.indexOf(part, from);
+      EXPECT_GE(at, 0) << "\"" << part.toStdString() << "\" in:\n" << boxes[0].text.toStdString();
+      if (at >= 0) from = at + part.size();
+    }
+    if (r.unitWritten) {
+      EXPECT_EQ(QFile::exists(unitPath), *r.unitWritten);
+    }
+    EXPECT_EQ(window.StatusText().startsWith("Wrote"), r.icon == QMessageBox::Warning);
     EXPECT_TRUE(window.isVisible());
   }
 
@@ -318,6 +372,190 @@ TEST_F(MainWindowTest, ErrorsShowInBoxesAndTheWindowStaysUsable) {
   Click(window.executeButton);
   EXPECT_EQ(boxes, std::vector<Box>{});
   EXPECT_TRUE(Lines(ReadUnit(unitPath)).contains("unit OutLex;"));
+}
+
+TEST_F(MainWindowTest, WarningsOfARunAreGatheredInOneBox) {
+  const QString definition = dir.filePath("two_warnings.ldf");
+  // Two tokens that can match empty text: one warning each.
+  WriteFile(definition,
+            "set 'a'..'z' more empty => letters;\nset '0'..'9' more empty => digits;\n"
+            "keyword letters => kword;\nkeyword digits => knumber;\n");
+  Type(window.definitionFileEdit, definition);
+  Type(window.unitFileEdit, dir.filePath("Warned.pas"));
+  Click(window.executeButton);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  const QString text = boxes[0].text;
+  EXPECT_TRUE(text.contains(definition + ":3:")) << text.toStdString();
+  EXPECT_TRUE(text.contains(definition + ":4:")) << text.toStdString();
+  EXPECT_TRUE(QFile::exists(dir.filePath("Warned.pas")));
+  EXPECT_TRUE(window.StatusText().startsWith("Wrote Warned.pas: "));
+}
+
+TEST_F(MainWindowTest, SuccessIsToldInTheStatusTextWithoutABox) {
+  Type(window.definitionFileEdit, kFixtures + "/small.ldf");
+  Type(window.unitFileEdit, dir.filePath("MyLex.pas"));
+  Click(window.executeButton);
+  EXPECT_EQ(boxes, std::vector<Box>{});
+  // kundef, kbegin, kend, kident, knumber, kerror, keof.
+  const QRegularExpression told("^Wrote MyLex\\.pas: 7 keys, [1-9][0-9]* cells$");
+  EXPECT_TRUE(told.match(window.StatusText()).hasMatch()) << window.StatusText().toStdString();
+  EXPECT_EQ(window.statusLabel->toolTip(), window.StatusText());
+  EXPECT_TRUE(window.statusLabel->isVisible());
+  // A long name is shortened in the label, never cut off.
+  const int width = window.statusLabel->fontMetrics().horizontalAdvance(window.statusLabel->text());
+  EXPECT_LE(width, window.statusLabel->width());
+
+  Type(window.definitionFileEdit, dir.filePath("none.ldf"));
+  Click(window.executeButton);
+  EXPECT_EQ(window.StatusText(), "");  // a failed run clears it
+}
+
+TEST_F(MainWindowTest, EnterInABoxRunsExecute) {
+  Type(window.definitionFileEdit, kFixtures + "/small.ldf");
+  Type(window.unitFileEdit, dir.filePath("Entered.pas"));
+  QTest::keyClick(window.unitFileEdit, Qt::Key_Return);
+  EXPECT_TRUE(QFile::exists(dir.filePath("Entered.pas")));
+  EXPECT_EQ(boxes, std::vector<Box>{});
+
+  QFile::remove(dir.filePath("Entered.pas"));
+  QTest::keyClick(window.definitionFileEdit, Qt::Key_Enter);  // the keypad's Enter too
+  EXPECT_TRUE(QFile::exists(dir.filePath("Entered.pas")));
+}
+
+TEST_F(MainWindowTest, DroppedFilesFillTheirBoxes) {
+  auto drag = [this](const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    const QPoint at(200, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+  };
+  EXPECT_FALSE(drag({dir.filePath("notes.txt")}));  // refused at the door
+  EXPECT_EQ(window.definitionFileEdit->text(), "");
+
+  EXPECT_TRUE(drag({dir.filePath("lang.LDF")}));
+  EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("lang.LDF"));
+  EXPECT_EQ(window.unitFileEdit->text(), "");
+  EXPECT_TRUE(drag({dir.filePath("Out.pas"), dir.filePath("notes.txt"), dir.filePath("b.ldf")}));
+  EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("b.ldf"));
+  EXPECT_EQ(window.unitFileEdit->text(), dir.filePath("Out.pas"));
+  EXPECT_EQ(window.RecentFiles(), (QStringList{dir.filePath("b.ldf"), dir.filePath("lang.LDF")}));
+}
+
+TEST_F(MainWindowTest, RecentFilesComeBackFromTheBrowseButtonsMenu) {
+  EXPECT_EQ(window.browseDefinitionButton->menu(), nullptr);  // nothing to offer yet
+  for (const char* name : {"one.ldf", "two.ldf", "one.ldf"}) {
+    openAnswer = dir.filePath(name);
+    Click(window.browseDefinitionButton);
+  }
+  openAnswer.reset();
+  EXPECT_EQ(window.RecentFiles(), (QStringList{dir.filePath("one.ldf"), dir.filePath("two.ldf")}));
+  EXPECT_EQ(window.browseDefinitionButton->menu(), window.RecentFilesMenu());
+
+  // A right click brings the menu up; choosing "two.ldf" fills the box.
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               window.browseDefinitionButton->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(window.browseDefinitionButton, &rightClick);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window.RecentFilesMenu()->isVisible(); }));
+  QMenu* menu = window.RecentFilesMenu();
+  QAction* two = menu->actions().at(1);
+  EXPECT_EQ(two->text(), QDir::toNativeSeparators(dir.filePath("two.ldf")));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(two).center());
+  EXPECT_EQ(window.definitionFileEdit->text(), dir.filePath("two.ldf"));
+  EXPECT_EQ(window.RecentFiles().front(), dir.filePath("two.ldf"));
+}
+
+TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
+  QRect geometry;
+  {
+    MainWindow first;
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.OpenFiles("/defs/lang.ldf", "/out/Lang.pas");
+    QTest::keyClicks(first.componentNameEdit, "TLang");
+    QTest::keyClicks(first.palettePageEdit, "Samples");
+    for (GlyphCheckBox* box : {first.keyImages, first.convertToList, first.removeTabs}) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    first.move(first.pos() + QPoint(40, 30));
+    geometry = first.geometry();
+    first.close();
+  }
+  MainWindow second;
+  EXPECT_EQ(second.definitionFileEdit->text(), "/defs/lang.ldf");
+  EXPECT_EQ(second.unitFileEdit->text(), "/out/Lang.pas");
+  EXPECT_EQ(second.componentNameEdit->text(), "TLang");
+  EXPECT_EQ(second.palettePageEdit->text(), "Samples");
+  EXPECT_TRUE(second.keyImages->Checked());
+  EXPECT_TRUE(second.convertToList->Checked());
+  EXPECT_TRUE(second.removeTabs->Checked());
+  EXPECT_TRUE(second.removeTabs->isEnabled());  // the enabling rule follows the restored state
+  EXPECT_FALSE(second.showTree->Checked());
+  EXPECT_EQ(second.RecentFiles(), QStringList{"/defs/lang.ldf"});
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  EXPECT_EQ(second.geometry(), geometry);
+}
+
+TEST(GuiArgumentsTest, FilesOptionsAndMistakes) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string definition, unit, sample, screenshot, error;
+    bool help;
+  };
+  const Row rows[] = {
+      {{}, "", "", "", "", "", false},
+      {{"my.ldf"}, "my.ldf", "", "", "", "", false},
+      {{"my.ldf", "My.pas"}, "my.ldf", "My.pas", "", "", "", false},
+      {{"--help"}, "", "", "", "", "", true},
+      {{"my.ldf", "-h"}, "my.ldf", "", "", "", "", true},
+      {{"--preview", "s.pas", "--screenshot", "w.png", "d.ldf"},
+       "d.ldf",
+       "",
+       "s.pas",
+       "w.png",
+       "",
+       false},
+      {{"a.ldf", "b.pas", "c"}, "", "", "", "", "unexpected argument 'c'", false},
+      {{"--colour"}, "", "", "", "", "unknown option '--colour'", false},
+      {{"--preview"}, "", "", "", "", "option --preview needs a file name", false},
+  };
+  for (const Row& r : rows) {
+    const GuiArguments got = ParseGuiArguments(r.args);
+    const std::string which = ::testing::PrintToString(r.args);
+    EXPECT_EQ(got.definitionFile, r.definition) << which;
+    EXPECT_EQ(got.unitFile, r.unit) << which;
+    EXPECT_EQ(got.sampleFile, r.sample) << which;
+    EXPECT_EQ(got.screenshotFile, r.screenshot) << which;
+    EXPECT_EQ(got.error, r.error) << which;
+    EXPECT_EQ(got.help, r.help) << which;
+  }
+}
+
+// The program itself: --help needs no display and opens no window.
+TEST(GuiProgramTest, HelpPrintsTheUsageAndEnds) {
+  const QString program = QStringLiteral(LEXGEN_BINARY_DIR "/src/app/lexgen-gui");
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.insert("QT_QPA_PLATFORM", "xcb");  // would fail at once if a window were made
+  run.setProcessEnvironment(environment);
+  run.start(program, {"--help"});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardOutput()), QString(GuiUsage()));
+
+  run.start(program, {"a.ldf", "b.pas", "c.txt"});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  EXPECT_EQ(run.exitCode(), 2);
+  EXPECT_TRUE(run.readAllStandardError().startsWith("lexgen-gui: unexpected argument 'c.txt'"));
 }
 
 TEST_F(MainWindowTest, HelpShowsTheDocumentInItsOwnWindow) {
@@ -332,11 +570,15 @@ TEST_F(MainWindowTest, HelpShowsTheDocumentInItsOwnWindow) {
   EXPECT_TRUE(window.helpWindow->Text().startsWith("Cannot open the help file"));
 }
 
-TEST_F(MainWindowTest, ExitClosesTheWindowAndItsHelp) {
+TEST_F(MainWindowTest, ExitClosesTheWindowAndItsHelpAndPreview) {
   Click(window.helpButton);
+  Click(window.tryButton);
+  ASSERT_NE(window.previewWindow, nullptr);
+  EXPECT_TRUE(window.previewWindow->isVisible());
   Click(window.exitButton);
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.helpWindow->isVisible());
+  EXPECT_FALSE(window.previewWindow->isVisible());
 }
 
 }  // namespace
