@@ -297,9 +297,9 @@ void MainWindow::Execute() {
   try {
     summary = RunGeneration(settings, collected);
   } catch (const RunError& error) {
-    collected.Report(Severity::Error, error.Where(), error.what());
+    collected.Report(Severity::kError, error.Where(), error.what());
   } catch (const std::exception& error) {
-    collected.Report(Severity::Error, SourceLocation{}, error.what());
+    collected.Report(Severity::kError, SourceLocation{}, error.what());
   }
 
   // Every message of the run in one box at the end: errors first, then warnings.
@@ -308,7 +308,7 @@ void MainWindow::Execute() {
   const SourceLocation* firstErrorPlace = nullptr;
   for (const CollectingDiagnostics::Message& m : collected.messages) {
     const QString text = MessageText(m.severity, m.where, m.text);
-    if (m.severity == Severity::Error) {
+    if (m.severity == Severity::kError) {
       if (firstErrorPlace == nullptr) firstErrorPlace = &m.where;
       errors << text;
     } else {

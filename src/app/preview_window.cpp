@@ -204,7 +204,7 @@ void PreviewWindow::FillMessages() {
   messages->clear();
   auto add = [this](const PreviewMessage& m) {
     auto* item = new QListWidgetItem(MessageText(m.severity, m.where, m.text), messages);
-    item->setForeground(m.severity == Severity::Error ? QColor(170, 0, 0) : QColor(140, 90, 0));
+    item->setForeground(m.severity == Severity::kError ? QColor(170, 0, 0) : QColor(140, 90, 0));
   };
   for (const PreviewMessage& m : preview_.DefinitionMessages()) add(m);
   if (preview_.ScanError()) add(*preview_.ScanError());

@@ -72,7 +72,7 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
   } catch (const RunError& error) {
     SourceLocation where = error.Where();
     if (where.file.empty()) where.file = fileName;
-    definitionMessages_.push_back({Severity::Error, where, error.what()});
+    definitionMessages_.push_back({Severity::kError, where, error.what()});
     keyNames_.clear();
     return false;
   }
@@ -129,7 +129,7 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
       if (!engine.AtEnd() && at == lastPos && reader.advance == lastAdvance) {
         // Nothing was consumed, and every later call would return the same empty token.
         scanError_ = PreviewMessage{
-            Severity::Error, SourceLocation{sampleName, start.line + 1, start.col},
+            Severity::kError, SourceLocation{sampleName, start.line + 1, start.col},
             "The token " + KeyName(key) + " matches empty text here; the scan cannot go on"};
         break;
       }
@@ -151,7 +151,7 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
     if (where.file.empty() && where.line == 0) {
       where = SourceLocation{sampleName, reader.cursor.line + 1, std::max(reader.cursor.col, 1)};
     }
-    scanError_ = PreviewMessage{Severity::Error, where, error.what()};
+    scanError_ = PreviewMessage{Severity::kError, where, error.what()};
   }
 }
 

@@ -26,7 +26,7 @@ struct PreviewToken {
 
 /// A message about the definition or the sample, with its place.
 struct PreviewMessage {
-  Severity severity = Severity::Error;
+  Severity severity = Severity::kError;
   SourceLocation where;
   std::string text;
 };

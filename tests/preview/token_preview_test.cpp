@@ -99,7 +99,7 @@ TEST(TokenPreviewTest, DefinitionErrorsCarryTheirPlace) {
   preview.LoadDefinition(undefined.path());
   ASSERT_FALSE(preview.DefinitionMessages().empty());
   const PreviewMessage& first = preview.DefinitionMessages().front();
-  EXPECT_EQ(first.severity, Severity::Error);
+  EXPECT_EQ(first.severity, Severity::kError);
   EXPECT_NE(first.text.find("nothing"), std::string::npos) << first.text;
   EXPECT_EQ(first.where.file, undefined.path());
   EXPECT_EQ(first.where.line, 2);
@@ -111,7 +111,7 @@ TEST(TokenPreviewTest, AnEmptyTokenStopsTheScanWithItsPlace) {
   TokenPreview preview;
   ASSERT_TRUE(preview.LoadDefinition(def.path()));
   ASSERT_FALSE(preview.DefinitionMessages().empty());
-  EXPECT_EQ(preview.DefinitionMessages()[0].severity, Severity::Warning);
+  EXPECT_EQ(preview.DefinitionMessages()[0].severity, Severity::kWarning);
 
   preview.Scan("ab1", "sample");
   EXPECT_EQ(Describe(preview, "ab1"), std::vector<std::string>{"1:1 kopt ab"});
@@ -134,9 +134,16 @@ TEST(TokenPreviewTest, TokensAreFoundByOffset) {
     size_t endingAfter;
   };
   const Row rows[] = {
-      {-1, -1, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 1},  // just after "ab": still "ab" for the cursor,
-                                                     // the next token for drawing
-      {3, 0, 1},   {4, 1, 1}, {5, 1, 1}, {6, 1, 2}, {100, 1, 2},
+      {-1, -1, 0},
+      {0, 0, 0},
+      {1, 0, 0},
+      {2, 0, 1},  // just after "ab": still "ab" for the cursor,
+                  // the next token for drawing
+      {3, 0, 1},
+      {4, 1, 1},
+      {5, 1, 1},
+      {6, 1, 2},
+      {100, 1, 2},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(preview.TokenAt(r.offset), r.tokenAt) << "offset " << r.offset;
