@@ -967,9 +967,10 @@ begin
     NextFrom := MaxInt;
   while (Result < NextFrom) and (FText[Result] in S) do
     Inc(Result);
-  if Result = NextFrom then
+  if Result >= NextFrom then
   begin
-    { The run goes on into the next span: one span from P. }
+    { The run goes on into the next span (perhaps already in its first characters): one
+      span from P. }
     List^.Items[I + 1].From := P;
     Result := List^.Items[I + 1].Stop;
     Exit;
