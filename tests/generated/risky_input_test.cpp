@@ -92,11 +92,19 @@ void PrintTo(const RiskyInput& row, std::ostream* os) {
   *os << row.name;
 }
 
-// One unit for all rows, built on first use.
+// One unit for all rows that one test program runs, built on first use. ctest runs every row
+// in a process of its own and several at a time, so each process builds into a folder named
+// after the test it runs first.
 const UnitBuild& RiskyUnit() {
-  static const UnitBuild build = BuildUnit(
-      "risky_inputs", fs::path(LEXGEN_SOURCE_DIR) / "examples/pascal.ldf",
-      {"--convert-list", "--save-list"});
+  static const UnitBuild build = [] {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("risky_unit_") + test->test_suite_name() + "_" + test->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    return BuildUnit(name, fs::path(LEXGEN_SOURCE_DIR) / "examples/pascal.ldf",
+                     {"--convert-list", "--save-list"});
+  }();
   return build;
 }
 
@@ -107,7 +115,7 @@ TEST_P(RiskyInputTest, ScansOrFailsClearly) {
   const UnitBuild& build = RiskyUnit();
   ASSERT_TRUE(build.ok) << build.log;
   const RiskyInput& row = GetParam();
-  const fs::path dir = WorkDir() / "risky_inputs" / row.name;
+  const fs::path dir = WorkDir() / (std::string("risky_input_") + row.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path input = row.make(dir / "input.txt");
