@@ -148,7 +148,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& 
   run.expander.LoadTemplate();
   run.expander.Expand();
 
-  // Save the unit; see note [saving without loss] in the template expander.
+  // Save the unit; see note [saving without loss] in file_replacement.cpp.
   run.expander.outputFileName = settings.unitFileName;
   run.expander.SaveResult();
 

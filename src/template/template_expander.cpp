@@ -1,7 +1,5 @@
 #include "template/template_expander.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include <system_error>
 
 #include "scanner/run_error.h"
+#include "template/file_replacement.h"
 
 namespace lexgen {
 
@@ -45,37 +44,6 @@ std::vector<std::string> SplitIntoLines(const std::string& text) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
-}
-
-// note [saving without loss]
-// The unit is first written to a fresh file beside the target and renamed over the target
-// only when every byte has been written, so a failed save never leaves a half-written unit
-// behind, nor destroys the unit of an earlier run.
-bool WriteFileReplacing(const std::string& fileName, const std::string& contents) {
-  namespace fs = std::filesystem;
-  if (fileName.empty()) return false;
-  std::string tempName;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    tempName = fileName + ".tmp" + std::to_string(attempt);
-    file = std::fopen(tempName.c_str(), "wbx");  // exclusive: never reuse someone's file
-    if (file == nullptr && errno != EEXIST) return false;
-  }
-  if (file == nullptr) return false;
-  bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-  written = std::fclose(file) == 0 && written;
-  std::error_code ec;
-  if (written) {
-    const fs::file_status target = fs::status(fileName, ec);
-    if (!ec && fs::is_regular_file(target)) {
-      fs::permissions(tempName, target.permissions(), ec);  // keep the target's mode
-    }
-    ec.clear();
-    fs::rename(tempName, fileName, ec);
-    if (!ec) return true;
-  }
-  fs::remove(tempName, ec);
-  return false;
 }
 
 }  // namespace
@@ -197,9 +165,8 @@ void TemplateExpander::SaveResult() {
     contents += line;
     contents += "\r\n";
   }
-  if (!WriteFileReplacing(outputFileName, contents)) {
-    throw RunError("Cannot create file " + outputFileName);
-  }
+  // See note [saving without loss] in file_replacement.cpp.
+  ReplaceFile(outputFileName, contents);
 }
 
 void TemplateExpander::Replace(const std::string& text) {

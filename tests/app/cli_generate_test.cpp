@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,26 @@ TEST_F(CliGenerateTest, RunErrorWritesNothing) {
   EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_, "--component", "1x"}), kExitRunError);
   EXPECT_EQ(err_.str(), "error: Component name is not an identifier: \"1x\"\n");
   EXPECT_FALSE(fs::exists(unit_));
+}
+
+// -o naming a symbolic link writes the file that the link names and keeps the link; a FIFO
+// (as a device or a folder) is refused and stays as it was.
+TEST_F(CliGenerateTest, OutputThroughALinkAndNeverOntoWhatIsNotAFile) {
+  const fs::path real = dir_ / "Real.pas";
+  const fs::path link = dir_ / "Lex.pas";
+  WriteBytes(real, "old");
+  fs::remove(link);
+  fs::create_symlink("Real.pas", link);
+  EXPECT_EQ(Run({def_, "-o", link.string(), "--template", template_}), kExitOk) << err_.str();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(ReadBytes(real).starts_with("unit Lex;")) << ReadBytes(real);
+
+  const fs::path fifo = dir_ / "Fifo.pas";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+  EXPECT_EQ(Run({def_, "-o", fifo.string(), "--template", template_}), kExitRunError);
+  EXPECT_EQ(err_.str(), "error: Cannot create file " + fifo.string() +
+                            ": it exists and is not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(CliGenerateTest, DiagnosticsGoToStandardError) {

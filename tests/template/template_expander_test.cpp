@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanner/run_error.h"
@@ -333,13 +334,17 @@ TEST_F(TemplateExpanderTest, FailedSaveLeavesNoFileAndKeepsTheText) {
   expander_.Expand();
   // A directory cannot be replaced by the unit; nor can a file in a missing directory.
   fs::create_directory(dir_ / "unit.pas");
-  for (const fs::path& output : {dir_ / "unit.pas", dir_ / "missing" / "unit.pas", fs::path()}) {
+  const std::pair<fs::path, std::string> outputs[] = {
+      {dir_ / "unit.pas", ": it is a directory"},
+      {dir_ / "missing" / "unit.pas", ""},
+      {fs::path(), ""}};
+  for (const auto& [output, reason] : outputs) {
     expander_.outputFileName = output.string();
     try {
       expander_.SaveResult();
       FAIL() << "saved to " << output;
     } catch (const RunError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot create file " + output.string());
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + output.string() + reason);
     }
     EXPECT_EQ(expander_.Lines(), Lines{"a"});
   }
