@@ -88,7 +88,9 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
     }
     line += PadRight(std::string(kOpName[x.op]) + ";", 8);
     line += "  K: ";
-    if (x.key >= symbols.keyNames.Count()) {
+    // The start cell is never a token's end: its key, whatever it holds, is not written (a
+    // definition without any name would otherwise lose the cell and the table with it).
+    if (&x != &root && x.key >= symbols.keyNames.Count()) {
       diagnostics.Error(where, "Error on rec: " + line + std::to_string(x.key) +
                                    " RF=" + std::to_string(x.number));
       return;

@@ -75,21 +75,27 @@ TEST(EmitCellTable, RootAlone) {
                    }));
 }
 
-TEST(EmitCellTable, KeyOutsideTheNamesListIsReportedAndItsLineLeftOut) {
-  // With no names at all, even the root's key 0 is outside the list.
+// A definition without any name (empty, or comments only) still gets its start cell: its key
+// is never written, so it is not "outside the names list" (the cell and with it the whole
+// table were lost, and the unit did not compile). Found by the fuzz target
+// definition_compiler (corpus/definition_compiler/no_names.ldf).
+TEST(EmitCellTable, WithoutAnyNameTheStartCellIsWritten) {
   SymbolTable empty;
   auto root = MakePatternRoot();
   CollectingDiagnostics diagnostics;
   Lines lines;
   EmitCellTable(lines, *root, "CLex", empty, diagnostics, SourceLocation{"def.ldf", 0, 0});
-  EXPECT_EQ(lines, Lines{"  CLex: array [0..0] of TICell = ("});
-  ASSERT_EQ(diagnostics.messages.size(), 1u);
-  EXPECT_EQ(diagnostics.messages[0].severity, Severity::kError);
-  EXPECT_EQ(diagnostics.messages[0].where.file, "def.ldf");
-  EXPECT_EQ(diagnostics.messages[0].text,
-            "Error on rec: {0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: Nop;      K: 0 RF=0");
+  EXPECT_EQ(lines, (Lines{
+                       "  CLex: array [0..0] of TICell = (",
+                       "{0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: Nop;      K: kundef));",
+                   }));
+  EXPECT_TRUE(diagnostics.messages.empty());
+}
 
+TEST(EmitCellTable, KeyOutsideTheNamesListIsReportedAndItsLineLeftOut) {
   // A middle cell: the header still counts it, the last line still closes the table.
+  CollectingDiagnostics diagnostics;
+  Lines lines;
   SymbolTable symbols;
   AddToken(symbols, "ka");
   auto tree = MakePatternRoot();
