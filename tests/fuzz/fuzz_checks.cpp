@@ -1,0 +1,152 @@
+#include "fuzz_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "scanner/run_error.h"
+
+namespace lexgen::fuzz {
+
+namespace {
+
+constexpr const char* kEmptyToken =
+    "Token %s can match empty text; a scanner returns it again and again where no other "
+    "token matches";
+
+// note [message catalog]
+// The forms of every message that the core library raises or reports, "%s" standing for
+// any text (a name, a file name, a cell line) and "%d" for a whole number. A run may end
+// with any of them; a message of any other form is a fault: a text that the standard
+// library made up, an exception that escaped unconverted, or a new message that was not
+// added here. Add a new message of the system here when it is written.
+constexpr const char* kMessages[] = {
+    // Run-time errors of the engine, the reader and the list operations.
+    "Range check error",
+    "Integer overflow",
+    "List index out of bounds (%d)",
+    // File errors.
+    "File not found",
+    "File access denied",
+    "Invalid filename",
+    "Too many open files",
+    "I/O error %d",
+    "Cannot open file %s",
+    "Cannot create file %s",
+    // The definition readers and emitters.
+    "Undefined Keyword or identifier: %s",
+    "Error on rec: %s",
+    "Definition not closed by \";\" before the end of the file",
+    "Set definition after the first keyword or append definition",
+    "Too many sets (at most 191)",
+    "The skip set cannot have a name as well: %s",
+    "A set can have only one name: %s",
+    "Skip set already defined",
+    "Name already defined: %s",
+    "A set name needs at least two characters: %s",
+    "Set without a name (\"=> name\" or \"=> skip\")",
+    "A key name needs at least two characters: %s",
+    "A token cannot take the name of a set: %s",
+    kEmptyToken,
+    // Generation: names that would make a unit that cannot compile.
+    "Component name is not an identifier: \"%s\"",
+    "Component name \"%s\" clashes with a name of the generated unit",
+    "Unit name is not an identifier: \"%s\" (from \"%s\")",
+    "Key name \"%s\" is a reserved word of Object Pascal",
+    "Key name \"%s\" clashes with a name of the generated unit",
+    "Key name \"%s\" is also the name of the unit",
+    "Key name \"%s\" is also the name of the component",
+    "Key name \"%s\" is too long for its key image (at most %d characters with key images)",
+};
+
+// Whether `text` has the form `pattern` (see note [message catalog]); %s matches as little
+// as it can, backtracking when the rest does not match.
+bool Matches(std::string_view pattern, std::string_view text) {
+  while (!pattern.empty()) {
+    if (pattern.starts_with("%s")) {
+      const std::string_view rest = pattern.substr(2);
+      for (size_t skip = 0; skip <= text.size(); ++skip) {
+        if (Matches(rest, text.substr(skip))) return true;
+      }
+      return false;
+    }
+    if (pattern.starts_with("%d")) {
+      size_t n = 0;
+      if (n < text.size() && text[n] == '-') ++n;
+      const size_t digits = n;
+      while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+      if (n == digits) return false;
+      pattern.remove_prefix(2);
+      text.remove_prefix(n);
+      continue;
+    }
+    if (text.empty() || text.front() != pattern.front()) return false;
+    pattern.remove_prefix(1);
+    text.remove_prefix(1);
+  }
+  return text.empty();
+}
+
+}  // namespace
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+bool IsSystemMessage(std::string_view text) {
+  for (const char* pattern : kMessages) {
+    if (Matches(pattern, text)) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> RunExpectingOnlyRunErrors(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RunError& error) {
+    FUZZ_CHECK(IsSystemMessage(error.what()),
+               std::string("not one of the system's messages: ") + error.what());
+    return std::string(error.what());
+  } catch (const std::exception& error) {
+    Fail(std::string("an exception other than RunError escaped: ") + error.what());
+  } catch (...) {
+    Fail("an exception of unknown type escaped");
+  }
+  return std::nullopt;
+}
+
+void CheckMessages(const CollectingDiagnostics& diagnostics) {
+  for (const CollectingDiagnostics::Message& message : diagnostics.messages) {
+    FUZZ_CHECK(IsSystemMessage(message.text),
+               "reported message is not one of the system's: " + message.text);
+  }
+}
+
+const std::filesystem::path& ScratchDirectory() {
+  static const std::filesystem::path directory = [] {
+    const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                       ("lexgen_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(made);
+    std::filesystem::create_directories(made);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ScratchDirectory(), ec);
+    });
+    return made;
+  }();
+  return directory;
+}
+
+std::pair<std::string_view, std::string_view> SplitAt(std::string_view input,
+                                                      std::string_view marker) {
+  const size_t at = input.find(marker);
+  if (at == std::string_view::npos) return {input, {}};
+  return {input.substr(0, at), input.substr(at + marker.size())};
+}
+
+}  // namespace lexgen::fuzz
