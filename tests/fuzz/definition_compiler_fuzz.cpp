@@ -20,8 +20,8 @@ void CheckTables(const ScanTables& tables, size_t keyCount) {
   const auto sets = tables.sets.size();
   FUZZ_CHECK(cells >= 1, "no start cell");
   FUZZ_CHECK(sets >= 1 && tables.escapeChars.size() == sets, "set and escape tables differ");
-  FUZZ_CHECK(tables.skipLetter == 0 || (tables.skipLetter >= 'A' && tables.skipLetter - 'A' <
-                                                                          static_cast<int>(sets)),
+  FUZZ_CHECK(tables.skipLetter == 0 ||
+                 (tables.skipLetter >= 'A' && tables.skipLetter - 'A' < static_cast<int>(sets)),
              "skip letter " + std::to_string(tables.skipLetter));
   for (int64_t i = 0; i < cells; ++i) {
     const Cell& cell = tables.cells[static_cast<size_t>(i)];
@@ -51,9 +51,9 @@ void CheckTables(const ScanTables& tables, size_t keyCount) {
     }
     for (int32_t c : walk) state[static_cast<size_t>(c)] = 2;
   }
-  FUZZ_CHECK(tables.endKey == -1 || (tables.endKey > 0 &&
-                                     static_cast<size_t>(tables.endKey) < keyCount),
-             "end key " + std::to_string(tables.endKey));
+  FUZZ_CHECK(
+      tables.endKey == -1 || (tables.endKey > 0 && static_cast<size_t>(tables.endKey) < keyCount),
+      "end key " + std::to_string(tables.endKey));
 }
 
 }  // namespace

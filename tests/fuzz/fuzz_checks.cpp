@@ -1,11 +1,11 @@
 #include "fuzz_checks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "scanner/run_error.h"
 
@@ -129,8 +129,8 @@ void CheckMessages(const CollectingDiagnostics& diagnostics) {
 
 const std::filesystem::path& ScratchDirectory() {
   static const std::filesystem::path directory = [] {
-    const std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                       ("lexgen_fuzz_" + std::to_string(::getpid()));
+    const std::filesystem::path made =
+        std::filesystem::temp_directory_path() / ("lexgen_fuzz_" + std::to_string(::getpid()));
     std::filesystem::remove_all(made);
     std::filesystem::create_directories(made);
     std::atexit([] {

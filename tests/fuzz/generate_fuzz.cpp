@@ -29,20 +29,47 @@ void ChooseOptions(std::string_view definition, GeneratorSettings& s) {
       definition.substr(kOptionsLine.size(), definition.find('\n') - kOptionsLine.size());
   for (const char c : letters) {
     switch (c) {
-      case 'k': s.keyImages = true; break;
-      case 't': s.showTree = true; break;
-      case 's': s.skipFunctions = true; break;
-      case 'c': s.copyFunctions = true; break;
-      case 'C': s.createComponent = true; break;
-      case 'l': s.convertList = true; break;
-      case 'e': s.cleanFunctions = true; break;
-      case 'f': s.listFunctions = true; break;
-      case 'v': s.saveList = true; break;
-      case 'g': s.groupFunctions = true; break;
-      case 'b': s.removeBlanks = true; break;
-      case 'T': s.removeTabs = true; break;
-      case 'E': s.removeLineEnds = true; break;
-      default: break;
+      case 'k':
+        s.keyImages = true;
+        break;
+      case 't':
+        s.showTree = true;
+        break;
+      case 's':
+        s.skipFunctions = true;
+        break;
+      case 'c':
+        s.copyFunctions = true;
+        break;
+      case 'C':
+        s.createComponent = true;
+        break;
+      case 'l':
+        s.convertList = true;
+        break;
+      case 'e':
+        s.cleanFunctions = true;
+        break;
+      case 'f':
+        s.listFunctions = true;
+        break;
+      case 'v':
+        s.saveList = true;
+        break;
+      case 'g':
+        s.groupFunctions = true;
+        break;
+      case 'b':
+        s.removeBlanks = true;
+        break;
+      case 'T':
+        s.removeTabs = true;
+        break;
+      case 'E':
+        s.removeLineEnds = true;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -93,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (error) {
     FUZZ_CHECK(unit == kEarlierUnit, "a failed run (" + *error + ") changed the earlier unit");
   } else {
-    FUZZ_CHECK(unit.find("unit FuzzUnit;\r\n") != std::string::npos &&
-                   unit.ends_with("\r\nend.\r\n"),
-               "the unit is not whole");
+    FUZZ_CHECK(
+        unit.find("unit FuzzUnit;\r\n") != std::string::npos && unit.ends_with("\r\nend.\r\n"),
+        "the unit is not whole");
   }
   return 0;
 }

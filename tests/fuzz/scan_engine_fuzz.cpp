@@ -30,8 +30,8 @@ int64_t Consumed(const SourceReader& reader, const std::vector<int64_t>& lineSta
   return lineStarts[static_cast<size_t>(pos.line)] + pos.col - (reader.advance ? 0 : 1);
 }
 
-void Scan(const ScanTables& tables, std::string_view text,
-          const std::set<std::string>& emptyTokens, const std::vector<std::string>& keyNames) {
+void Scan(const ScanTables& tables, std::string_view text, const std::set<std::string>& emptyTokens,
+          const std::vector<std::string>& keyNames) {
   ScanEngine engine(tables);
   engine.LoadText(text, "fuzz.txt");
   std::vector<int64_t> lineStarts{0};
@@ -46,8 +46,8 @@ void Scan(const ScanTables& tables, std::string_view text,
     const int64_t now = Consumed(engine.Reader(), lineStarts);
     const std::string name =
         key < keyNames.size() && !keyNames[key].empty() ? keyNames[key] : std::to_string(key);
-    FUZZ_CHECK(now >= consumed, "the reader went back from " + std::to_string(consumed) +
-                                    " to " + std::to_string(now) + " with " + name);
+    FUZZ_CHECK(now >= consumed, "the reader went back from " + std::to_string(consumed) + " to " +
+                                    std::to_string(now) + " with " + name);
     FUZZ_CHECK(now <= total, "consumed past the end marker");
     if (now == consumed && !engine.AtEnd()) {
       // Only a token that can match empty text may leave the reader where it was, and the
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const CollectingDiagnostics::Message& message : diagnostics.messages) {
     const std::string& t = message.text;
     if (t.starts_with(kEmptyTokenStart) && t.find(kEmptyTokenEnd) != std::string::npos) {
-      emptyTokens.insert(t.substr(kEmptyTokenStart.size(),
-                                  t.find(kEmptyTokenEnd) - kEmptyTokenStart.size()));
+      emptyTokens.insert(
+          t.substr(kEmptyTokenStart.size(), t.find(kEmptyTokenEnd) - kEmptyTokenStart.size()));
     }
   }
   RunExpectingOnlyRunErrors([&] { Scan(tables, text, emptyTokens, keyNames); });

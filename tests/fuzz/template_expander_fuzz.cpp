@@ -50,9 +50,15 @@ Answers ReadAnswers(std::string_view text) {
     const std::string key = line.substr(0, at);
     const std::string rest = line.substr(at + 1);
     switch (line[at]) {
-      case '=': answers.text[key] = rest; break;
-      case '+': answers.lines[key] = Split(rest, '|'); break;
-      default: answers.conditions[key] = line[at] == '!'; break;
+      case '=':
+        answers.text[key] = rest;
+        break;
+      case '+':
+        answers.lines[key] = Split(rest, '|');
+        break;
+      default:
+        answers.conditions[key] = line[at] == '!';
+        break;
     }
   }
   return answers;
@@ -125,13 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   };
   expander.onNamePlaceholder = [&](const std::string& key, int32_t lineIndex, int32_t cursorPos,
-                              std::string line) { answer(key, lineIndex, cursorPos, line); };
+                                   std::string line) { answer(key, lineIndex, cursorPos, line); };
   expander.onNumberPlaceholder = [&](int32_t key, int32_t lineIndex, int32_t cursorPos,
-                              std::string line) {
+                                     std::string line) {
     answer(std::to_string(key), lineIndex, cursorPos, line);
   };
   expander.onNameBlock = condition;
-  expander.onNumberBlock = [&](int32_t key, bool& copySrc) { condition(std::to_string(key), copySrc); };
+  expander.onNumberBlock = [&](int32_t key, bool& copySrc) {
+    condition(std::to_string(key), copySrc);
+  };
 
   const std::string templateFile = (ScratchDirectory() / "template.pas").string();
   const std::string outputFile = (ScratchDirectory() / "unit.pas").string();
@@ -154,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(ReadBytes(outputFile) == expected, "the saved file is not the working lines");
 
   bool placeholderPossible = false;
-  for (const std::string& pattern : {expander.placeholder, expander.blockBegin, expander.blockEnd}) {
+  for (const std::string& pattern :
+       {expander.placeholder, expander.blockBegin, expander.blockEnd}) {
     const std::string prefix = Prefix(pattern, expander.keyMarker);
     if (!prefix.empty() && templateText.find(prefix) != std::string_view::npos) {
       placeholderPossible = true;

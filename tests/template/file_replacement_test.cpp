@@ -56,8 +56,8 @@ class FileReplacementTest : public ::testing::Test {
 TEST_F(FileReplacementTest, CreatesAndReplacesAWholeFileKeepingItsMode) {
   ReplaceFile(Path("unit.pas"), "first");
   EXPECT_EQ("first", ReadBytes(Path("unit.pas")));
-  fs::permissions(Path("unit.pas"), fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read);
+  fs::permissions(Path("unit.pas"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ReplaceFile(Path("unit.pas"), "second");
   EXPECT_EQ("second", ReadBytes(Path("unit.pas")));
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
@@ -103,8 +103,7 @@ TEST_F(FileReplacementTest, RefusesTargetsThatAreNotRegularFiles) {
 
   EXPECT_EQ("Cannot create file " + Path("fifo") + ": it exists and is not a regular file",
             ErrorOf(Path("fifo")));
-  EXPECT_EQ("Cannot create file " + Path("link_to_fifo") +
-                ": it exists and is not a regular file",
+  EXPECT_EQ("Cannot create file " + Path("link_to_fifo") + ": it exists and is not a regular file",
             ErrorOf(Path("link_to_fifo")));
   EXPECT_EQ("Cannot create file " + Path("folder") + ": it is a directory",
             ErrorOf(Path("folder")));

@@ -334,10 +334,9 @@ TEST_F(TemplateExpanderTest, FailedSaveLeavesNoFileAndKeepsTheText) {
   expander_.Expand();
   // A directory cannot be replaced by the unit; nor can a file in a missing directory.
   fs::create_directory(dir_ / "unit.pas");
-  const std::pair<fs::path, std::string> outputs[] = {
-      {dir_ / "unit.pas", ": it is a directory"},
-      {dir_ / "missing" / "unit.pas", ""},
-      {fs::path(), ""}};
+  const std::pair<fs::path, std::string> outputs[] = {{dir_ / "unit.pas", ": it is a directory"},
+                                                      {dir_ / "missing" / "unit.pas", ""},
+                                                      {fs::path(), ""}};
   for (const auto& [output, reason] : outputs) {
     expander_.outputFileName = output.string();
     try {
