@@ -97,11 +97,10 @@ TEST(TablesCommand, EmptyDefinitionGivesOneLineForms) {
             "----\n"
             "  CDXChar: array ['A'..'A'] of char = (#0);\n"
             "----\n"
-            "  CLex: array [0..0] of TICell = (\n");
-  // The names list is empty, so the root's key 0 lies outside it.
-  EXPECT_EQ(run.err, def.path() +
-                         ": error: Error on rec: {0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: "
-                         "Nop;      K: 0 RF=0\n");
+            "  CLex: array [0..0] of TICell = (\n"
+            "{0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: Nop;      K: kundef));\n");
+  // The names list is empty, but the start cell's key is never written: nothing to report.
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(TablesCommand, MessagesGoToStandardErrorAndTheRunGoesOn) {
