@@ -19,13 +19,14 @@ All texts are byte strings; a character is an int 0..255.
 import bisect
 import sys
 
-OP_LETTERS = b"-?*dxsefqDXSEFQ"
+OP_LETTERS = b"-?*dxsefqDXSEFQb"
 OP_NAMES = ["Nop", "UseCase", "NoCase", "SDSet", "SXSet", "SSet", "SESet", "SDESet",
-            "SXESet", "MDSet", "MXSet", "MSet", "MESet", "MDESet", "MXESet"]
+            "SXESet", "MDSet", "MXSet", "MSet", "MESet", "MDESet", "MXESet", "Block"]
 
 NOP, USECASE, NOCASE = 0, 1, 2
 SDSET, SXSET, SSET, SESET, SDESET, SXESET = 3, 4, 5, 6, 7, 8
 MDSET, MXSET, MSET, MESET, MDESET, MXESET = 9, 10, 11, 12, 13, 14
+BLOCK = 15  # any characters up to and including the first occurrence of a closing text
 M_KIND = frozenset((MDSET, MXSET, MSET, MESET, MDESET, MXESET))
 E_KIND = frozenset((SESET, SDESET, SXESET, MESET, MDESET, MXESET))
 LITERAL_KIND = frozenset((NOP, USECASE, NOCASE))
@@ -35,6 +36,7 @@ MAX_DEPTH = 64
 MAX_PATH_LEVEL = 127
 MAX_ACCEPTS = 127
 MAX_SETS = 191
+MAX_CLOSINGS = 256
 INT32_MAX = 2**31 - 1
 
 
@@ -105,6 +107,27 @@ def set_literal(bits):
     return b"[" + b", ".join(items) + b"]"
 
 
+def pascal_string(text):
+    """A Pascal string literal: printable characters in apostrophes (an apostrophe doubled),
+    the others as #code."""
+    out = b""
+    quoted = False
+    for c in text:
+        if 32 <= c < 127:
+            if not quoted:
+                out += b"'"
+                quoted = True
+            out += b"''" if c == 39 else bytes([c])
+        else:
+            if quoted:
+                out += b"'"
+                quoted = False
+            out += b"#" + str(c).encode()
+    if quoted:
+        out += b"'"
+    return out or b"''"
+
+
 def char_code_value(text):
     """Value of '#' and digits, in 32-bit signed arithmetic."""
     if len(text) < 2:
@@ -156,12 +179,52 @@ class Reader:
         self.col = 0
         self.len = len(self.lines[0])
         self.next_char = True
+        # All entries one after the other: a character's offset in it orders positions.
+        self.flat = b"".join(self.lines)
+        self.flat_lower = lower_name(self.flat)
+        self.flat_starts = []
+        offset = 0
+        for entry in self.lines:
+            self.flat_starts.append(offset)
+            offset += len(entry)
 
     def pos(self):
         return (self.line, self.col, self.len)
 
     def set_pos(self, pos):
         self.line, self.col, self.len = pos
+
+    def offset(self, line=None, col=None):
+        """Offset in flat of column col of entry line (the current character by default)."""
+        if line is None:
+            line, col = self.line, self.col
+        return self.flat_starts[line] + col - 1
+
+    def set_offset(self, offset):
+        self.line = bisect.bisect_right(self.flat_starts, offset) - 1
+        self.col = offset - self.flat_starts[self.line] + 1
+        self.len = len(self.lines[self.line])
+
+    def text_between(self, first, last):
+        """The file's bytes that the characters at flat offsets first..last stand for: an
+        entry's appended LF stands for its CR or CR LF (for nothing after a last line without
+        a line end), the end marker for itself."""
+        if last < first:
+            return b""
+        out = []
+        e1 = bisect.bisect_right(self.flat_starts, first) - 1
+        e2 = bisect.bisect_right(self.flat_starts, last) - 1
+        for e in range(e1, e2 + 1):
+            entry, base = self.lines[e], self.flat_starts[e]
+            a = max(first, base) - base
+            b = min(last, base + len(entry) - 1) - base
+            if e == len(self.lines) - 1:
+                out.append(entry[a:b + 1])
+            elif b < len(entry) - 1:
+                out.append(self.text[self.starts[e] + a:self.starts[e] + b + 1])
+            else:
+                out.append(self.text[self.starts[e] + a:self.starts[e + 1]])
+        return b"".join(out)
 
     def read_char(self):
         if self.next_char:
@@ -204,12 +267,13 @@ class Reader:
 class Tables:
     """Set table (bit masks from letter 'A'), escape characters, skip letter, cells."""
 
-    def __init__(self, sets, escapes, skip_letter, cells, end_key=None):
+    def __init__(self, sets, escapes, skip_letter, cells, end_key=None, closings=()):
         self.sets = sets
         self.escapes = escapes
         self.skip_letter = skip_letter
         self.cells = cells  # (next, alternative, ch, op, key)
         self.end_key = end_key
+        self.closings = list(closings)  # (text, exact); any-case texts in lower case
 
     def set_bits(self, letter):
         index = letter - 65
@@ -241,12 +305,24 @@ class Engine:
     def _apply(self, cell, c):
         op, ch = cell[3], cell[2]
         r = self.reader
-        if op == NOP or op > MXESET:
+        if op == NOP or op > BLOCK:
             return False
         if op == USECASE:
             return c == ch
         if op == NOCASE:
             return lower(c) == ch
+        if op == BLOCK:
+            # The first occurrence of the closing text from c on, c included; the reader
+            # ends on its last character. None: no match, nothing consumed.
+            if ch >= len(self.tables.closings):
+                raise range_error()
+            text, exact = self.tables.closings[ch]
+            found = (r.flat if exact else r.flat_lower).find(text, r.offset()) if text else -1
+            if found < 0:
+                r.next_char = False
+                return False
+            r.set_offset(found + len(text) - 1)
+            return True
         bits = self.tables.set_bits(ch)
         x = self.tables.escape(ch)
         if op == SSET:
@@ -349,19 +425,22 @@ class Engine:
                     r.next_char = True
                     break
         if accepts:
-            def end_col(entry):
-                return entry[1][1] if entry[2] else entry[1][1] - 1
+            # Entries compete by the character they end on, line and column.
+            def end_of(entry):
+                return r.offset(entry[1][0], entry[1][1]) - (0 if entry[2] else 1)
 
-            last = end_col(accepts[-1])
+            last = end_of(accepts[-1])
             i = len(accepts) - 1
-            while i > 0 and end_col(accepts[i - 1]) == last:
+            while i > 0 and end_of(accepts[i - 1]) == last:
                 i -= 1
             result, pos, next_char = accepts[i]
             r.set_pos(pos)
             r.next_char = next_char
-        end = r.col if r.next_char else r.col - 1
-        entry = r.lines[r.line]
-        self.key_text = entry[token_start - 1:end] if end >= token_start else b""
+        end = r.offset() - (0 if r.next_char else 1)
+        if token_line < len(r.lines):
+            self.key_text = r.text_between(r.offset(token_line, token_start), end)
+        else:
+            self.key_text = b""
         self.token_line, self.token_col = token_line, token_start
         self.last_key = result
         return result
@@ -487,6 +566,7 @@ class Compiler:
         self.messages = []
         self.token_definitions_seen = False
         self.end_key = -1  # key index of the last pattern made only of character code 26
+        self.closings = []  # (text, exact) of the blocks, in order of first use
 
     # -- diagnostics
     def warn(self, text):
@@ -623,23 +703,34 @@ class Compiler:
         new_names = 0
         image = bytearray()
         detail = bytearray()
+        after_text = False  # the last pattern part was a text: ".." may follow
+        dotdot = False      # ".." was read: a closing text must follow
         while True:
             key = self.engine.next_key()
             text = self.engine.key_text
-            if key == K_CHAR:
-                image.append(text[1])
-                detail += b"*"
-            elif key in (K_TEXT, K_QUOTED):
-                quote = text[0]
-                inner = text[1:-1].replace(bytes([quote, quote]), bytes([quote]))
-                image += inner
-                detail += (b"*" if key == K_TEXT else b"?") * len(inner)
-            elif key == K_CODE:
-                image.append(char_code_value(text) % 256)
-                detail += b"?"
+            if dotdot:
+                if key not in (K_CHAR, K_TEXT, K_QUOTED, K_CODE):
+                    self.fail('A block needs a closing text after ".."')
+                closing, exact = self.text_part(key, text)
+                if not closing:
+                    self.fail("The closing text of a block cannot be empty")
+                image.append(self.closing_index(closing, exact))
+                detail += b"b"
+                dotdot = after_text = False
+                continue
+            if key in (K_CHAR, K_TEXT, K_QUOTED, K_CODE):
+                part, exact = self.text_part(key, text)
+                image += part
+                detail += (b"?" if exact else b"*") * len(part)
+                after_text = True
+            elif key == K_DOTDOT:
+                if not after_text:
+                    self.fail('A block needs an opening text before ".."')
+                dotdot = True
             elif key == K_ARROW:
                 arrow = True
             elif key == K_IDENT:
+                after_text = False
                 if arrow:
                     key_index = self.index_of(text)
                     if key_index == -1:
@@ -681,6 +772,24 @@ class Compiler:
             self.fail("a token may not be named like a set")
         if image:
             self.insert_pattern(record.image, record.detail, key_index)
+
+    @staticmethod
+    def text_part(key, text):
+        """The characters of a text token and whether they match exactly."""
+        if key == K_CHAR:
+            return text[1:2], False
+        if key == K_CODE:
+            return bytes([char_code_value(text) % 256]), True
+        quote = text[0]
+        return text[1:-1].replace(bytes([quote, quote]), bytes([quote])), key == K_QUOTED
+
+    def closing_index(self, text, exact):
+        entry = (text if exact else lower_name(text), exact)
+        if entry not in self.closings:
+            if len(self.closings) == MAX_CLOSINGS:
+                self.fail("Too many different closing texts (at most 256)")
+            self.closings.append(entry)
+        return self.closings.index(entry)
 
     def insert_pattern(self, chars, letters, key):
         elements = []
@@ -929,6 +1038,18 @@ class Compiler:
             lines.append(line)
         return lines
 
+    def emit_closing_table(self):
+        """The closing texts of the blocks; empty when the definition has none."""
+        if not self.closings:
+            return []
+        lines = [b"  CClose: array [0.." + str(len(self.closings) - 1).encode() +
+                 b"] of TLxClosing = ("]
+        for i, (text, exact) in enumerate(self.closings):
+            lines.append(b"    (Text: " + pascal_string(text) + b"; Exact: " +
+                         (b"True" if exact else b"False") + b")" +
+                         (b");" if i == len(self.closings) - 1 else b","))
+        return lines
+
     def sets(self):
         return self.def_list[:self.set_count]
 
@@ -1008,7 +1129,8 @@ class Compiler:
         if 0 <= i < len(self.key_names) and self.key_names[i] != b"skipset":
             end_keys.add(enum_of.get(i, 0))
         end_keys.discard(0)
-        return Tables(set_bits, escapes, self.skip_letter(), cells), end_keys
+        return Tables(set_bits, escapes, self.skip_letter(), cells,
+                      closings=self.closings), end_keys
 
     def key_name_of(self, k):
         if k == 0:
@@ -1035,8 +1157,9 @@ def tables_text(data, with_images=False):
     skip = c.emit_skip_step()
     escapes = c.emit_escape_table()
     cells = c.emit_cell_table()
+    closings = c.emit_closing_table()
     out = []
-    for block in (keys, sets, [skip], escapes, cells):
+    for block in (keys, sets, [skip], escapes, cells) + ((closings,) if closings else ()):
         if out:
             out.append(b"----")
         out.extend(block)

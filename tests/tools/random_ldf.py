@@ -105,7 +105,28 @@ def random_word(rng, alphabet="abcxy"):
     return "".join(rng.choice(alphabet) for _ in range(rng.randint(1, 4)))
 
 
+def block_part(rng):
+    """A block: an opening text, "..", a closing text (sometimes a line end or one that
+    differs only in letter case); now and then written wrongly."""
+    opening = quoted_text(rng, random_word(rng, rng.choice(["(*", "{", "/*<", "ab"])), 39)
+    if rng.random() < 0.3:
+        opening = rng.choice(["'('", "#40", "'{'", "#123 '$'", '"<%"', "'/' '*'"])
+    r = rng.random()
+    if r < 0.15:
+        closing = rng.choice(["#10", "#13", "#41", "''''", "#26"])
+    elif r < 0.3:
+        closing = char_token(rng, rng.choice(b"})*ab"))
+    else:
+        word = random_word(rng, rng.choice(["*)", "}", "*/>", "aAbB", "ab"]))
+        closing = quoted_text(rng, word, rng.choice([39, 39, 34]))
+    if rng.random() < 0.04:
+        return rng.choice(["..", "'x'..", "'x'.. kx", "'a'..''", "kx..'y'", "'a'..'b'..'c'"])
+    return opening + rng.choice(["..", " .. ", "..  "]) + closing
+
+
 def pattern_part(rng, d, allow_refs=True):
+    if rng.random() < 0.08:
+        return block_part(rng)
     r = rng.random()
     if r < 0.25:
         word = random_word(rng, rng.choice(["abcxy", "ab", "xyz019", "abc'\""]))
@@ -429,6 +450,8 @@ def random_input(rng, definition):
         pieces += [p for p in parts[1::2] if 0 < len(p) < 20]
     pieces += [b"abc", b"x1", b"019", b"'it''s'", b"\\x", b"  ", b"\r\n", b"\n", b"\r", b"\t",
                b"ab_9", b"''", b'""']
+    if b".." in definition:
+        pieces += [b"(*", b"*)", b"{", b"}", b"/*", b"*/", b"*\r\n)", b"(* x", b"{ \r\n }"]
     out = bytearray()
     for _ in range(rng.randint(0, 12)):
         r = rng.random()
