@@ -23,15 +23,23 @@ type
 
   { The operation of a cell, in code order. }
   TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
-             MDSet, MXSet, MSet, MESet, MDESet, MXESet);
+             MDSet, MXSet, MSet, MESet, MDESet, MXESet, Block);
 
   { One cell of the scanner automaton. }
   TICell = record
     Nha: Integer;      { next cell when this one matches; 0 = the token ends here }
     Nva: Integer;      { alternative cell when this one does not match; 0 = none }
-    Ch: AnsiChar;      { the character to match, or the letter of a set }
+    Ch: AnsiChar;      { the character to match, the letter of a set, or for Block the
+                         index of the closing text in CClose }
     Op: TCellOp;
     K: TKey;           { key of the token that ends with this cell; kundef = none }
+  end;
+
+  { The closing text of a block: a Block cell reads any characters, line ends included,
+    up to and including the first occurrence of it. Text is in lower case unless Exact. }
+  TLxClosing = record
+    Text: AnsiString;
+    Exact: Boolean;
   end;
 
   { Raised by the scanner: 'Range check error' when the tables are inconsistent or a
@@ -183,7 +191,6 @@ type
     FWholeText: Boolean;        { read on after a token with the end-marker token's key }
     FKeyText: AnsiString;
     FKeyTextValid: Boolean;
-    FKeyFrom: Integer;          { KeyText is FBuf[FKeyFrom .. FTokenTo], or '' }
     FSkipFrom: Integer;         { characters passed over before the last token start here }
     FTokenFrom: Integer;        { the last token is FBuf[FTokenFrom .. FTokenTo] }
     FTokenTo: Integer;
@@ -196,6 +203,9 @@ type
     FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
     FSkipSet: TLxCharSet;          { see note [skip step] }
     FHasSkip: Boolean;
+    FCloseFail: array of Integer;  { per closing text; see note [closing texts] }
+    FCloseFrom: array of Integer;
+    FCloseAt: array of Integer;
   const
     { The longest text a scanner holds: its offsets, line ends and end marker included,
       are Integers. }
@@ -217,6 +227,7 @@ type
     procedure KeepSteps(Memo, First, Count, Stop: Integer);
     procedure ForgetRuns;
     procedure PassSkipped;
+    function FindClosing(Index: Integer): Boolean;
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
@@ -241,7 +252,7 @@ type
     { Reads the next token and returns its key. Once the end of the text has been read,
       every call returns the last key again. }
     function NextKey: TKey;
-    { The characters of the last token (of its last line, for a token that spans lines). }
+    { The characters of the last token as the text holds them, line ends included. }
     property KeyText: AnsiString read GetKeyText;
     { Line and column where the last token starts; CR LF, CR and LF each end a line. }
     property TokenLine: Integer read GetTokenLine;
@@ -396,6 +407,7 @@ const
 {%cset}
 {%cdxchar}
 {%clex}
+{%cclose}
 const
   LxMaxLevel = 127;    { the path holds levels 0 .. LxMaxLevel }
   LxMaxAccept = 127;   { at most this many accepting points per token }
@@ -637,6 +649,11 @@ begin
   end;
   SetLength(FSpans, Ord(High(CSet)) - Ord(Low(CSet)) + 1);
   SetLength(FSteps, 2 * Length(FSpans));
+  SetLength(FCloseFail, Length(CClose));
+  SetLength(FCloseFrom, Length(CClose));
+  SetLength(FCloseAt, Length(CClose));
+  FTokenFrom := 1;  { no token yet: KeyText is empty }
+  FTokenTo := 0;
   LoadText('');
 end;
 
@@ -810,6 +827,12 @@ begin
   FText := PAnsiChar(FBuf) - 1;
   FPersonLineCount := 0;
   ForgetRuns;
+  for I := 0 to High(FCloseFail) do
+  begin
+    FCloseFail[I] := FBufLen + 1;
+    FCloseFrom[I] := 1;
+    FCloseAt[I] := 0;
+  end;
   Restart;
 end;
 
@@ -1206,18 +1229,92 @@ begin
   NextChar := False;
 end;
 
+{ note [closing texts]
+  A Block cell looks for the first occurrence of its closing text from the current
+  character on. A text with many openings and no closing text would make every opening
+  search the rest of the text again, so the search keeps, per closing text, what it has
+  learnt: from FCloseFail on the closing text does not begin anywhere, and from any
+  position between FCloseFrom and FCloseAt its first occurrence begins at FCloseAt. A
+  failed search is never repeated, and a search stops where a failed one started. }
+function TLexScanner.FindClosing(Index: Integer): Boolean;
+var
+  P, Last, Len, I: Integer;
+  T: PAnsiChar;
+  C: AnsiChar;
+  Exact: Boolean;
+begin
+  if (Index < Low(CClose)) or (Index > High(CClose)) then
+    LxRangeError;
+  Result := False;
+  Len := Length(CClose[Index].Text);
+  P := FPos;
+  if (Len = 0) or (P >= FCloseFail[Index]) then
+  begin
+    NextChar := False;
+    Exit;
+  end;
+  if (P >= FCloseFrom[Index]) and (P <= FCloseAt[Index]) then
+    P := FCloseAt[Index]
+  else
+  begin
+    T := PAnsiChar(CClose[Index].Text);
+    Exact := CClose[Index].Exact;
+    Last := FCloseFail[Index] - 1;
+    if Last > FBufLen - Len + 1 then
+      Last := FBufLen - Len + 1;
+    while P <= Last do
+    begin
+      if Exact then
+      begin
+        I := LxIndexOf(FText + P, Last - P + 1, T[0]);
+        if I < 0 then
+        begin
+          P := Last + 1;
+          Break;
+        end;
+        Inc(P, I);
+      end;
+      I := 0;
+      while I < Len do
+      begin
+        C := FText[P + I];
+        if not Exact and (C >= 'A') and (C <= 'Z') then
+          C := AnsiChar(Ord(C) + 32);
+        if C <> T[I] then
+          Break;
+        Inc(I);
+      end;
+      if I = Len then
+        Break;
+      Inc(P);
+    end;
+    if P > Last then
+    begin
+      FCloseFail[Index] := FPos;
+      NextChar := False;
+      Exit;
+    end;
+    FCloseFrom[Index] := FPos;
+    FCloseAt[Index] := P;
+  end;
+  FollowLines(P + Len - 1);
+  Result := True;
+end;
+
 { note [accepting point]
   Every matched cell with a key is an accepting point. The token is the last one, except
   that among the points at the end of the list that end in the same column the first one
   wins: so a keyword beats an identifier of the same letters, because the keyword's cell
-  is matched before the identifier cell that follows it. The winner is therefore known as
+  is matched before the identifier cell that follows it. Points compare by the character
+  they end on, so a token that spans lines never ties with one that ends in the same
+  column of another line. The winner is therefore known as
   the walk goes: a point that ends in the winner's column leaves it in place, any other
   becomes the winner. Only the winner and the number of points (limited to LxMaxAccept)
   are kept. }
 function TLexScanner.NextKey: TKey;
 var
   Path: array [0..LxMaxLevel] of TLxLevel;
-  Level, AcceptCount, Cur, Next, EndCol, TokenStart, RootPos: Integer;
+  Level, AcceptCount, Cur, Next, EndCol, RootPos: Integer;
   BestPos, BestLine, BestEndCol: Integer;  { the winning accepting point so far }
   BestNextChar: Boolean;
   BestKey: TKey;
@@ -1245,22 +1342,15 @@ begin
     { PassSkipped leaves the reader on that character, to be read again. }
     FTokenFrom := FPos;
     FTokenLine := FLine;
-    TokenStart := FPos - FLineStart;
   end
   else
   begin
     {%skipset}
     FTokenFrom := FPos + Ord(NextChar);
     if FTokenFrom > FLineEnd then
-    begin
-      FTokenLine := FLine + 1;
-      TokenStart := 1;
-    end
+      FTokenLine := FLine + 1
     else
-    begin
       FTokenLine := FLine;
-      TokenStart := FTokenFrom - FLineStart;
-    end;
   end;
   { Only the first step starts at cell 0; every later one follows a link that is not 0. }
   C := Chx;
@@ -1273,7 +1363,7 @@ begin
   repeat
     Cell := @CLex[Cur];
     { One case over all operations; a set operation finds its set first. }
-    if Cell^.Op >= SDSet then
+    if (Cell^.Op >= SDSet) and (Cell^.Op <= MXESet) then
     begin
       if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
         LxRangeError;
@@ -1341,6 +1431,8 @@ begin
           RunUnits(S^, Cell^.Ch, C, False);
           Matched := True;
         end;
+      Block:
+        Matched := FindClosing(Ord(Cell^.Ch));
     else
       Matched := False;
     end;
@@ -1352,7 +1444,7 @@ begin
         if AcceptCount = LxMaxAccept then
           LxRangeError;
         Inc(AcceptCount);
-        EndCol := FPos - FLineStart - Ord(not NextChar);
+        EndCol := FPos - Ord(not NextChar);
         if (AcceptCount = 1) or (EndCol <> BestEndCol) then
         begin
           BestPos := FPos;
@@ -1436,23 +1528,29 @@ begin
     SetPos(BestPos, BestLine);
     NextChar := BestNextChar;
   end;
-  { KeyText: the current line from the start column to the end column. }
   FTokenTo := FPos - Ord(not NextChar);
-  FKeyFrom := FLineStart + TokenStart;
   FKeyTextValid := False;
   FLastKey := Result;
   FAtEnd := (NextChar and (FPos = FBufLen)) or
     ((FEndKey <> kundef) and (Result = FEndKey) and not FWholeText);
 end;
 
+{ A token inside one line is the same in FBuf as in the text; one that holds a line end
+  is taken from the text, so that its line ends are those of the text. The end marker
+  stands for itself. }
 function TLexScanner.GetKeyText: AnsiString;
 begin
   if FKeyTextValid then
     Result := FKeyText
-  else if FTokenTo >= FKeyFrom then
-    SetString(Result, FText + FKeyFrom, FTokenTo - FKeyFrom + 1)
+  else if FTokenTo < FTokenFrom then
+    Result := ''
+  else if (FTokenFrom > FLineStart) and
+    ((FTokenTo < FLineEnd) or (FLine = FLineCount - 1)) then
+    SetString(Result, FText + FTokenFrom, FTokenTo - FTokenFrom + 1)
+  else if FTokenTo = FBufLen then
+    Result := OrigText(FTokenFrom, FTokenTo - 1) + #26
   else
-    Result := '';
+    Result := OrigText(FTokenFrom, FTokenTo);
 end;
 
 { KeyText is read from the buffer when asked for; keeps it before the buffer or the
@@ -1592,6 +1690,45 @@ begin
 end;
 {<tree}
  
+{ A closing text as a definition writes it: 'text' in any letter case, "text" exactly,
+  other characters as #code. }
+function LxQuoted(Index: Integer): string;
+var
+  I: Integer;
+  C: AnsiChar;
+  Q: Char;
+  Open: Boolean;
+begin
+  Result := '';
+  if (Index < Low(CClose)) or (Index > High(CClose)) then
+    Exit;
+  if CClose[Index].Exact then
+    Q := '"'
+  else
+    Q := '''';
+  Open := False;
+  for I := 1 to Length(CClose[Index].Text) do
+  begin
+    C := CClose[Index].Text[I];
+    if (C >= ' ') and (C < #127) and (Char(C) <> Q) then
+    begin
+      if not Open then
+        Result := Result + Q;
+      Open := True;
+      Result := Result + Char(C);
+    end
+    else
+    begin
+      if Open then
+        Result := Result + Q;
+      Open := False;
+      Result := Result + '#' + IntToStr(Ord(C));
+    end;
+  end;
+  if Open then
+    Result := Result + Q;
+end;
+ 
 procedure TLexScanner.ShowTree(Lines: TStrings);
 var
   Seen: array of Boolean;
@@ -1619,7 +1756,9 @@ begin
         Continue;
       end;
       Seen[Cell] := True;
-      if CLex[Cell].Op >= SDSet then
+      if CLex[Cell].Op = Block then
+        Ch := '..' + LxQuoted(Ord(CLex[Cell].Ch))
+      else if CLex[Cell].Op >= SDSet then
         Ch := 'set ' + string(CLex[Cell].Ch)
       else if (CLex[Cell].Ch > ' ') and (CLex[Cell].Ch < #127) and (CLex[Cell].Ch <> '''') then
         Ch := '''' + string(CLex[Cell].Ch) + ''''
