@@ -12,7 +12,7 @@ checks that every scanner finds the same number of tokens in it, then runs them 
 (user + system, reading the file included), throughput, speed relative to re2c and to
 flex -Cf, and peak memory (maximum resident set size), with the machine's load.
 
-With --hostile, scans texts of "{ " repeated (an unclosed comment at every other byte) of
+With --hostile, scans texts of unclosed comment openings ("{ " and "(* x " repeated) of
 64 KB, 128 KB, 256 KB and 1 MB instead, each run capped at --timeout seconds, and reports
 the bytes per item of the unit's token list ("Convert to List") on the corpus.
 
@@ -244,36 +244,45 @@ def speed_table(scanners, corpus, files, size, rounds, work):
     return same
 
 
-def hostile_table(scanners, work, timeout):
+def hostile_table(scanners, work, timeout, rounds):
+    """Texts made of unclosed comment openings only: a scanner that searches the rest of the
+    text again for each opening takes time that grows with the square of the text."""
     sizes = [64 << 10, 128 << 10, 256 << 10, 1 << 20]
-    paths = []
-    for s in sizes:
-        p = os.path.join(work, "hostile_%d.pas" % s)
-        with open(p, "wb") as f:
-            f.write(b"{ " * (s // 2))
-        paths.append(p)
-    print()
-    print('Hostile input: "{ " repeated (an unclosed comment at every other byte); CPU seconds '
-          "of one run, capped at %g s wall time; load average %.1f at the start."
-          % (timeout, loadavg()))
-    print()
-    print("| scanner | " + " | ".join("%d KB" % (s >> 10) for s in sizes) + " |")
-    print("|---|" + "---|" * len(sizes))
-    for name, spec in scanners:
-        cells = []
-        over = False
-        for p in paths:
-            if over:
-                cells.append("> %g s" % timeout)
-                continue
-            _, cpu, _, timed_out = run_once(command_for(spec, p, work), timeout=timeout)
-            if timed_out:
-                over = True  # a larger input takes longer still
-                cells.append("> %g s" % timeout)
-            else:
-                cells.append("%.3f" % cpu)
-        print("| %s | %s |" % (name, " | ".join(cells)))
-    print("(after the first run over the cap, the larger inputs are not run)")
+    for unit, what in ((b"{ ", "an unclosed { at every other byte"),
+                       (b"(* x ", "an unclosed (* in every five bytes")):
+        paths = []
+        for s in sizes:
+            p = os.path.join(work, "hostile_%d_%d.pas" % (len(unit), s))
+            with open(p, "wb") as f:
+                f.write(unit * (s // len(unit)))
+            paths.append(p)
+        print()
+        print('Hostile input: "%s" repeated (%s); CPU seconds, median / minimum of %d '
+              "interleaved rounds, each run capped at %g s wall time; load average %.1f at the "
+              "start." % (unit.decode(), what, rounds, timeout, loadavg()))
+        print()
+        times = {name: [[] for _ in paths] for name, _ in scanners}
+        over = {name: len(paths) for name, _ in scanners}  # first size over the cap
+        for r in range(rounds):
+            for name, spec in scanners[r % len(scanners):] + scanners[:r % len(scanners)]:
+                for i, p in enumerate(paths[:over[name]]):
+                    _, cpu, _, timed_out = run_once(command_for(spec, p, work), timeout=timeout)
+                    if timed_out:
+                        over[name] = i  # a larger input takes longer still
+                        break
+                    times[name][i].append(cpu)
+        print("| scanner | " + " | ".join("%d KB" % (s >> 10) for s in sizes) + " |")
+        print("|---|" + "---|" * len(sizes))
+        for name, _ in scanners:
+            cells = []
+            for i in range(len(paths)):
+                if i >= over[name]:
+                    cells.append("> %g s" % timeout)
+                else:
+                    t = times[name][i]
+                    cells.append("%.3f / %.3f" % (statistics.median(t), min(t)))
+            print("| %s | %s |" % (name, " | ".join(cells)))
+        print("(after the first run over the cap, that size and the larger ones are not run)")
 
 
 def list_bytes(work, corpus):
@@ -307,7 +316,7 @@ def main():
         scanners = build_all(work, os.path.abspath(args.build), os.path.abspath(args.template))
         corpus, files, size = make_corpus(work)
         if args.hostile:
-            hostile_table(scanners, work, args.timeout)
+            hostile_table(scanners, work, args.timeout, args.rounds)
             list_bytes(work, corpus)
             return 0
         return 0 if speed_table(scanners, corpus, files, size, args.rounds, work) else 1

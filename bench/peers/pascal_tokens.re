@@ -46,7 +46,7 @@ static int NextToken(Scanner* s) {
       "#" D+ | "#$" H+                       { return TokNumber; }
       "{" [^}\x1a]* "}"                      { return TokComment; }
       "//" [^\n\r\x1a]*                      { return TokComment; }
-      "(*" [^*\x1a]* ("*"+ [^*)\x1a] [^*\x1a]*){0,29} "*"+ ")"
+      "(*" [^*\x1a]* ("*"+ [^*)\x1a] [^*\x1a]*)* "*"+ ")"
                                              { return TokComment; }
       "+" | "-" | "*" | "/" | "=" | "<>" | "<" | ">" | "<=" | ">=" | ":=" | ":" | ";" | ","
         | "." | ".." | "(" | ")" | "[" | "(." | "]" | ".)" | "^" | "@"
