@@ -709,6 +709,11 @@ class Compiler:
             key = self.engine.next_key()
             text = self.engine.key_text
             if dotdot:
+                r = self.engine.reader
+                if (key == 0 and text in (b"'", b'"') and r.col < len(r.lines[r.line]) and
+                        r.lines[r.line][r.col] == text[0]):
+                    # '' and "" are no tokens: they read as two undefined quote characters
+                    self.fail("The closing text of a block cannot be empty")
                 if key not in (K_CHAR, K_TEXT, K_QUOTED, K_CODE):
                     self.fail('A block needs a closing text after ".."')
                 closing, exact = self.text_part(key, text)
