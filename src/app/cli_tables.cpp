@@ -68,6 +68,10 @@ int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintLines(out, escapes);
     out << "----\n";
     PrintLines(out, cells);
+    if (compiler.HasBlocks()) {
+      out << "----\n";
+      PrintLines(out, compiler.EmitClosingTable());
+    }
     out.flush();
   } catch (const RunError& error) {
     err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';

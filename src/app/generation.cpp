@@ -40,6 +40,9 @@ class GenerationRun {
 
   TemplateExpander expander;
 
+  /// Whether the template asked for the closing-text table ("cclose").
+  bool ClosingTableWritten() const { return closingTableWritten_; }
+
  private:
   void AnswerPlaceholder(const std::string& key);
   void ReplaceByTable(std::vector<std::string> lines);
@@ -49,6 +52,7 @@ class GenerationRun {
   DefinitionCompiler& compiler_;
   std::vector<std::string> tableLines_;  // the lines of the last multi-line answer
   uint8_t skipLetter_ = 0;               // letter of the skip set, known once "cset" is answered
+  bool closingTableWritten_ = false;
 };
 
 void GenerationRun::AnswerPlaceholder(const std::string& key) {
@@ -73,6 +77,15 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
     expander.Replace(DefinitionCompiler::EmitSkipStep(skipLetter_));
   } else if (key == "cdxchar") {
     ReplaceBySetTable(compiler_.EmitEscapeTable());
+  } else if (key == "cclose") {
+    // Without blocks the table is one line, which takes the placeholder's place in its line.
+    closingTableWritten_ = true;
+    std::vector<std::string> lines = compiler_.EmitClosingTable();
+    if (compiler_.HasBlocks()) {
+      ReplaceByTable(std::move(lines));
+    } else {
+      expander.Replace(lines.front());
+    }
   }
   // Any other key gets no answer and stays in the unit as written.
 }
@@ -147,6 +160,13 @@ GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& 
   run.expander.inputFileName = LocateTemplate(settings);
   run.expander.LoadTemplate();
   run.expander.Expand();
+  // A template without the closing-text table has no engine for blocks either.
+  if (compiler.HasBlocks() && !run.ClosingTableWritten()) {
+    throw RunError(
+        "The template has no placeholder {%cclose} for the closing texts of blocks, "
+        "so it cannot take this definition: " +
+        run.expander.inputFileName);
+  }
 
   // Save the unit; see note [saving without loss] in file_replacement.cpp.
   run.expander.outputFileName = settings.unitFileName;

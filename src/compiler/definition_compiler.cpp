@@ -80,7 +80,13 @@ std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) {
 }
 
 ScanTables DefinitionCompiler::BuildScanTables() {
-  return lexgen::BuildScanTables(*state_.root, state_.symbols, state_.endMarkerKey);
+  ScanTables tables = lexgen::BuildScanTables(*state_.root, state_.symbols, state_.endMarkerKey);
+  tables.closings = state_.closings;
+  return tables;
+}
+
+std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {
+  return lexgen::EmitClosingTable(state_.closings);
 }
 
 std::vector<std::string> DefinitionCompiler::TokenKeyNames() const {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/closing_table_emitter.h"
 #include "compiler/definition_reader.h"
 #include "compiler/diagnostics.h"
 #include "compiler/set_table_emitter.h"
@@ -36,6 +37,10 @@ class DefinitionCompiler {
   SetTableText EmitSetTable() const;
   /// The "cdxchar" lines.
   std::vector<std::string> EmitEscapeTable() const;
+  /// The "cclose" lines: the closing texts of the blocks (see closing_table_emitter.h).
+  std::vector<std::string> EmitClosingTable() const;
+  /// Whether any token definition holds a block.
+  bool HasBlocks() const { return !state_.closings.empty(); }
   /// The "skipset" line for a skip letter; "" for 0.
   static std::string EmitSkipStep(uint8_t skipLetter);
 

@@ -11,6 +11,8 @@ namespace {
 
 // Set letters run from 'A' (code 65) to code 255.
 constexpr int32_t kMaxSets = 191;
+// A Block cell names its closing text with its 8-bit character.
+constexpr size_t kMaxClosings = 256;
 
 const char* const kSkipSetDetail = "SkipSet";
 const char* const kSkipSetName = "skipset";
@@ -70,6 +72,16 @@ bool IsOneLetterName(const std::string& text) {
   if (text.size() != 1) return false;
   const char c = text[0];
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// An empty quoted text ('' or "") is no token of the definition language: it reads as two
+// undefined quote characters.
+bool EmptyQuotedText(const ScanEngine& scanner, uint8_t key, const std::string& text) {
+  if (key != kDefUndef || text.size() != 1 || (text[0] != '\'' && text[0] != '"')) return false;
+  const SourceReader& reader = scanner.Reader();
+  const std::string& line = reader.SourceLines()[static_cast<size_t>(reader.cursor.line)];
+  const auto next = static_cast<size_t>(reader.cursor.col);
+  return next < line.size() && line[next] == text[0];
 }
 
 bool WhereUnknown(const SourceLocation& where) {
@@ -279,6 +291,27 @@ void DefinitionReader::ReadSetDefinition() {
   symbols.entries.push_back(std::move(record));
 }
 
+// The characters of a text token and their letter-case rule: 'x' and 'text' match any case
+// (kept as written; the pattern tree lowers them), "text" and #n exactly.
+ClosingText DefinitionReader::ClosingTextOf(uint8_t key, const std::string& text) {
+  if (key == kCharLiteral) return {text.substr(1, 1), false};
+  if (key == kTextLiteral) return {QuotedText(text, '\''), false};
+  if (key == kQuotedText) return {QuotedText(text, '"'), true};
+  return {std::string(1, static_cast<char>(CharCodeByte(text))), true};
+}
+
+int32_t DefinitionReader::ClosingIndex(ClosingText closing) {
+  if (!closing.exact) closing.text = LowerCase(closing.text);
+  std::vector<ClosingText>& closings = state_.closings;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    if (closings[i] == closing) return static_cast<int32_t>(i);
+  }
+  if (closings.size() == kMaxClosings)
+    Fail("Too many different closing texts (at most 256)", Here());
+  closings.push_back(std::move(closing));
+  return static_cast<int32_t>(closings.size() - 1);
+}
+
 void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   SymbolTable& symbols = state_.symbols;
   const SourceLocation start = Here();
@@ -296,22 +329,38 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
     record->image += chars;
     record->detail.append(chars.size(), letter);
   };
+  // A block: texts, "..", a closing text. ".." may follow a text; a closing text must follow.
+  bool afterText = false;
+  bool dotDot = false;
 
   for (;;) {
     const uint8_t key = scanner_.NextKey();
     const std::string& text = scanner_.KeyText();
-    if (key == kCharLiteral) {
-      append(text.substr(1, 1), '*');
-    } else if (key == kTextLiteral) {
-      append(QuotedText(text, '\''), '*');
-    } else if (key == kQuotedText) {
-      append(QuotedText(text, '"'), '?');
-    } else if (key == kCharCode) {
-      append(std::string(1, static_cast<char>(CharCodeByte(text))), '?');
+    const bool isText =
+        key == kCharLiteral || key == kTextLiteral || key == kQuotedText || key == kCharCode;
+    if (dotDot) {
+      if (EmptyQuotedText(scanner_, key, text))
+        Fail("The closing text of a block cannot be empty", Here());
+      if (!isText) Fail("A block needs a closing text after \"..\"", Here());
+      ClosingText closing = ClosingTextOf(key, text);
+      if (closing.text.empty()) Fail("The closing text of a block cannot be empty", Here());
+      append(std::string(1, static_cast<char>(ClosingIndex(std::move(closing)))), 'b');
+      dotDot = false;
+      afterText = false;
+      continue;
+    }
+    if (isText) {
+      const ClosingText part = ClosingTextOf(key, text);
+      append(part.text, part.exact ? '?' : '*');
+      afterText = true;
+    } else if (key == kDotDot) {
+      if (!afterText) Fail("A block needs an opening text before \"..\"", Here());
+      dotDot = true;
     } else if (key == kArrow) {
       arrow = true;
       keyWhere = Here();
     } else if (key == kIdentifier) {
+      afterText = false;
       const std::string lowerName = LowerCase(text);
       const int32_t found = symbols.keyNames.IndexOf(lowerName);
       if (arrow) {

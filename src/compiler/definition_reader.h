@@ -13,6 +13,7 @@
 #include "compiler/optional_key_propagator.h"
 #include "compiler/pattern_tree.h"
 #include "compiler/symbol_table.h"
+#include "scanner/closing_text.h"
 #include "scanner/scan_engine.h"
 #include "scanner/source_location.h"
 
@@ -26,7 +27,8 @@ struct DefinitionState {
   OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
   std::vector<SourceLocation> nameLocations;  ///< where each keyNames entry was added
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
-  int32_t endMarkerKey = -1;  ///< key index of the last pattern that is #26 alone; -1 none
+  int32_t endMarkerKey = -1;          ///< key index of the last pattern that is #26 alone; -1 none
+  std::vector<ClosingText> closings;  ///< the closing texts of blocks, in order of first use
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"
@@ -56,6 +58,8 @@ class DefinitionReader {
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
   void WarnEndOfFile(const SourceLocation& definitionStart);
   int32_t AddName(const std::string& lowerName, const SourceLocation& where);
+  static ClosingText ClosingTextOf(uint8_t key, const std::string& text);
+  int32_t ClosingIndex(ClosingText closing);
 
   DefinitionState& state_;
   Diagnostics& diagnostics_;

@@ -9,9 +9,9 @@ namespace lexgen {
 
 namespace {
 
-constexpr std::array<const char*, 15> kOpName = {"Nop",   "UseCase", "NoCase", "SDSet",  "SXSet",
-                                                 "SSet",  "SESet",   "SDESet", "SXESet", "MDSet",
-                                                 "MXSet", "MSet",    "MESet",  "MDESet", "MXESet"};
+constexpr std::array<const char*, 16> kOpName = {
+    "Nop",    "UseCase", "NoCase", "SDSet", "SXSet", "SSet",   "SESet",  "SDESet",
+    "SXESet", "MDSet",   "MXSet",  "MSet",  "MESet", "MDESet", "MXESet", "Block"};
 
 constexpr int kCellStackSize = 256;
 

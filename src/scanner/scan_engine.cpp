@@ -1,5 +1,7 @@
 #include "scanner/scan_engine.h"
 
+#include <utility>
+
 #include "scanner/lower_case.h"
 
 namespace lexgen {
@@ -14,6 +16,7 @@ namespace {
 ScanEngine::ScanEngine(const ScanTables& tables) : tables_(tables) {}
 
 void ScanEngine::Reset() {
+  closingSearch_.Reset();
   pushedBack = false;
   lastKey = kUndefKey;
   atEnd_ = false;
@@ -138,7 +141,17 @@ inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
     case MXESet:
       RunUnits(Set(cell.ch), Escape(cell.ch), c, cell.op == MDESet);
       return true;
-    default:  // Nop and codes above 14 never match
+    case Block: {
+      // c is the first character that the closing text may begin with; see note [closing
+      // texts] in closing_text.cpp.
+      if (cell.ch >= tables_.closings.size()) RangeError();
+      SourcePos last;
+      match = closingSearch_.Find(reader_.SourceLines(), cell.ch, tables_.closings[cell.ch],
+                                  reader_.cursor, last);
+      if (match) reader_.cursor = last;
+      break;
+    }
+    default:  // Nop and codes above 15 never match
       break;
   }
   if (!match) reader_.advance = false;
@@ -250,7 +263,7 @@ uint8_t ScanEngine::NextKey() {
   }
 
   if (acceptCount_ > 0) result = ChooseAcceptPoint();  // see note [accept point]
-  TakeKeyText(tokenStart_.col);
+  TakeKeyText();
   lastKey = result;
 
   // Once the end-marker character is consumed there is nothing left to read.
@@ -269,27 +282,42 @@ uint8_t ScanEngine::NextKey() {
 // end at the same column, and takes the earliest so reached. A keyword's last letter is
 // recorded before the identifier cell that goes on from it, so among the entries ending at
 // the same place the keyword wins; an abandoned longer path loses to whatever was recorded
-// after it. Only columns are compared, never lines: generated units carry the same rule and
-// must keep producing the same tokens.
+// after it. Entries compare by the character they end on, line and column: a token that spans
+// lines must not tie with a shorter one that ends in the same column of an earlier line.
 uint8_t ScanEngine::ChooseAcceptPoint() {
-  auto endColumn = [](const AcceptEntry& e) { return e.advance ? e.pos.col : e.pos.col - 1; };
+  const auto& lines = reader_.SourceLines();
+  auto endOf = [&lines](const AcceptEntry& e) {
+    int32_t line = e.pos.line;
+    int32_t col = e.advance ? e.pos.col : e.pos.col - 1;
+    if (col < 1 && line > 0) {
+      --line;
+      col = static_cast<int32_t>(lines[static_cast<size_t>(line)].size());
+    }
+    return std::pair{line, col};
+  };
   int i = acceptCount_ - 1;
-  const int32_t end = endColumn(accept_[i]);
-  while (i > 0 && endColumn(accept_[i - 1]) == end) --i;
+  const auto end = endOf(accept_[i]);
+  while (i > 0 && endOf(accept_[i - 1]) == end) --i;
   reader_.cursor = accept_[i].pos;
   reader_.advance = accept_[i].advance;
   return accept_[i].key;
 }
 
-// The token's characters are taken from the line the reader now stands on, from the start
-// column to the end column; a token that spans a line end keeps only its last line's part.
-void ScanEngine::TakeKeyText(int32_t tokenStart) {
-  const SourcePos& pos = reader_.cursor;
-  const int32_t endCol = reader_.advance ? pos.col : pos.col - 1;
-  if (endCol < tokenStart) return;
-  const std::string& line = reader_.SourceLines()[static_cast<size_t>(pos.line)];
-  keyText_.assign(line, static_cast<size_t>(tokenStart - 1),
-                  static_cast<size_t>(endCol - tokenStart + 1));
+// The token's text is the file's bytes from its first to its last character. A token within
+// one line that does not take its line end is the same in the entry; any other is taken with
+// the line ends that the file has.
+void ScanEngine::TakeKeyText() {
+  SourcePos last = reader_.cursor;
+  if (!reader_.advance) --last.col;
+  const std::string& line = reader_.SourceLines()[static_cast<size_t>(last.line)];
+  if (last.line == tokenStart_.line && last.col < static_cast<int32_t>(line.size())) {
+    if (last.col >= tokenStart_.col) {
+      keyText_.assign(line, static_cast<size_t>(tokenStart_.col - 1),
+                      static_cast<size_t>(last.col - tokenStart_.col + 1));
+    }
+    return;
+  }
+  keyText_ = reader_.FileText(tokenStart_, last);
 }
 
 }  // namespace lexgen

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "scanner/closing_text.h"
 #include "scanner/scan_tables.h"
 #include "scanner/source_reader.h"
 
@@ -71,7 +72,7 @@ class ScanEngine {
   bool TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   bool RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   uint8_t ChooseAcceptPoint();
-  void TakeKeyText(int32_t tokenStart);
+  void TakeKeyText();
 
   const ScanTables& tables_;
   const Cell* cells_ = nullptr;
@@ -81,6 +82,7 @@ class ScanEngine {
   const uint8_t* escapes_ = nullptr;
   uint32_t escapeCount_ = 0;
   SourceReader reader_;
+  ClosingSearch closingSearch_;
   std::string keyText_;
   SourcePos tokenStart_;
   bool atEnd_ = false;

@@ -10,6 +10,11 @@ namespace {
 
 constexpr uint8_t kCR = 13;
 
+// What an entry's appended line feed stands for in the file.
+constexpr uint8_t kEndNone = 0;  // a last line without a line end: nothing
+constexpr uint8_t kEndCr = 1;
+constexpr uint8_t kEndCrLf = 2;
+
 // The text of the error that a failed open or read raises, from the system's error number.
 std::string FileErrorText(int error) {
   switch (error) {
@@ -41,17 +46,19 @@ struct FileCloser {
 
 void SourceReader::Clear() {
   lines_.clear();
+  lineEnds_.clear();
   lastLineClosed_ = false;
   indexed_ = false;
 }
 
-void SourceReader::AddLine(std::string_view line, bool closed) {
+void SourceReader::AddLine(std::string_view line, std::string_view lineEnd) {
   std::string entry;
   entry.reserve(line.size() + 1);
   entry.append(line);
   entry.push_back(static_cast<char>(kLineFeed));
   lines_.push_back(std::move(entry));
-  lastLineClosed_ = closed;
+  lineEnds_.push_back(lineEnd.empty() ? kEndNone : lineEnd.size() == 1 ? kEndCr : kEndCrLf);
+  lastLineClosed_ = !lineEnd.empty();
 }
 
 // Splits `text` into lines by the text-file rules: CR ends a line and swallows one LF right
@@ -64,12 +71,13 @@ void SourceReader::SplitLines(std::string_view text, bool complete) {
     const auto c = static_cast<uint8_t>(text[i]);
     if (c == kEndMarkerChar) break;
     if (c == kCR) {
-      AddLine(text.substr(start, i - start), true);
-      if (i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) == kLineFeed) ++i;
+      const bool crLf = i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) == kLineFeed;
+      AddLine(text.substr(start, i - start), crLf ? "\r\n" : "\r");
+      if (crLf) ++i;
       start = i + 1;
     }
   }
-  if (complete && start < i) AddLine(text.substr(start, i - start), false);
+  if (complete && start < i) AddLine(text.substr(start, i - start), {});
 }
 
 void SourceReader::Finish() {
@@ -213,6 +221,33 @@ SourceLocation SourceReader::Locate(int32_t entry, int32_t col) const {
   where.line = entryLine_[e] + before;
   where.col = before > 0 ? col - *(after - 1) : entryCol_[e] + col - 1;
   return where;
+}
+
+std::string SourceReader::FileText(SourcePos first, SourcePos last) const {
+  if (last.col < 1) {
+    if (last.line < 1) return {};
+    --last.line;
+    last.col = static_cast<int32_t>(lines_[static_cast<size_t>(last.line)].size());
+  }
+  if (first.line < 0 || last.line >= static_cast<int32_t>(lines_.size())) return {};
+  if (first.col < 1) first.col = 1;
+  if (last.line < first.line || (last.line == first.line && last.col < first.col)) return {};
+  std::string text;
+  for (int32_t l = first.line; l <= last.line; ++l) {
+    const std::string& entry = lines_[static_cast<size_t>(l)];
+    const auto from = static_cast<size_t>(l == first.line ? first.col : 1);
+    const size_t to = l == last.line ? static_cast<size_t>(last.col) : entry.size();
+    if (from > to) continue;
+    if (to == entry.size() && static_cast<size_t>(l) < lineEnds_.size()) {
+      // The entry's line feed: the line end as the file has it.
+      text.append(entry, from - 1, to - from);
+      if (lineEnds_[static_cast<size_t>(l)] != kEndNone) text += static_cast<char>(kCR);
+      if (lineEnds_[static_cast<size_t>(l)] == kEndCrLf) text += static_cast<char>(kLineFeed);
+    } else {
+      text.append(entry, from - 1, to - from + 1);
+    }
+  }
+  return text;
 }
 
 }  // namespace lexgen

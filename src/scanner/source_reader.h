@@ -62,12 +62,19 @@ class SourceReader {
   /// clamped to the nearest character.
   SourceLocation Locate(int32_t entry, int32_t col) const;
 
+  /// The file's bytes that the characters from `first` to `last` (entries and columns, both
+  /// included) stand for: an entry's appended line feed stands for the line end the file has
+  /// there (CR LF or CR; nothing after a last line without one), the end marker for itself.
+  /// A column 0 in `last` stands for the last character of the entry before. Empty when
+  /// `last` lies before `first`.
+  std::string FileText(SourcePos first, SourcePos last) const;
+
   SourcePos cursor;     ///< the cursor; the engine saves and restores copies of it
   bool advance = true;  ///< false: the next ReadChar returns the current character again
 
  private:
   void Clear();
-  void AddLine(std::string_view line, bool closed);
+  void AddLine(std::string_view line, std::string_view lineEnd);
   void SplitLines(std::string_view text, bool complete);
   void Finish();
   void NextLine();
@@ -83,7 +90,8 @@ class SourceReader {
 
   std::vector<std::string> lines_;
   std::string fileName_;
-  bool lastLineClosed_ = false;  // the last text line ended with CR (or CR LF)
+  bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
+  std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
   mutable bool indexed_ = false;

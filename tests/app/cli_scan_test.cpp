@@ -37,14 +37,15 @@ TEST(ScanCommand, PositionsKeysAndEscapedTexts) {
             "1:3\tkodd\t\\t\\\\\\x01\\xFF\n"
             "1:7\tkundef\t \n"
             "1:8\tkword\tcd\n"
-            "1:10\tkundef\t\\n\n"
+            // line ends as the file has them
+            "1:10\tkundef\t\\r\\n\n"
             "2:1\tkword\tef\n"
-            "2:3\tkundef\t\\n\n"
+            "2:3\tkundef\t\\r\n"
             "3:1\tkword\tgh\n"
             "3:3\tkundef\t\\n\n"
             "4:1\tkword\tij\n"
-            "4:3\tkundef\t\\n\n"
-            // without a final line end, the text ends where its last line stops
+            // the line feed after a last line without a line end stands for no byte
+            "4:3\tkundef\t\n"
             "4:3\tkundef\t\\x1A\n");
 }
 
@@ -81,7 +82,7 @@ TEST(ScanCommand, RunErrorAfterTheTokensSoFar) {
   TempFile input("past.txt", "ab cd");
   const CliRun run = RunLexgen({"scan", def.path(), input.path()});
   EXPECT_EQ(run.status, kExitRunError);
-  EXPECT_EQ(run.out, "1:1\tkword\tab\n1:4\tkword\tcd\n1:6\tkundef\t\\n\n");
+  EXPECT_EQ(run.out, "1:1\tkword\tab\n1:4\tkword\tcd\n1:6\tkundef\t\n");
   EXPECT_EQ(run.err.rfind(input.path() + ":", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(": error: List index out of bounds ("), std::string::npos) << run.err;
 }

@@ -160,6 +160,29 @@ TEST_F(GenerationTest, KeyAndCellTablesReplaceTheirPlaceholder) {
   EXPECT_TRUE(cells);
 }
 
+// The closing texts of blocks take the place of "cclose"; a template without that place cannot
+// take a definition with blocks (its engine has no Block cells), though it still takes one
+// without blocks.
+TEST_F(GenerationTest, ClosingTextsNeedTheirPlaceholder) {
+  const std::string blocks = "keyword '(*'..'*)' => kcomment;\nkeyword '{'..\"}\" => kbrace;\n";
+  EXPECT_EQ(Generate(blocks, "const{%cclose}"),
+            (Lines{"const", "  CClose: array [0..1] of TLxClosing = (",
+                   "    (Text: '*)'; Exact: False),", "    (Text: '}'; Exact: True));", ""}));
+  EXPECT_EQ(Generate(kThreeSets, "const {%cclose} end"),
+            (Lines{"const   CClose: array [0..0] of TLxClosing = ((Text: ''; Exact: True)); end"}));
+
+  const std::string earlier = "an earlier unit\r\n";
+  WriteBytes(settings_.unitFileName, earlier);
+  WriteBytes(settings_.definitionFileName, blocks);
+  WriteBytes(settings_.templateFileName, "{%keys}{<tree}{%cclose}{>tree}");
+  EXPECT_EQ(RunErrorText(),
+            "The template has no placeholder {%cclose} for the closing texts of blocks, so it "
+            "cannot take this definition: " +
+                settings_.templateFileName);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
+  EXPECT_FALSE(Generate(kThreeSets, "{%keys}").empty());
+}
+
 // The whole unit for a template with every key and every condition, against a reviewed copy.
 // LEXGEN_UPDATE_GOLDENS=1 rewrites the copy instead.
 TEST_F(GenerationTest, EveryKeyGolden) {

@@ -44,6 +44,7 @@ const char* const kEscapes = "tests/generated/fixtures/edge_escapes.ldf";
 const char* const kMinimal = "tests/generated/fixtures/edge_minimal.ldf";
 const char* const kNoKeys = "tests/generated/fixtures/edge_nokeys.ldf";
 const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
+const char* const kBlocks = "tests/generated/fixtures/edge_blocks.ldf";
 
 const Variant kVariants[] = {
     // The Object Pascal token set: no option, each option alone, all, and some mixtures.
@@ -82,6 +83,8 @@ const Variant kVariants[] = {
     {"minimal_all_component", kMinimal, With(With(kAllOptions, "--component"), "TLexComp")},
     {"nokeys_all", kNoKeys, With(kAllOptions, "--rem-eol")},
     {"skipall_plain", kSkipAll, {}},
+    {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
+    {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},
 };
 
 void PrintTo(const Variant& v, std::ostream* os) {
@@ -336,7 +339,7 @@ TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
       std::string pattern;
       const int parts = 1 + pick(4);
       for (int j = 0; j < parts; ++j) {
-        const int kind = j == 0 ? pick(2) : pick(3);
+        const int kind = j == 0 ? pick(2) : pick(4);
         if (kind == 0) {
           const std::string quote = pick(2) ? "'" : "\"";
           std::string text(1, "abx"[pick(3)]);
@@ -351,8 +354,15 @@ TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
           const char c = "abc1'\\"[pick(6)];
           pattern += "#" + std::to_string(static_cast<int>(c));
           pieces.push_back(std::string(1, c));
-        } else {
+        } else if (kind == 2) {
           pattern += "s" + std::to_string(pick(sets));
+        } else {
+          // A block: the opening is the text before it, when there is one.
+          const char* const closings[] = {"'ab'", "\"B\"", "#10", "'\\'"};
+          const char* const opening[] = {"'x'", "\"a\"", "#98"};
+          pattern += std::string(opening[pick(3)]) + ".." + closings[pick(4)];
+          pieces.push_back("ab");
+          pieces.push_back("B");
         }
         pattern += " ";
       }

@@ -94,14 +94,16 @@ const OpCase kOpCases[] = {
     {NoCase, 'a', "", 0, "A!", {{2, "A!"}}},
     {NoCase, 'A', "", 0, "A", {{0, "A"}}},
     {NoCase, 0xE4, "", 0, "\xC4", {{0, "\xC4"}}},
-    {15, 'a', "a", 0, "a", {{0, "a"}}},
+    {16, 'a', "a", 0, "a", {{0, "a"}}},
     // Exactly one unit.
     {SSet, 'A', "ab", 0, "ba", {{1, "b"}, {1, "a"}}},
     {SSet, 'A', "ab", 0, "c", {{0, "c"}}},
     {SDSet, 'A', "ab", '\'', "''a", {{1, "''"}, {1, "a"}}},
     {SDSet, 'A', "ab", '\'', "'a", {{0, "'"}, {1, "a"}}},
     {SXSet, 'A', "ab", '\\', "\\c!", {{2, "\\c!"}}},
-    {SXSet, 'A', "ab", '\\', "\\", {{1, "\\\n"}}},  // the escape takes the line feed
+    // The escape takes the line feed that ends the last line, which stands for no byte.
+    {SXSet, 'A', "ab", '\\', "\\", {{1, "\\"}}},
+    {SXSet, 'A', "ab", '\\', "\\\r\n", {{1, "\\\r\n"}}},
     // At most one unit: a non-member is left for the next cell.
     {SESet, 'A', "ab", 0, "a!", {{2, "a!"}}},
     {SESet, 'A', "ab", 0, "!", {{2, "!"}}},
@@ -123,9 +125,8 @@ const OpCase kOpCases[] = {
     {MXSet, 'A', "ab", '\\', "\\\\a\\!", {{1, "\\\\a\\!"}}},
     {MDESet, 'A', "ab", '\'', "!", {{2, "!"}}},
     {MXESet, 'A', "ab", '\\', "a\\!b", {{1, "a\\!b"}}},
-    // The escape takes the line feed and the run ends on the next entry; the text is the part
-    // of that last entry, here nothing.
-    {MXESet, 'A', "ab", '\\', "a\\", {{1, ""}}},
+    // The escape takes the line feed and the run ends on the next entry.
+    {MXESet, 'A', "ab", '\\', "a\\\rb", {{1, "a\\\rb"}}},
     // Inside a run of members no escape test is made: an escape character that is a member
     // is read as a member there, and as an escape only where a step starts.
     {MXSet, 'A', "a\\", '\\', "a\\!", {{2, "a\\!"}}},
@@ -215,9 +216,9 @@ TEST(ScanAcceptPoint, AnAbandonedLongerPathLoses) {
   EXPECT_EQ(Scan(tables, "abcd", 1), (Tokens{{2, "abc"}}));
 }
 
-TEST(ScanAcceptPoint, OnlyColumnsAreCompared) {
-  // Key 1 after "x" on the first line and key 2 after "y" on the next end at the same column:
-  // the earlier entry wins and the reader goes back to the first line.
+TEST(ScanAcceptPoint, EntriesCompareByLineAndColumn) {
+  // Key 1 after "x" on the first line and key 2 after "y" on the next end in the same column
+  // of different lines: the last entry wins alone.
   const ScanTables tables = Make({
       {0, 1, 0, Nop, 0},
       {2, 0, 'x', UseCase, 1},
@@ -226,9 +227,9 @@ TEST(ScanAcceptPoint, OnlyColumnsAreCompared) {
   });
   ScanEngine engine(tables);
   engine.LoadText("x\r\ny");
-  EXPECT_EQ(engine.NextKey(), 1);
-  EXPECT_EQ(engine.KeyText(), "x");
-  EXPECT_EQ(engine.Reader().cursor, (SourcePos{0, 1, 2}));
+  EXPECT_EQ(engine.NextKey(), 2);
+  EXPECT_EQ(engine.KeyText(), "x\r\ny");
+  EXPECT_EQ(engine.Reader().cursor, (SourcePos{1, 1, 2}));
 }
 
 TEST(ScanBackUp, TheAlternativeReadsTheLastCharacterOfTheLevelBelow) {
@@ -262,7 +263,7 @@ TEST(ScanBackUp, AFailedWalkConsumesUpToLevelOne) {
   EXPECT_EQ(Scan(tables, "''y", 1), (Tokens{{1, "''y"}}));
 }
 
-TEST(ScanText, TokenSpanningALineEndKeepsItsLastLine) {
+TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
   // Set "A" holds the line feed, so its run crosses entries.
   const ScanTables tables = Make(
       {
@@ -273,16 +274,22 @@ TEST(ScanText, TokenSpanningALineEndKeepsItsLastLine) {
   ScanEngine engine(tables);
   engine.LoadText("aa\r\naab");
   EXPECT_EQ(engine.NextKey(), 1);
-  EXPECT_EQ(engine.KeyText(), "aa");
+  EXPECT_EQ(engine.KeyText(), "aa\r\naa");
   EXPECT_EQ(engine.Reader().cursor, (SourcePos{1, 3, 4}));
   EXPECT_EQ(engine.TokenStartPos(), (SourcePos{0, 1, 3}));
 
-  // The end column lies before the start column: the text is empty.
+  // The end column lies before the start column, on a later line.
   engine.LoadText("  aaa\r\na b");
   EXPECT_EQ(engine.NextKey(), 1);
-  EXPECT_EQ(engine.KeyText(), "");
+  EXPECT_EQ(engine.KeyText(), "aaa\r\na");
   EXPECT_EQ(engine.TokenLocation().line, 1);
   EXPECT_EQ(engine.TokenLocation().col, 3);
+
+  // A lone CR ends a line as well; the line feed after a last line without a line end stands
+  // for nothing.
+  engine.LoadText("a\ra\na");
+  EXPECT_EQ(engine.NextKey(), 1);
+  EXPECT_EQ(engine.KeyText(), "a\ra\na");
 }
 
 TEST(ScanText, TokenStartWithoutSkipStep) {
@@ -294,7 +301,7 @@ TEST(ScanText, TokenStartWithoutSkipStep) {
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.TokenStartPos(), (SourcePos{0, 1, 3}));
   EXPECT_EQ(engine.NextKey(), 0);
-  EXPECT_EQ(engine.KeyText(), "\n");
+  EXPECT_EQ(engine.KeyText(), "\r\n");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.KeyText(), "ba");
   EXPECT_EQ(engine.TokenStartPos(), (SourcePos{1, 1, 3}));
