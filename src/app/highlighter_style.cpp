@@ -136,13 +136,15 @@ std::vector<HighlightAttribute> KeyAttributes(
   std::vector<HighlightAttribute> attributes;
   attributes.reserve(keys.size());
   for (const KeyPattern& key : keys) attributes.push_back(DefaultAttribute(key));
-  for (const auto& [name, attribute] : overrides) {
+  for (const auto& override : overrides) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    const std::string& name = override.first;
     const auto found = std::find_if(keys.begin(), keys.end(),
                                     [&](const KeyPattern& key) { return Lower(key.name) == name; });
     if (found == keys.end()) {
       throw RunError("The definition has no key \"" + name + "\" to style");
     }
-    attributes[static_cast<size_t>(found - keys.begin())] = attribute;
+    attributes[static_cast<size_t>(found - keys.begin())] = override.second;
   }
   return attributes;
 }
