@@ -82,7 +82,7 @@ TEST(BuildScanTables, NoSetsGiveOneEmptySet) {
 
 TEST(BuildScanTables, KeyOrdinalBeyondEightBitsIsARangeError) {
   SymbolTable symbols;
-  for (int i = 0; i < 256; ++i) AddToken(symbols, "k" + std::to_string(i));
+  for (int i = 0; i < 256; ++i) AddToken(symbols, std::string("k").append(std::to_string(i)));
   auto root = MakePatternRoot();
   InsertPattern(*root, "a", "*", 254);  // ordinal 255 fits
   EXPECT_EQ(BuildScanTables(*root, symbols, -1).cells[1].key, 255);

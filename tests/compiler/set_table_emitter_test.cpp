@@ -37,7 +37,8 @@ TEST(SetTables, WorkedExample) {
 
 TEST(SetTables, SixteenSetsWrapTheEscapeTable) {
   SymbolTable symbols;
-  for (int i = 0; i < 16; ++i) AddSet(symbols, "s" + std::to_string(i), Chars({{'a', 'a'}}), 's');
+  for (int i = 0; i < 16; ++i)
+    AddSet(symbols, std::string("s").append(std::to_string(i)), Chars({{'a', 'a'}}), 's');
   const EscapeTableText escapes = EmitEscapeTable(symbols);
   std::string full = "       ";
   for (int i = 0; i < 14; ++i) full += "#0, ";

@@ -196,7 +196,7 @@ TEST(EmitKeyTables, WrapsBeforePassingSixtyFourCharacters) {
 TEST(EmitKeyTables, HandedOnLineMayReachSixtySixCharacters) {
   // "  TKey = (kundef, " is 18 characters; an item of 46 makes exactly 64 and stays.
   SymbolTable symbols;
-  AddToken(symbols, "k" + std::string(45, 'a'));
+  AddToken(symbols, std::string("k").append(45, 'a'));
   AddToken(symbols, "kb");
   AddToken(symbols, "k");  // one letter: its image is ''
   Lines lines;

@@ -73,7 +73,8 @@ CommandResult RunCommand(const std::vector<std::string>& args) {
       WorkDir() / ("cmd" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
   std::string line;
   for (const std::string& arg : args) line += Quote(arg) + " ";
-  line += ">" + Quote(base.string() + ".out") + " 2>" + Quote(base.string() + ".err");
+  line += ">";
+  line += Quote(base.string() + ".out") + " 2>" + Quote(base.string() + ".err");
   const int raw = std::system(line.c_str());
   CommandResult result;
   result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;

@@ -352,10 +352,12 @@ TEST(GeneratedUnitRandom, AgreesWithLexgenScanOnRandomDefinitions) {
           }
         } else if (kind == 1) {
           const char c = "abc1'\\"[pick(6)];
-          pattern += "#" + std::to_string(static_cast<int>(c));
+          pattern += '#';
+          pattern += std::to_string(static_cast<int>(c));
           pieces.push_back(std::string(1, c));
         } else if (kind == 2) {
-          pattern += "s" + std::to_string(pick(sets));
+          pattern += 's';
+          pattern += std::to_string(pick(sets));
         } else {
           // A block: the opening is the text before it, when there is one.
           const char* const closings[] = {"'ab'", "\"B\"", "#10", "'\\'"};
