@@ -29,9 +29,11 @@ void CheckTables(const ScanTables& tables, size_t keyCount) {
     FUZZ_CHECK(cell.next >= 0 && cell.next < cells, at + " next " + std::to_string(cell.next));
     FUZZ_CHECK(cell.alternative >= 0 && cell.alternative < cells,
                at + " alternative " + std::to_string(cell.alternative));
-    FUZZ_CHECK(cell.op <= MXESet, at + " op " + std::to_string(cell.op));
+    FUZZ_CHECK(cell.op <= Block, at + " op " + std::to_string(cell.op));
     FUZZ_CHECK(cell.key < keyCount, at + " key " + std::to_string(cell.key));
-    if (cell.op >= SDSet) {
+    if (cell.op == Block) {
+      FUZZ_CHECK(cell.ch < tables.closings.size(), at + " closing text " + std::to_string(cell.ch));
+    } else if (cell.op >= SDSet) {
       FUZZ_CHECK(cell.ch >= 'A' && cell.ch - 'A' < static_cast<int>(sets),
                  at + " set letter " + std::to_string(cell.ch));
     }

@@ -17,6 +17,10 @@ constexpr const char* kEmptyToken =
     "Token %s can match empty text; a scanner returns it again and again where no other "
     "token matches";
 
+constexpr const char* kNoClosingTable =
+    "The template has no placeholder {%cclose} for the closing texts of blocks, so it cannot "
+    "take this definition: %s";
+
 // note [message catalog]
 // The forms of every message that the core library raises or reports, "%s" standing for
 // any text (a name, a file name, a cell line) and "%d" for a whole number. A run may end
@@ -50,6 +54,11 @@ constexpr const char* kMessages[] = {
     "Set without a name (\"=> name\" or \"=> skip\")",
     "A key name needs at least two characters: %s",
     "A token cannot take the name of a set: %s",
+    "A block needs a closing text after \"..\"",
+    "A block needs an opening text before \"..\"",
+    "The closing text of a block cannot be empty",
+    "Too many different closing texts (at most 256)",
+    kNoClosingTable,
     kEmptyToken,
     // Generation: names that would make a unit that cannot compile.
     "Component name is not an identifier: \"%s\"",
