@@ -2549,6 +2549,11 @@ begin
 end;
 {>lgroup}
 {>list}
+{<icon}
+ 
+{ The palette icon, 24, 36 and 48 pixels square, as the Lazarus IDE looks it up. }
+{$R {%unitname}_icon.res}
+{>icon}
  
 procedure Register;
 begin

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  generate DEF.ldf -o UNIT.pas [options]   write a scanner unit\n"
     "  tables DEF.ldf [--key-images]             print the generated tables\n"
     "  scan DEF.ldf INPUT                        scan INPUT with the scanner of DEF\n"
+    "  highlighter DEF.ldf -o UNIT.pas [options] write a SynEdit highlighter unit\n"
     "\n"
     "Run 'lexgen <command> --help' for the options of a command.\n";
 
@@ -36,6 +37,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (command == "generate") return RunGenerateCommand(rest, out, err);
   if (command == "tables") return RunTablesCommand(rest, out, err);
   if (command == "scan") return RunScanCommand(rest, out, err);
+  if (command == "highlighter") return RunHighlighterCommand(rest, out, err);
   err << "lexgen: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
 }

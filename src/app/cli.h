@@ -19,5 +19,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunHighlighterCommand(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err);
 
 }  // namespace lexgen

@@ -24,7 +24,9 @@ constexpr const char* kGenerateUsage =
     "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
     "                         current directory, else the one installed with lexgen\n"
     "  --component NAME       write a component unit for the component NAME\n"
-    "  --page PAGE            the component's palette page\n"
+    "  --page PAGE            the component's palette page (default: lexgen)\n"
+    "  --package DIR          with --component: also write a Lazarus package DIR/UNITPkg.lpk\n"
+    "                         and the palette icon UNIT_icon.res beside the unit\n"
     "  --key-images           also write the key image table\n"
     "  --show-tree            include the tree functions\n"
     "  --skip-func            include the skip functions\n"
@@ -71,7 +73,8 @@ int UsageError(std::ostream& err, const std::string& text) {
 
 int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GeneratorSettings settings;
-  std::optional<std::string> definitionFile, unitFile, unitName, templateFile, component, page;
+  std::optional<std::string> definitionFile, unitFile, unitName, templateFile, component, page,
+      package;
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
@@ -106,6 +109,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (option == "--template") target = &templateFile;
     if (option == "--component") target = &component;
     if (option == "--page") target = &page;
+    if (option == "--package") target = &package;
     if (target == nullptr) return UsageError(err, "unknown option '" + args[i] + "'");
     if (inlineValue) {
       *target = *inlineValue;
@@ -124,6 +128,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, 
   settings.createComponent = component.has_value();
   settings.componentName = component.value_or("");
   settings.palettePage = page.value_or("");
+  settings.packageDirectory = package.value_or("");
   settings.contactNote = ContactNoteFor(*definitionFile);
   settings.startDirectory = StartDirectory();
   settings.templateFileName = templateFile.value_or("");

@@ -4,25 +4,27 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/highlighter_style.h"
 #include "app/key_name_check.h"
+#include "app/lazarus_package.h"
 #include "app/pascal_names.h"
 #include "compiler/definition_compiler.h"
 #include "scanner/run_error.h"
+#include "template/file_replacement.h"
 #include "template/template_expander.h"
 
 namespace lexgen {
 
 namespace {
 
-constexpr const char* kTemplateName = "LexMatrix.pas";
-
 // The front end's side of the template expander for one run: the expander calls back for every
 // placeholder and every block of the template, and the answers come from the compiled
 // definition and the settings, computed when asked.
 class GenerationRun {
  public:
-  GenerationRun(const GeneratorSettings& settings, DefinitionCompiler& compiler)
-      : settings_(settings), compiler_(compiler) {
+  GenerationRun(const GeneratorSettings& settings, DefinitionCompiler& compiler,
+                std::vector<HighlightAttribute> attributes)
+      : settings_(settings), compiler_(compiler), attributes_(std::move(attributes)) {
     expander.keyMarker = '*';
     expander.keyKind = KeyKind::kIdentifier;
     expander.placeholder = "{%*}";
@@ -50,6 +52,7 @@ class GenerationRun {
 
   const GeneratorSettings& settings_;
   DefinitionCompiler& compiler_;
+  std::vector<HighlightAttribute> attributes_;  // of each key, for a highlighter
   std::vector<std::string> tableLines_;  // the lines of the last multi-line answer
   uint8_t skipLetter_ = 0;               // letter of the skip set, known once "cset" is answered
   bool closingTableWritten_ = false;
@@ -86,6 +89,12 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
     } else {
       expander.Replace(lines.front());
     }
+  } else if (key == "hlclass") {
+    expander.Replace(settings_.highlighterClass);
+  } else if (key == "hllang") {
+    expander.Replace(PageLiteral(UnitNameFromPath(settings_.definitionFileName)));
+  } else if (key == "hlattrs") {
+    ReplaceByTable(EmitAttributeTable(attributes_));
   }
   // Any other key gets no answer and stays in the unit as written.
 }
@@ -108,6 +117,21 @@ void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
 // Settings that would give a unit that cannot compile are refused before any work is done.
 // The component name becomes the name of the component's class.
 void CheckSettings(const GeneratorSettings& settings) {
+  if (settings.highlighter) {
+    const std::string& name = settings.highlighterClass;
+    if (!IsUsablePascalName(name)) {
+      throw RunError("Highlighter class name is not an identifier: \"" + name + "\"");
+    }
+    if (IsTemplateName(name)) {
+      throw RunError("Highlighter class name \"" + name +
+                     "\" clashes with a name of the generated unit");
+    }
+    ParseStyle(settings.highlighterStyle);  // refuses a malformed style before any work
+    return;
+  }
+  if (!settings.packageDirectory.empty() && !settings.createComponent) {
+    throw RunError("A Lazarus package needs a component (--component NAME)");
+  }
   if (!settings.createComponent) return;
   const std::string& name = settings.componentName;
   if (!IsUsablePascalName(name)) {
@@ -140,10 +164,51 @@ void CheckUnitName(const GeneratorSettings& settings) {
   }
 }
 
+// The name and first pattern of every key, in TKey order.
+std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
+  const SymbolTable& symbols = compiler.Symbols();
+  std::vector<KeyPattern> keys{{"kundef", "", ""}};
+  for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
+    const auto position = static_cast<size_t>(i);
+    if (position < symbols.entries.size() && symbols.entries[position]->kind == 2) {
+      keys.push_back({symbols.keyNames[i], symbols.entries[position]->image,
+                      symbols.entries[position]->detail});
+    }
+  }
+  return keys;
+}
+
+// note [package files]
+// The package's .lpk goes into the package folder; the icon resource goes beside the unit,
+// whose "{$R ...}" names it without a path (Free Pascal finds it in the unit's folder). Both
+// are written before the unit, each whole, so a failed run leaves no unit that links a
+// missing icon.
+void WritePackage(const GeneratorSettings& settings) {
+  namespace fs = std::filesystem;
+  const std::string unitName = UnitNameFromPath(settings.unitNamePath);
+  const fs::path packageDir = settings.packageDirectory;
+  std::error_code ec;
+  fs::create_directories(packageDir, ec);
+  const fs::path unitFile = fs::absolute(settings.unitFileName, ec);
+  fs::path unitPath = unitFile.lexically_relative(fs::absolute(packageDir, ec).lexically_normal());
+  if (unitPath.empty()) unitPath = unitFile;
+  ReplaceFile((unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
+              PaletteIconResource(settings.componentName));
+  ReplaceFile((packageDir / (PackageNameFor(unitName) + ".lpk")).string(),
+              PackageFileText({PackageNameFor(unitName), unitName, unitPath.generic_string(),
+                               settings.componentName, FileNamePart(settings.definitionFileName)}));
+}
+
 }  // namespace
 
-GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics) {
-  CheckSettings(settings);
+GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& diagnostics) {
+  CheckSettings(given);
+  GeneratorSettings settings = given;
+  if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
+    settings.palettePage = kDefaultPalettePage;
+    diagnostics.Note({}, "No palette page given: " + settings.componentName +
+                             " goes to the page \"" + kDefaultPalettePage + "\"");
+  }
 
   // Compile the definition into a compiler state of this run alone.
   DefinitionCompiler compiler(diagnostics);
@@ -154,9 +219,13 @@ GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& 
   CheckKeyNames(compiler, UnitNameFromPath(settings.unitNamePath),
                 settings.createComponent ? settings.componentName : std::string(),
                 settings.keyImages);
+  std::vector<HighlightAttribute> attributes;
+  if (settings.highlighter) {
+    attributes = KeyAttributes(KeyPatterns(compiler), ParseStyle(settings.highlighterStyle));
+  }
 
   // Load the template and expand it: every placeholder is answered as it is met.
-  GenerationRun run(settings, compiler);
+  GenerationRun run(settings, compiler, std::move(attributes));
   run.expander.inputFileName = LocateTemplate(settings);
   run.expander.LoadTemplate();
   run.expander.Expand();
@@ -167,6 +236,9 @@ GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& 
         "so it cannot take this definition: " +
         run.expander.inputFileName);
   }
+
+  // See note [package files].
+  if (!settings.packageDirectory.empty() && !settings.highlighter) WritePackage(settings);
 
   // Save the unit; see note [saving without loss] in file_replacement.cpp.
   run.expander.outputFileName = settings.unitFileName;
@@ -204,6 +276,8 @@ void AnswerCondition(const GeneratorSettings& settings, const std::string& key, 
     keep = s.removeTabs;
   } else if (key == "reme") {
     keep = s.removeLineEnds;
+  } else if (key == "icon") {  // the palette icon of a Lazarus package
+    keep = s.createComponent && !s.packageDirectory.empty();
   }
   // Any other key keeps its block.
 }
@@ -213,14 +287,14 @@ std::string UnitNameFromPath(std::string_view path) {
   return name.substr(0, name.find('.'));
 }
 
-// Apostrophes are doubled and control characters written as #n between quoted runs, so
-// the text is always one string literal: 'a''b', 'a'#10'b', ''.
+// Apostrophes are doubled, and control characters and bytes from 127 up written as #n between
+// quoted runs, so the text is always one string literal: 'a''b', 'a'#10'b', ''.
 std::string PageLiteral(std::string_view page) {
   std::string literal;
   bool quoted = false;
   for (char c : page) {
     const auto code = static_cast<unsigned char>(c);
-    if (code < 32) {
+    if (code < 32 || code >= 127) {
       if (quoted) literal += '\'';
       quoted = false;
       literal += '#' + std::to_string(code);
@@ -239,7 +313,8 @@ std::string ContactNoteFor(std::string_view definitionFileName) {
   std::string name = FileNamePart(definitionFileName);
   for (char& c : name) {
     // The note is one comment on one line.
-    if (c == '}' || static_cast<unsigned char>(c) < 32) c = '_';
+    if (c == '}' || static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127)
+      c = '_';
   }
   return "{ Scanner generated by lexgen from " + name + " }";
 }
@@ -250,23 +325,25 @@ std::string StartDirectory() {
   return ec ? std::string(".") : current.string();
 }
 
-std::vector<std::string> TemplateCandidates(const std::string& startDirectory) {
+std::vector<std::string> TemplateCandidates(const std::string& startDirectory,
+                                            const std::string& templateName) {
   namespace fs = std::filesystem;
-  std::vector<std::string> candidates{(fs::path(startDirectory) / kTemplateName).string()};
+  std::vector<std::string> candidates{(fs::path(startDirectory) / templateName).string()};
   const fs::path programDirectory = ProgramDirectory();
   if (!programDirectory.empty()) {
-    candidates.push_back((programDirectory / kTemplateName).string());
+    candidates.push_back((programDirectory / templateName).string());
     candidates.push_back(
-        (programDirectory / ".." / "share" / "lexgen" / kTemplateName).lexically_normal().string());
+        (programDirectory / ".." / "share" / "lexgen" / templateName).lexically_normal().string());
   }
-  candidates.push_back((fs::path(LEXGEN_DATA_DIR) / kTemplateName).string());
-  candidates.push_back((fs::path(LEXGEN_SOURCE_DATA_DIR) / kTemplateName).string());
+  candidates.push_back((fs::path(LEXGEN_DATA_DIR) / templateName).string());
+  candidates.push_back((fs::path(LEXGEN_SOURCE_DATA_DIR) / templateName).string());
   return candidates;
 }
 
 std::string LocateTemplate(const GeneratorSettings& settings) {
   if (!settings.templateFileName.empty()) return settings.templateFileName;
-  const std::vector<std::string> candidates = TemplateCandidates(settings.startDirectory);
+  const std::vector<std::string> candidates = TemplateCandidates(
+      settings.startDirectory, settings.highlighter ? kHighlighterTemplateName : kTemplateName);
   for (const std::string& candidate : candidates) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;

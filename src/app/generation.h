@@ -1,6 +1,7 @@
 #pragma once
 // One generation run: compile a definition file, link its scanner automaton, fill the
-// template LexMatrix.pas with the generated tables and save the result as a unit.
+// template LexMatrix.pas (or LexHighlighter.pas for a SynEdit highlighter) with the
+// generated tables and save the result as a unit.
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct GeneratorSettings {
   std::string contactNote;         ///< answer of "contact": one "{ ... }" comment line
   std::string startDirectory;      ///< first place to look for LexMatrix.pas
   std::string templateFileName;    ///< the template to use instead of looking one up; may be empty
+  std::string packageDirectory;    ///< with a component: also write a Lazarus package there
 
   bool keyImages = false;        ///< "keys" also writes the key image table
   bool showTree = false;         ///< condition "tree"
@@ -34,6 +36,10 @@ struct GeneratorSettings {
   bool removeBlanks = false;     ///< condition "remb"
   bool removeTabs = false;       ///< condition "remt"
   bool removeLineEnds = false;   ///< condition "reme"
+
+  bool highlighter = false;      ///< write a SynEdit highlighter instead of a scanner unit
+  std::string highlighterClass;  ///< answer of "hlclass"
+  std::string highlighterStyle;  ///< attributes of keys, "KEY=ATTRIBUTE,..." (see ParseStyle)
 };
 
 /// What a successful run wrote.
@@ -41,6 +47,9 @@ struct GenerationSummary {
   size_t keyCount = 0;   ///< names of the key enumeration, kundef included
   size_t cellCount = 0;  ///< cells of the scanner automaton (rows of the cell table)
 };
+
+/// The palette page of a component whose page is not given.
+inline constexpr const char* kDefaultPalettePage = "lexgen";
 
 /// Runs one generation. Errors are RunErrors; the unit file is written only by the last
 /// step, whole, so a failed run leaves any earlier unit untouched.
@@ -58,9 +67,13 @@ std::string ContactNoteFor(std::string_view definitionFileName);
 
 /// The process's current directory; read it once, at start-up.
 std::string StartDirectory();
-/// The places where LexMatrix.pas is looked for, in order: the start directory, then the
+/// The template files of the two kinds of unit.
+inline constexpr const char* kTemplateName = "LexMatrix.pas";
+inline constexpr const char* kHighlighterTemplateName = "LexHighlighter.pas";
+/// The places where a template is looked for, in order: the start directory, then the
 /// template installed with the program.
-std::vector<std::string> TemplateCandidates(const std::string& startDirectory);
+std::vector<std::string> TemplateCandidates(const std::string& startDirectory,
+                                            const std::string& templateName = kTemplateName);
 /// The template a run reads: the settings' own template, else the first candidate that
 /// exists, else the one in the start directory (whose absence is then reported).
 std::string LocateTemplate(const GeneratorSettings& settings);

@@ -8,7 +8,9 @@ std::string FormatDiagnostic(Severity severity, const SourceLocation& where,
                              const std::string& text) {
   std::string line = where.ToString();
   if (!line.empty()) line += ": ";
-  line += severity == Severity::kError ? "error: " : "warning: ";
+  line += severity == Severity::kError     ? "error: "
+          : severity == Severity::kWarning ? "warning: "
+                                           : "note: ";
   line += text;
   return line;
 }

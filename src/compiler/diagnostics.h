@@ -11,7 +11,7 @@
 
 namespace lexgen {
 
-enum class Severity { kError, kWarning };
+enum class Severity { kError, kWarning, kNote };
 
 /// Receives messages; the run continues after each one.
 class Diagnostics {
@@ -24,6 +24,9 @@ class Diagnostics {
   }
   void Warning(const SourceLocation& where, const std::string& text) {
     Report(Severity::kWarning, where, text);
+  }
+  void Note(const SourceLocation& where, const std::string& text) {
+    Report(Severity::kNote, where, text);
   }
 };
 

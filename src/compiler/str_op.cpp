@@ -10,8 +10,10 @@ std::string PadRight(std::string_view s, size_t width) {
   return result;
 }
 
+// Control characters and the bytes from 127 up are written as codes, so that a unit is 7-bit
+// ASCII and reads the same in every editor and with every source code page.
 std::string CharLiteral(uint8_t c) {
-  if (c < 32) {
+  if (c < 32 || c >= 127) {
     // Appended rather than written as `"#" + std::to_string(c)`, on which GCC 12 at -O3
     // reports a false -Wrestrict.
     std::string result = "#";

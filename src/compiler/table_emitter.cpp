@@ -76,8 +76,9 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
     line += " Nva: ";
     line += PadRight(std::to_string(CellNumber(x.alternativeLink, x.alternative)) + ";", 5);
     line += " Ch: ";
-    // Unlike CharLiteral, the apostrophe is written as a code here, never doubled.
-    if (x.ch < 32 || x.ch == '\'') {
+    // Unlike CharLiteral, the apostrophe is written as a code here, never doubled; control
+    // characters and bytes from 127 up are codes as there.
+    if (x.ch < 32 || x.ch >= 127 || x.ch == '\'') {
       line += '#';
       line += PadRight(std::to_string(x.ch) + ";", 3);
       line += "  Op: ";

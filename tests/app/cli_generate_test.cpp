@@ -82,7 +82,7 @@ TEST_F(CliGenerateTest, OptionsReachTheirKeys) {
       {{"--rem-tabs"}, "unit Lex;  ''\r\ncunit remt ."},
       {{"--rem-eol"}, "unit Lex;  ''\r\ncunit reme ."},
       {{"--component", "TLex", "--page=It's"}, "unit Lex; TLex 'It''s'\r\nccomp ."},
-      {{"--component=TLex"}, "unit Lex; TLex ''\r\nccomp ."},
+      {{"--component=TLex"}, "unit Lex; TLex 'lexgen'\r\nccomp ."},
       {{"--unit-name", "Other.pas"}, "unit Other;  ''\r\ncunit ."},
       {{"--unit-name=Plain"}, "unit Plain;  ''\r\ncunit ."},
   };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lazarus_package.h"
 #include "app/pascal_names.h"
 #include "scanner/run_error.h"
 #include "test_files.h"
@@ -208,6 +209,95 @@ TEST_F(GenerationTest, EveryKeyGolden) {
   EXPECT_TRUE(diagnostics_.messages.empty());
 }
 
+TEST_F(GenerationTest, ComponentWithoutPageGoesToTheDefaultPageWithANote) {
+  settings_.createComponent = true;
+  settings_.componentName = "TMyLex";
+  EXPECT_EQ(Generate(kThreeSets, "RegisterComponents({%page}, [{%compname}]);"),
+            (Lines{"RegisterComponents('lexgen', [TMyLex]);"}));
+  ASSERT_EQ(diagnostics_.messages.size(), 1u);
+  EXPECT_EQ(diagnostics_.messages[0].severity, Severity::kNote);
+  EXPECT_EQ(diagnostics_.messages[0].text,
+            "No palette page given: TMyLex goes to the page \"lexgen\"");
+  // A page that is given is taken as it is, without a note.
+  diagnostics_.messages.clear();
+  settings_.palettePage = "Scanners";
+  EXPECT_EQ(Generate(kThreeSets, "RegisterComponents({%page}, [{%compname}]);"),
+            (Lines{"RegisterComponents('Scanners', [TMyLex]);"}));
+  EXPECT_TRUE(diagnostics_.messages.empty());
+}
+
+TEST_F(GenerationTest, PackageWritesTheLpkAndTheIconThatTheUnitLinks) {
+  settings_.createComponent = true;
+  settings_.componentName = "TMyLex";
+  settings_.palettePage = "Scanners";
+  settings_.packageDirectory = (dir_ / "pkg").string();
+  EXPECT_EQ(Generate(kThreeSets, "{<icon}{$R {%unitname}_icon.res}{>icon}"),
+            (Lines{"{$R Unit1_icon.res}"}));
+  const std::string lpk = ReadBytes(dir_ / "pkg" / "Unit1Pkg.lpk");
+  EXPECT_NE(lpk.find("<Filename Value=\"../Unit1.pas\"/>"), std::string::npos) << lpk;
+  EXPECT_EQ(ReadBytes(dir_ / "Unit1_icon.res"), PaletteIconResource("TMyLex"));
+  // Without a package the block is dropped and nothing else is written.
+  settings_.packageDirectory.clear();
+  settings_.unitFileName = settings_.unitNamePath = (dir_ / "Unit2.pas").string();
+  EXPECT_EQ(Generate(kThreeSets, "a{<icon}{$R {%unitname}_icon.res}{>icon}b"), (Lines{"ab"}));
+  EXPECT_FALSE(fs::exists(dir_ / "Unit2_icon.res"));
+}
+
+TEST_F(GenerationTest, RefusedSettingsWriteNothing) {
+  struct Case {
+    const char* name;
+    void (*set)(GeneratorSettings&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"package without component", [](GeneratorSettings& s) { s.packageDirectory = "pkg"; },
+       "A Lazarus package needs a component (--component NAME)"},
+      {"highlighter class",
+       [](GeneratorSettings& s) {
+         s.highlighter = true;
+         s.highlighterClass = "T Syn";
+       },
+       "Highlighter class name is not an identifier: \"T Syn\""},
+      {"style of a key the definition lacks",
+       [](GeneratorSettings& s) {
+         s.highlighter = true;
+         s.highlighterClass = "TSynLex";
+         s.highlighterStyle = "knumber=Number,kcomment=Comment";
+       },
+       "The definition has no key \"kcomment\" to style"},
+      {"malformed style",
+       [](GeneratorSettings& s) {
+         s.highlighter = true;
+         s.highlighterClass = "TSynLex";
+         s.highlighterStyle = "knumber";
+       },
+       "Style item is not KEY=ATTRIBUTE: \"knumber\""},
+  };
+  WriteBytes(settings_.definitionFileName, kThreeSets);
+  WriteBytes(settings_.templateFileName, "{%hlattrs}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeneratorSettings saved = settings_;
+    c.set(settings_);
+    EXPECT_EQ(RunErrorText(), c.error);
+    EXPECT_FALSE(fs::exists(settings_.unitFileName));
+    EXPECT_FALSE(fs::exists(dir_ / "pkg"));
+    settings_ = saved;
+  }
+}
+
+TEST_F(GenerationTest, HighlighterKeysFromTheDefinitionAndTheStyle) {
+  settings_.highlighter = true;
+  settings_.highlighterClass = "TSynLex";
+  settings_.highlighterStyle = "KNUMBER=String";
+  settings_.definitionFileName = (dir_ / "three.ldf").string();
+  EXPECT_EQ(
+      Generate(kThreeSets + std::string("keyword 'begin' => kbegin;\n"),
+               "{%hlclass} {%hllang}\n{%hlattrs}"),
+      (Lines{"TSynLex 'three'", "  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakString, ",
+             "    lakKeyword);", "", ""}));
+}
+
 TEST(AnswerConditionTest, AnswersEveryConditionKey) {
   struct Case {
     const char* key;
@@ -228,6 +318,16 @@ TEST(AnswerConditionTest, AnswersEveryConditionKey) {
       {"remt", &GeneratorSettings::removeTabs, false},
       {"reme", &GeneratorSettings::removeLineEnds, false},
   };
+  // "icon" needs a component and a package folder.
+  GeneratorSettings packaged;
+  packaged.createComponent = true;
+  packaged.packageDirectory = "pkg";
+  bool icon = false;
+  AnswerCondition(packaged, "icon", icon);
+  EXPECT_TRUE(icon);
+  packaged.createComponent = false;
+  AnswerCondition(packaged, "icon", icon);
+  EXPECT_FALSE(icon);
   for (const Case& c : cases) {
     for (bool convertList : {false, true}) {
       SCOPED_TRACE(std::string(c.key) + (convertList ? " with" : " without") + " ConvertList");
@@ -281,8 +381,13 @@ TEST(GenerationTextTest, UnitName) {
 
 TEST(GenerationTextTest, PageLiteral) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "''"},    {"Samples", "'Samples'"}, {"It's", "'It''s'"},
-      {"'", "''''"}, {"a\nb", "'a'#10'b'"},    {"\t", "#9"},
+      {"", "''"},
+      {"Samples", "'Samples'"},
+      {"It's", "'It''s'"},
+      {"'", "''''"},
+      {"a\nb", "'a'#10'b'"},
+      {"\t", "#9"},
+      {"Caf\xE9s", "'Caf'#233's'"},  // the unit stays 7-bit ASCII
   };
   for (const auto& [page, literal] : cases) EXPECT_EQ(PageLiteral(page), literal) << page;
 }
@@ -291,6 +396,9 @@ TEST(GenerationTextTest, ContactNoteIsOneComment) {
   EXPECT_EQ(ContactNoteFor("examples/pascal.ldf"),
             "{ Scanner generated by lexgen from pascal.ldf }");
   EXPECT_EQ(ContactNoteFor("odd}name\n.ldf"), "{ Scanner generated by lexgen from odd_name_.ldf }");
+  EXPECT_EQ(ContactNoteFor("d\xE9"
+                           "f.ldf"),
+            "{ Scanner generated by lexgen from d_f.ldf }");
 }
 
 TEST(GenerationTextTest, PascalIdentifiers) {

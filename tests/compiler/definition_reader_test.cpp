@@ -144,7 +144,7 @@ TEST(SetDefinition, ItemsModifiersAndBounds) {
       {"set #65, #321 => big;", "['A']", 's', 0},
       {"set succ(a)..pred(z) => inner;", "['b'..'y']", 's', 0},
       {"set ..'#' => low;", "[#0..'#']", 's', 0},
-      {"set #0..#255 => all;", "[#0..'\xFF']", 's', 0},
+      {"set #0..#255 => all;", "[#0..#255]", 's', 0},
       {"set '''', '\"' => quotes;", "['\"', '''']", 's', 0},
       // modifiers: order and repetition do not matter
       {"set 'x' empty more => xs;", "['x']", 'E', 0},

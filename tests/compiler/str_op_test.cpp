@@ -23,8 +23,8 @@ TEST(CharLiteral, Table) {
     uint8_t c;
     std::string expected;
   } cases[] = {
-      {0, "#0"},    {9, "#9"},    {10, "#10"},     {31, "#31"},     {32, "' '"},     {39, "''''"},
-      {'a', "'a'"}, {'#', "'#'"}, {127, "'\x7F'"}, {200, "'\xC8'"}, {255, "'\xFF'"},
+      {0, "#0"},    {9, "#9"},    {10, "#10"},  {31, "#31"},   {32, "' '"},   {39, "''''"},
+      {'a', "'a'"}, {'#', "'#'"}, {126, "'~'"}, {127, "#127"}, {200, "#200"}, {255, "#255"},
   };
   for (const auto& c : cases) EXPECT_EQ(CharLiteral(c.c), c.expected) << int(c.c);
 }
@@ -48,9 +48,9 @@ TEST(SetLiteral, Table) {
       {Chars({{30, 33}}), "[#30..'!']"},
       {Chars({{'&', '('}}), "['&'..'(']"},
       // 255 ends a run or stands alone.
-      {Chars({{253, 253}, {255, 255}}), "['\xFD', '\xFF']"},
-      {Chars({{254, 255}}), "['\xFE'..'\xFF']"},
-      {all, "[#0..'\xFF']"},
+      {Chars({{253, 253}, {255, 255}}), "[#253, #255]"},
+      {Chars({{254, 255}}), "[#254..#255]"},
+      {all, "[#0..#255]"},
   };
   for (const auto& c : cases) EXPECT_EQ(SetLiteral(c.members), c.expected);
 }

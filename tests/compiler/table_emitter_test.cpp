@@ -133,8 +133,8 @@ TEST(EmitCellTable, CharacterColumnAndSkipsetKey) {
                        "{2   }  (Nha: 0;    Nva: 3;    Ch: #10;  Op: UseCase;  K: kc),",
                        "{3   }  (Nha: 0;    Nva: 4;    Ch: ' ';  Op: UseCase;  K: kc),",
                        "{4   }  (Nha: 0;    Nva: 5;    Ch: #39;  Op: UseCase;  K: kc),",
-                       "{5   }  (Nha: 0;    Nva: 6;    Ch: '\x7F';  Op: UseCase;  K: kc),",
-                       "{6   }  (Nha: 0;    Nva: 7;    Ch: '\xC8';  Op: UseCase;  K: kc),",
+                       "{5   }  (Nha: 0;    Nva: 6;    Ch: #127;  Op: UseCase;  K: kc),",
+                       "{6   }  (Nha: 0;    Nva: 7;    Ch: #200;  Op: UseCase;  K: kc),",
                        "{7   }  (Nha: 0;    Nva: 0;    Ch: 'A';  Op: MDSet;    K: kundef));",
                    }));
 }
@@ -156,7 +156,7 @@ TEST(EmitCellTable, WideNumbersWidenTheirColumns) {
   EmitCellTable(lines, *root, "CLex", symbols, diagnostics);
   ASSERT_EQ(lines.size(), 1303u);
   EXPECT_EQ(lines[0], "  CLex: array [0..1301] of TICell = (");
-  EXPECT_EQ(lines[997], "{996 }  (Nha: 997;  Nva: 1002; Ch: '\xB5';  Op: UseCase;  K: kundef),");
+  EXPECT_EQ(lines[997], "{996 }  (Nha: 997;  Nva: 1002; Ch: #181;  Op: UseCase;  K: kundef),");
   EXPECT_EQ(lines[1001], "{1000}  (Nha: 0;    Nva: 1001; Ch: 'd';  Op: UseCase;  K: k),");
   EXPECT_EQ(lines[1302], "{1301}  (Nha: 0;    Nva: 0;    Ch: 'e';  Op: UseCase;  K: k));");
 }

@@ -140,6 +140,23 @@ UnitBuild BuildUnit(const std::string& name, const fs::path& definition,
     if (line.find("LexUnit.pas(") != std::string::npos) return build;
     if (line.find("Warning:") != std::string::npos) return build;
   }
+  // The unit is 7-bit ASCII, so it compiles the same when the source is read as UTF-8.
+  const std::string unit = ReadBytes(build.Path("LexUnit.pas"));
+  if (!std::all_of(unit.begin(), unit.end(),
+                   [](char c) { return static_cast<unsigned char>(c) < 128; })) {
+    build.log += "the unit is not 7-bit ASCII\n";
+    return build;
+  }
+  const fs::path utf8 = build.dir / "utf8";
+  fs::create_directories(utf8);
+  std::vector<std::string> asUtf8 = {
+      LEXGEN_FPC, "-FcUTF8", "-Sew", "-vwnh", "-FU" + utf8.string(), build.Path("LexUnit.pas")};
+  const CommandResult compiledUtf8 = RunCommand(asUtf8);
+  build.log += Joined(asUtf8) + "\n" + compiledUtf8.out + compiledUtf8.err;
+  if (compiledUtf8.status != 0) return build;
+  for (const std::string& line : SplitLines(compiledUtf8.out)) {
+    if (line.find("LexUnit.pas(") != std::string::npos) return build;
+  }
   build.ok = true;
   return build;
 }

@@ -40,7 +40,8 @@ struct UnitBuild {
 
 /// Generates `LexUnit.pas` from the definition with the `lexgen generate` options into
 /// WorkDir()/name and compiles it with fixtures/lexdriver.pas. ok is false when a step fails
-/// or Free Pascal reports anything (warning, note or hint) about the unit.
+/// or Free Pascal reports anything (warning, note or hint) about the unit; the unit must also
+/// be 7-bit ASCII and compile cleanly with -FcUTF8.
 /// With `withDriver` false only the unit itself is compiled.
 UnitBuild BuildUnit(const std::string& name, const std::filesystem::path& definition,
                     const std::vector<std::string>& options, bool withDriver = true);

@@ -82,7 +82,7 @@ def pad_right(text, width):
 
 
 def char_literal(c):
-    if c < 32:
+    if c < 32 or c >= 127:
         return b"#" + str(c).encode()
     if c == 39:
         return b"''''"
@@ -1026,7 +1026,7 @@ class Compiler:
             line = (b"{" + pad_right(str(x.number).encode(), 4) + b"}  (Nha: " +
                     pad_right(str(next_cell.number if next_cell else 0).encode() + b";", 5) + b" Nva: " +
                     pad_right(str(alternative_cell.number if alternative_cell else 0).encode() + b";", 5) + b" Ch: ")
-            if x.ch < 32 or x.ch == 39:
+            if x.ch < 32 or x.ch >= 127 or x.ch == 39:
                 line += b"#" + pad_right(str(x.ch).encode() + b";", 3) + b"  Op: "
             else:
                 line += b"'" + bytes([x.ch]) + b"';  Op: "

@@ -1,0 +1,695 @@
+{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
+unit {%unitname};
+
+{%contact}
+{ A SynEdit highlighter that colours the tokens of a lexgen definition, found with the same
+  tables as the scanner unit generated from it. Regenerate it with "lexgen highlighter"
+  instead of editing it by hand. }
+
+{$H+}{$R-}{$Q-}
+
+interface
+
+uses
+  SysUtils, Classes, Graphics, SynEditHighlighter;
+
+type
+{%keys}
+
+type
+  { The attributes a token is coloured with. }
+  TLxAttrKind = (lakText, lakComment, lakDirective, lakIdentifier, lakKeyword, lakNumber,
+    lakSpace, lakString, lakSymbol);
+
+  { note [lines]
+    SynEdit hands the highlighter one line at a time, without its line end. The line is
+    scanned as the scanner unit sees it: its characters, then a line end (#10). A token
+    that reads on past the line end goes on on the next line: the rest of the line is
+    coloured as that token, and the range of the line tells the next line where to carry
+    on (see note [range]). }
+  {%hlclass} = class(TSynCustomHighlighter)
+  private
+    FAttri: array [TLxAttrKind] of TSynHighlighterAttributes;
+    FLine: AnsiString;         { the line, #10 for its end, then #26 standing for the next line }
+    FText: PAnsiChar;          { FText[i] is FLine[i] }
+    FLineLen: Integer;         { characters of the line itself }
+    FBeyond: Integer;          { index of the #26: reading it means reading the next line }
+    FPos: Integer;             { the scanner's position, as in the scanner unit }
+    NextChar: Boolean;
+    FHitBeyond: Boolean;       { the current token has read the next line }
+    FRange: Integer;           { see note [range] }
+    FNext: Integer;            { the character after the current token }
+    FTokenPos: Integer;        { the current token is FLine[FTokenPos .. FTokenEnd - 1] }
+    FTokenEnd: Integer;
+    FTokenKey: TKey;
+    FTokenSkipped: Boolean;
+    FTokenContinues: Boolean;
+    FEol: Boolean;
+    FHasSkip: Boolean;
+    FSkipSet: set of AnsiChar;
+    function GetAttri(Index: Integer): TSynHighlighterAttributes;
+    procedure SetAttri(Index: Integer; Value: TSynHighlighterAttributes);
+    function Chx: AnsiChar;
+    function TakeDoubled(X: AnsiChar): Boolean;
+    function TakeEscaped(X: AnsiChar): Boolean;
+    procedure RunSet(const S: TSysCharSet);
+    function RunUnits(const S: TSysCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
+    procedure ScanToken(Resume: Integer);
+    procedure FindToken;
+  protected
+    function GetDefaultAttribute(Index: Integer): TSynHighlighterAttributes; override;
+  public
+    constructor Create(AOwner: TComponent); override;
+    class function GetLanguageName: string; override;
+    function GetEol: Boolean; override;
+    function GetRange: Pointer; override;
+    procedure SetRange(Value: Pointer); override;
+    procedure ResetRange; override;
+    procedure SetLine(const NewValue: string; LineNumber: Integer); override;
+    procedure Next; override;
+    function GetToken: string; override;
+    procedure GetTokenEx(out TokenStart: PChar; out TokenLength: Integer); override;
+    function GetTokenAttribute: TSynHighlighterAttributes; override;
+    { Ord of the token's key; -1 for skipped characters. }
+    function GetTokenKind: Integer; override;
+    function GetTokenPos: Integer; override;
+    { The key of the current token (kundef for characters that no token matches and for
+      skipped characters). }
+    property TokenKey: TKey read FTokenKey;
+    { True when the current token is a run of skipped characters. }
+    property TokenSkipped: Boolean read FTokenSkipped;
+    { True when the current token began on an earlier line. }
+    property TokenContinues: Boolean read FTokenContinues;
+  published
+    property TextAttri: TSynHighlighterAttributes index Ord(lakText) read GetAttri write SetAttri;
+    property CommentAttri: TSynHighlighterAttributes index Ord(lakComment) read GetAttri write SetAttri;
+    property DirectiveAttri: TSynHighlighterAttributes index Ord(lakDirective) read GetAttri write SetAttri;
+    property IdentifierAttri: TSynHighlighterAttributes index Ord(lakIdentifier) read GetAttri write SetAttri;
+    property KeywordAttri: TSynHighlighterAttributes index Ord(lakKeyword) read GetAttri write SetAttri;
+    property NumberAttri: TSynHighlighterAttributes index Ord(lakNumber) read GetAttri write SetAttri;
+    property SpaceAttri: TSynHighlighterAttributes index Ord(lakSpace) read GetAttri write SetAttri;
+    property StringAttri: TSynHighlighterAttributes index Ord(lakString) read GetAttri write SetAttri;
+    property SymbolAttri: TSynHighlighterAttributes index Ord(lakSymbol) read GetAttri write SetAttri;
+  end;
+
+{ The name of a key as declared, such as 'kundef'. }
+function KeyName(Key: TKey): string;
+
+implementation
+
+uses
+  TypInfo;
+
+type
+  TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
+             MDSet, MXSet, MSet, MESet, MDESet, MXESet);
+
+  TICell = record
+    Nha: Integer;
+    Nva: Integer;
+    Ch: AnsiChar;
+    Op: TCellOp;
+    K: TKey;
+  end;
+
+const
+{%cset}
+{%cdxchar}
+{%clex}
+{%hlattrs}
+const
+  LxMaxLevel = 127;
+  LxMaxAccept = 127;
+  LxAttrNames: array [TLxAttrKind] of string = ('Text', 'Comment', 'Directive',
+    'Identifier', 'Reserved word', 'Number', 'Space', 'String', 'Symbol');
+  LxAttrStoredNames: array [TLxAttrKind] of string = ('Text', 'Comment', 'Directive',
+    'Identifier', 'Keyword', 'Number', 'Space', 'String', 'Symbol');
+
+type
+  TLxLevel = record
+    Cell: Integer;
+    Pos: Integer;
+  end;
+
+  { Learns the skip set from the skip step; see note [skip step] of the scanner unit. }
+  TLxSkipProbe = class
+  public
+    NextChar: Boolean;
+    FLetter: AnsiChar;
+    FFound: Boolean;
+    function Chx: AnsiChar;
+    function GetSet(Letter: AnsiChar): TSysCharSet;
+    property CSet[Letter: AnsiChar]: TSysCharSet read GetSet;
+    procedure Run;
+  end;
+
+function TLxSkipProbe.Chx: AnsiChar;
+begin
+  Result := #0;
+end;
+
+function TLxSkipProbe.GetSet(Letter: AnsiChar): TSysCharSet;
+begin
+  FLetter := Letter;
+  FFound := True;
+  Result := [];
+end;
+
+procedure TLxSkipProbe.Run;
+begin
+  NextChar := True;
+  FFound := False;
+  {%skipset}
+end;
+
+function KeyName(Key: TKey): string;
+begin
+  Result := GetEnumName(TypeInfo(TKey), Ord(Key));
+end;
+
+procedure LxRangeError;
+begin
+  raise ERangeError.Create('Range check error');
+end;
+
+{ note [range]
+  The range of a line is 0 when every token ends on it. Otherwise it names the cell at which
+  the scanner stood when it read on past the line end, and how: 2 * cell + 1 when that cell
+  was still to be tried with the next character, 2 * cell + 2 when the cell was reading a
+  run of its set. The next line starts there instead of at a new token; what had been
+  matched before the line end is not looked at again, so a token that would need to back up
+  into the line before is cut at the line start. }
+
+{ The key a token that stands at Cell will get: the first key along its cells. }
+function LxExpectedKey(Cell: Integer): TKey;
+var
+  Guard: Integer;
+begin
+  Result := kundef;
+  Guard := 0;
+  while (Cell > 0) and (Cell <= High(CLex)) and (Guard <= High(CLex)) do
+  begin
+    if CLex[Cell].K <> kundef then
+    begin
+      Result := CLex[Cell].K;
+      Exit;
+    end;
+    Cell := CLex[Cell].Nha;
+    Inc(Guard);
+  end;
+end;
+
+{ {%hlclass} }
+
+constructor {%hlclass}.Create(AOwner: TComponent);
+var
+  A: TLxAttrKind;
+  Probe: TLxSkipProbe;
+begin
+  inherited Create(AOwner);
+  for A := Low(TLxAttrKind) to High(TLxAttrKind) do
+  begin
+    FAttri[A] := TSynHighlighterAttributes.Create(LxAttrNames[A], LxAttrStoredNames[A]);
+    AddAttribute(FAttri[A]);
+  end;
+  FAttri[lakComment].Foreground := clGreen;
+  FAttri[lakComment].Style := [fsItalic];
+  FAttri[lakDirective].Foreground := clTeal;
+  FAttri[lakKeyword].Style := [fsBold];
+  FAttri[lakKeyword].Foreground := clNavy;
+  FAttri[lakNumber].Foreground := clPurple;
+  FAttri[lakString].Foreground := clBlue;
+  FAttri[lakSymbol].Foreground := clMaroon;
+  SetAttributesOnChange(DefHighlightChange);
+  Probe := TLxSkipProbe.Create;
+  try
+    Probe.Run;
+    FHasSkip := Probe.FFound;
+    if FHasSkip then
+    begin
+      if (Probe.FLetter < Low(CSet)) or (Probe.FLetter > High(CSet)) then
+        LxRangeError;
+      FSkipSet := CSet[Probe.FLetter];
+    end
+    else
+      FSkipSet := [];
+  finally
+    Probe.Free;
+  end;
+  FRange := 0;
+  SetLine('', 0);
+end;
+
+class function {%hlclass}.GetLanguageName: string;
+begin
+  Result := {%hllang};
+end;
+
+function {%hlclass}.GetAttri(Index: Integer): TSynHighlighterAttributes;
+begin
+  Result := FAttri[TLxAttrKind(Index)];
+end;
+
+procedure {%hlclass}.SetAttri(Index: Integer; Value: TSynHighlighterAttributes);
+begin
+  FAttri[TLxAttrKind(Index)].Assign(Value);
+end;
+
+function {%hlclass}.GetDefaultAttribute(Index: Integer): TSynHighlighterAttributes;
+begin
+  case Index of
+    SYN_ATTR_COMMENT: Result := FAttri[lakComment];
+    SYN_ATTR_IDENTIFIER: Result := FAttri[lakIdentifier];
+    SYN_ATTR_KEYWORD: Result := FAttri[lakKeyword];
+    SYN_ATTR_STRING: Result := FAttri[lakString];
+    SYN_ATTR_WHITESPACE: Result := FAttri[lakSpace];
+    SYN_ATTR_SYMBOL: Result := FAttri[lakSymbol];
+    SYN_ATTR_NUMBER: Result := FAttri[lakNumber];
+    SYN_ATTR_DIRECTIVE: Result := FAttri[lakDirective];
+  else
+    Result := nil;
+  end;
+end;
+
+{ Ranges are stored as pointers: the range is the distance from nil. }
+function {%hlclass}.GetRange: Pointer;
+var
+  Base: PAnsiChar;
+begin
+  Base := nil;
+  Result := Base + FRange;
+end;
+
+procedure {%hlclass}.SetRange(Value: Pointer);
+var
+  Base: PAnsiChar;
+begin
+  Base := nil;
+  FRange := PAnsiChar(Value) - Base;
+end;
+
+procedure {%hlclass}.ResetRange;
+begin
+  FRange := 0;
+end;
+
+{ SynEdit sets the range of the line before, then the line. }
+procedure {%hlclass}.SetLine(const NewValue: string; LineNumber: Integer);
+begin
+  inherited SetLine(NewValue, LineNumber);
+  FLineLen := Length(NewValue);
+  FLine := AnsiString(NewValue) + #10#26;
+  FText := PAnsiChar(FLine) - 1;
+  FBeyond := FLineLen + 2;
+  FNext := 1;
+  FTokenPos := 1;
+  FTokenEnd := 1;
+  FEol := False;
+  FindToken;
+end;
+
+procedure {%hlclass}.Next;
+begin
+  FindToken;
+end;
+
+function {%hlclass}.GetEol: Boolean;
+begin
+  Result := FEol;
+end;
+
+function {%hlclass}.GetToken: string;
+begin
+  Result := string(Copy(FLine, FTokenPos, FTokenEnd - FTokenPos));
+end;
+
+procedure {%hlclass}.GetTokenEx(out TokenStart: PChar; out TokenLength: Integer);
+begin
+  TokenStart := PChar(FText + FTokenPos);
+  TokenLength := FTokenEnd - FTokenPos;
+end;
+
+function {%hlclass}.GetTokenAttribute: TSynHighlighterAttributes;
+begin
+  if FTokenSkipped then
+    Result := FAttri[lakSpace]
+  else
+    Result := FAttri[LxKeyAttr[FTokenKey]];
+end;
+
+function {%hlclass}.GetTokenKind: Integer;
+begin
+  if FTokenSkipped then
+    Result := -1
+  else
+    Result := Ord(FTokenKey);
+end;
+
+function {%hlclass}.GetTokenPos: Integer;
+begin
+  Result := FTokenPos - 1;
+end;
+
+{ The reader, as in the scanner unit, on one line. }
+function {%hlclass}.Chx: AnsiChar;
+begin
+  if NextChar then
+    Inc(FPos)
+  else
+    NextChar := True;
+  if FPos >= FBeyond then
+  begin
+    FPos := FBeyond;
+    FHitBeyond := True;
+  end;
+  Result := FText[FPos];
+end;
+
+function {%hlclass}.TakeDoubled(X: AnsiChar): Boolean;
+begin
+  Result := (FPos < FLineLen + 1) and (FText[FPos] = X) and (FText[FPos + 1] = X);
+  if Result then
+    Inc(FPos);
+end;
+
+function {%hlclass}.TakeEscaped(X: AnsiChar): Boolean;
+begin
+  Result := (FPos < FLineLen + 1) and (FText[FPos] = X);
+  if Result then
+    Inc(FPos);
+end;
+
+procedure {%hlclass}.RunSet(const S: TSysCharSet);
+begin
+  repeat
+    Inc(FPos);
+  until (FPos >= FBeyond) or not (FText[FPos] in S);
+  if FPos >= FBeyond then
+  begin
+    FPos := FBeyond;
+    FHitBeyond := True;
+  end;
+end;
+
+function {%hlclass}.RunUnits(const S: TSysCharSet; X: AnsiChar; C: AnsiChar;
+  Doubled: Boolean): Boolean;
+var
+  Unit_: Boolean;
+begin
+  Result := False;
+  repeat
+    if Doubled then
+      Unit_ := TakeDoubled(X)
+    else
+      Unit_ := TakeEscaped(X);
+    if Unit_ then
+      C := Chx
+    else if C in S then
+    begin
+      Unit_ := True;
+      repeat
+        C := Chx;
+      until FHitBeyond or not (C in S);
+    end;
+    if Unit_ then
+      Result := True;
+  until FHitBeyond or not Unit_;
+  NextChar := False;
+end;
+
+{ One token from FNext, as the scanner unit's NextKey finds it; with Resume <> 0 the token
+  goes on from the line before (see note [range]). Sets FTokenEnd, FTokenKey, FNext and
+  FRange. }
+procedure {%hlclass}.ScanToken(Resume: Integer);
+var
+  Path: array [0..LxMaxLevel] of TLxLevel;
+  Level, AcceptCount, Cur, Next, EndCol: Integer;
+  BestPos, BestEndCol: Integer;
+  BestNextChar, Matched, Resuming, RunMode: Boolean;
+  BestKey, Key: TKey;
+  Cell: ^TICell;
+  S: ^TSysCharSet;
+  C: AnsiChar;
+begin
+  FPos := FNext - 1;
+  NextChar := True;
+  FHitBeyond := False;
+  Level := 0;
+  Cur := 0;
+  Key := kundef;
+  AcceptCount := 0;
+  BestEndCol := 0;
+  BestPos := 0;
+  BestNextChar := True;
+  BestKey := kundef;
+  Resuming := False;
+  RunMode := False;
+  if Resume <> 0 then
+  begin
+    Cur := (Resume - 1) div 2;
+    Resuming := (Resume - 1) mod 2 = 1;
+    RunMode := Resuming;
+    if (Cur <= 0) or (Cur > High(CLex)) then
+      LxRangeError;
+  end;
+  C := Chx;
+  repeat
+    if FHitBeyond and not Resuming then
+    begin
+      { The cell Cur is to be tried with the first character of the next line. }
+      FRange := 2 * Cur + 1;
+      Break;
+    end;
+    Cell := @CLex[Cur];
+    S := nil;
+    if Cell^.Op >= SDSet then
+    begin
+      if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
+        LxRangeError;
+      S := @CSet[Cell^.Ch];
+    end;
+    if Resuming then
+    begin
+      { A run of the cell's set goes on at the line start. }
+      Resuming := False;
+      case Cell^.Op of
+        MSet, MESet:
+          begin
+            if (FPos < FBeyond) and (C in S^) then
+              RunSet(S^);
+            NextChar := False;
+          end;
+        MDSet, MDESet:
+          if FPos < FBeyond then
+            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True)
+          else
+            NextChar := False;
+        MXSet, MXESet:
+          if FPos < FBeyond then
+            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False)
+          else
+            NextChar := False;
+      end;
+      Matched := True;
+    end
+    else
+      case Cell^.Op of
+        Nop:
+          Matched := False;
+        UseCase:
+          Matched := C = Cell^.Ch;
+        NoCase:
+          if (C >= 'A') and (C <= 'Z') then
+            Matched := AnsiChar(Ord(C) + 32) = Cell^.Ch
+          else
+            Matched := C = Cell^.Ch;
+        SDSet:
+          Matched := TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
+        SXSet:
+          Matched := TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
+        SSet:
+          Matched := C in S^;
+        SESet:
+          begin
+            Matched := True;
+            if not (C in S^) then
+              NextChar := False;
+          end;
+        SDESet:
+          begin
+            Matched := True;
+            if not TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
+              NextChar := False;
+          end;
+        SXESet:
+          begin
+            Matched := True;
+            if not TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
+              NextChar := False;
+          end;
+        MSet:
+          begin
+            Matched := C in S^;
+            if Matched then
+              RunSet(S^);
+            NextChar := False;
+          end;
+        MESet:
+          begin
+            if C in S^ then
+              RunSet(S^);
+            NextChar := False;
+            Matched := True;
+          end;
+        MDSet:
+          Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+        MXSet:
+          Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+        MDESet:
+          begin
+            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
+            Matched := True;
+          end;
+        MXESet:
+          begin
+            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
+            Matched := True;
+          end;
+      else
+        Matched := False;
+      end;
+    if FHitBeyond then
+    begin
+      { A run of the set of Cur goes on on the next line. }
+      FRange := 2 * Cur + 2;
+      Break;
+    end;
+    if Matched then
+    begin
+      if Cell^.K <> kundef then
+      begin
+        if AcceptCount = LxMaxAccept then
+          LxRangeError;
+        Inc(AcceptCount);
+        EndCol := FPos - Ord(not NextChar);
+        if (AcceptCount = 1) or (EndCol <> BestEndCol) then
+        begin
+          BestPos := FPos;
+          BestEndCol := EndCol;
+          BestNextChar := NextChar;
+          BestKey := Cell^.K;
+        end;
+      end;
+      Next := Cell^.Nha;
+      if Next = 0 then
+      begin
+        Key := Cell^.K;
+        Break;
+      end;
+      if Level = LxMaxLevel then
+        LxRangeError;
+      if (Next < 0) or (Next > High(CLex)) then
+        LxRangeError;
+      Path[Level].Cell := Cur;
+      Inc(Level);
+      Path[Level].Pos := FPos;
+      Cur := Next;
+    end
+    else
+    begin
+      Next := Cell^.Nva;
+      if Next = 0 then
+      begin
+        { Back up to the nearest level whose cell has an alternative. }
+        while Level > 0 do
+        begin
+          FPos := Path[Level].Pos;
+          Dec(Level);
+          Cur := Path[Level].Cell;
+          if CLex[Cur].Nva <> 0 then
+            Break;
+        end;
+        Next := CLex[Cur].Nva;
+        { A run that went on from the line before cannot be undone. }
+        if RunMode and (Level = 0) then
+          Next := 0;
+        if Next = 0 then
+        begin
+          Key := kundef;
+          NextChar := True;
+          Break;
+        end;
+      end;
+      if (Next < 0) or (Next > High(CLex)) then
+        LxRangeError;
+      Cur := Next;
+      NextChar := False;
+    end;
+    C := Chx;
+  until False;
+  FTokenContinues := Resume <> 0;
+  if FHitBeyond then
+  begin
+    FTokenKey := LxExpectedKey(Cur);
+    FNext := FBeyond;
+    Exit;
+  end;
+  FRange := 0;
+  if AcceptCount > 0 then
+  begin
+    Key := BestKey;
+    FPos := BestPos;
+    NextChar := BestNextChar;
+  end
+  else if Resume <> 0 then
+  begin
+    { Nothing on this line completes the token: it ends with the line before. }
+    FTokenContinues := False;
+    FTokenKey := kundef;
+    FNext := FTokenPos;
+    FTokenEnd := FTokenPos;
+    Exit;
+  end;
+  FTokenKey := Key;
+  FNext := FPos + Ord(NextChar);
+  if FNext <= FTokenPos then
+    FNext := FTokenPos + 1;  { a token matched no text: take one character }
+end;
+
+{ The next piece of the line: skipped characters, a token, or the part of a token that
+  lies on this line. }
+procedure {%hlclass}.FindToken;
+var
+  Resume: Integer;
+begin
+  repeat
+    FTokenPos := FNext;
+    FTokenSkipped := False;
+    FTokenContinues := False;
+    FTokenKey := kundef;
+    if FTokenPos > FLineLen + 1 then
+    begin
+      FTokenEnd := FTokenPos;
+      FEol := True;
+      Exit;
+    end;
+    Resume := 0;
+    if FTokenPos = 1 then
+      Resume := FRange;
+    if (Resume = 0) and FHasSkip and (FText[FTokenPos] in FSkipSet) then
+    begin
+      FNext := FTokenPos;
+      while (FNext < FBeyond) and (FText[FNext] in FSkipSet) do
+        Inc(FNext);
+      FTokenSkipped := True;
+    end
+    else
+      ScanToken(Resume);
+    { The line end itself is no character of the line. }
+    FTokenEnd := FNext;
+    if FTokenEnd > FLineLen + 1 then
+      FTokenEnd := FLineLen + 1;
+  until FTokenEnd > FTokenPos;
+end;
+
+end.

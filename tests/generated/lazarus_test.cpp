@@ -1,0 +1,274 @@
+// Lazarus: the package that `lexgen generate --package` writes, built with lazbuild; and the
+// SynEdit highlighter of `lexgen highlighter`, compiled against Lazarus's SynEdit and fed
+// Free Pascal sources line by line, token for token the same as `lexgen scan`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generated_unit_fixture.h"
+#include "test_files.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPascal = fs::path(LEXGEN_SOURCE_DIR) / "examples/pascal.ldf";
+const fs::path kFixtures = fs::path(LEXGEN_TEST_DIR) / "fixtures/lazarus";
+
+bool HaveLazbuild() {
+  const std::string lazbuild = LEXGEN_LAZBUILD;
+  return !lazbuild.empty() && lazbuild.find("NOTFOUND") == std::string::npos &&
+         fs::exists(lazbuild);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The Lazarus sources with their compiled units for the nogui widgetset, as the Debian
+// packages install them: the directory and the target ("x86_64-linux").
+struct LazarusUnits {
+  fs::path dir;
+  std::string target;
+  fs::path Units(const std::string& relative) const { return dir / relative; }
+};
+
+std::optional<LazarusUnits> FindLazarusUnits() {
+  if (!HaveFpc()) return std::nullopt;
+  const std::string target = Trimmed(RunCommand({LEXGEN_FPC, "-iTP"}).out) + "-" +
+                             Trimmed(RunCommand({LEXGEN_FPC, "-iTO"}).out);
+  for (const char* root : {"/usr/lib/lazarus", "/usr/share/lazarus"}) {
+    if (!fs::is_directory(root)) continue;
+    for (const auto& entry : fs::directory_iterator(root)) {
+      const fs::path synedit =
+          entry.path() / "components/synedit/units" / target / "nogui/synedit.ppu";
+      if (fs::exists(synedit)) return LazarusUnits{entry.path(), target};
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsSevenBitAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
+// Free Pascal's messages about one source file: "File.pas(12,3) Warning: ...".
+std::vector<std::string> MessagesAbout(const std::string& output, const std::string& file) {
+  std::vector<std::string> messages;
+  for (const std::string& line : SplitLines(output)) {
+    if (line.find(file + "(") != std::string::npos) messages.push_back(line);
+  }
+  return messages;
+}
+
+TEST(LazarusPackage, BuildsWithLazbuildAndCarriesThePaletteIcon) {
+  if (!HaveFpc() || !HaveLazbuild()) GTEST_SKIP() << "fpc or lazbuild not found";
+  const fs::path dir = WorkDir() / "lazarus_package";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // No --page: the component goes to the default page, with a note.
+  const CommandResult generated =
+      RunCommand({LEXGEN_EXE, "generate", kPascal.string(), "-o", (dir / "PasLex.pas").string(),
+                  "--template", std::string(LEXGEN_SOURCE_DIR) + "/data/LexMatrix.pas",
+                  "--component", "TPasLex", "--package", dir.string()});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_NE(generated.err.find("\"lexgen\""), std::string::npos) << generated.err;
+  const std::string unit = ReadBytes((dir / "PasLex.pas").string());
+  EXPECT_NE(unit.find("RegisterComponents('lexgen', [TPasLex]);"), std::string::npos);
+  EXPECT_NE(unit.find("{$R PasLex_icon.res}"), std::string::npos);
+  EXPECT_TRUE(IsSevenBitAscii(unit));
+  ASSERT_TRUE(fs::exists(dir / "PasLexPkg.lpk"));
+
+  // The package as the IDE's "Install" builds it, with a configuration of its own.
+  const fs::path config = WorkDir() / "lazarus_config";
+  fs::create_directories(config);
+  const CommandResult built =
+      RunCommand({LEXGEN_LAZBUILD, "--pcp=" + config.string(), (dir / "PasLexPkg.lpk").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(MessagesAbout(built.out + built.err, "PasLex.pas"), std::vector<std::string>{})
+      << built.out;
+  bool compiled = false;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "lib")) {
+    compiled = compiled || entry.path().filename() == "PasLex.ppu";
+  }
+  EXPECT_TRUE(compiled) << built.out;
+
+  // A program that uses the unit links its icons: 24, 36 and 48 pixels square.
+  const fs::path out = dir / "iconcheck";
+  fs::create_directories(out);
+  const CommandResult program =
+      RunCommand({LEXGEN_FPC, "-Sew", "-FU" + out.string(), "-Fu" + dir.string(),
+                  "-o" + (out / "iconcheck").string(), (kFixtures / "iconcheck.pas").string()});
+  ASSERT_EQ(program.status, 0) << program.out << program.err;
+  EXPECT_EQ(RunCommand({(out / "iconcheck").string()}).out,
+            "TPasLex 24 24\nTPasLex_150 36 36\nTPasLex_200 48 48\nkeof\n");
+}
+
+// One token as the highlighter colours it or as `lexgen scan` prints it.
+struct Token {
+  int line = 0;
+  int col = 0;
+  std::string key;
+  std::string attribute;  // the highlighter's only
+  std::string text;       // line ends as "\n"
+
+  bool operator==(const Token& other) const {
+    return line == other.line && col == other.col && key == other.key && text == other.text;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Token& t) {
+  return os << t.line << ':' << t.col << ' ' << t.key << ' ' << t.attribute << " [" << t.text
+            << ']';
+}
+
+// The text that `lexgen scan` escapes, with every line end written as one line feed.
+std::string Unescaped(const std::string& text) {
+  std::string raw;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      raw += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    if (c == 't') {
+      raw += '\t';
+    } else if (c == 'n') {
+      raw += '\n';
+    } else if (c == 'r') {
+      raw += '\r';
+    } else if (c == 'x' && i + 2 < text.size()) {
+      raw += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      raw += c;
+    }
+  }
+  std::string text2;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r') {
+      text2 += '\n';
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    } else {
+      text2 += raw[i];
+    }
+  }
+  return text2;
+}
+
+std::pair<int, int> Place(const std::string& text) {
+  const size_t colon = text.find(':');
+  return {std::stoi(text.substr(0, colon)), std::stoi(text.substr(colon + 1))};
+}
+
+// The driver prints the pieces of a token that spans lines one per line, the later ones
+// marked "+"; they are joined with the line ends between them.
+std::vector<Token> HighlighterTokens(const std::string& output) {
+  std::vector<Token> tokens;
+  for (const std::string& line : SplitLines(output)) {
+    if (line.empty()) continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() != 4) {
+      tokens.push_back({0, 0, "driver", "", line});
+      continue;
+    }
+    const bool continues = fields[0][0] == '+';
+    const auto [lineNo, col] = Place(continues ? fields[0].substr(1) : fields[0]);
+    if (continues && !tokens.empty()) {
+      Token& last = tokens.back();
+      const int lastLine =
+          last.line + static_cast<int>(std::count(last.text.begin(), last.text.end(), '\n'));
+      last.text.append(static_cast<size_t>(std::max(lineNo - lastLine, 0)), '\n');
+      last.text += Unescaped(fields[3]);
+      continue;
+    }
+    tokens.push_back({lineNo, col, fields[1], fields[2], Unescaped(fields[3])});
+  }
+  return tokens;
+}
+
+// `lexgen scan`'s tokens that show in the text.
+std::vector<Token> ScanTokens(const std::string& output) {
+  std::vector<Token> tokens;
+  for (const std::string& line : SplitLines(output)) {
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() != 3 || fields[2].empty()) continue;
+    const auto [lineNo, col] = Place(fields[0]);
+    tokens.push_back({lineNo, col, fields[1], "", Unescaped(fields[2])});
+  }
+  // The end-marker token after the text (pascal.ldf's keof) is no text of any line.
+  if (!tokens.empty() && tokens.back().text == "\x1A") tokens.pop_back();
+  return tokens;
+}
+
+// The attributes that the highlighter was generated with (see the --style below).
+std::string ExpectedAttribute(const Token& token) {
+  static const std::map<std::string, std::string> kByKey = {
+      {"kundef", "Text"},          {"kcomment", "Comment"},
+      {"kdirective", "Directive"}, {"kidentifier", "Identifier"},
+      {"kstringconst", "String"},  {"kcharcode", "Number"},
+      {"kinteger", "Number"},      {"kreal", "Number"},
+  };
+  const auto found = kByKey.find(token.key);
+  if (found != kByKey.end()) return found->second;
+  const bool word = std::all_of(token.text.begin(), token.text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  });
+  return word ? "Keyword" : "Symbol";
+}
+
+TEST(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const CommandResult generated = RunCommand(
+      {LEXGEN_EXE, "highlighter", kPascal.string(), "-o", (dir / "SynPasHl.pas").string(),
+       "--template", std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas", "--class",
+       "TSynPasHl", "--style", "kcharcode=Number"});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_TRUE(IsSevenBitAscii(ReadBytes((dir / "SynPasHl.pas").string())));
+
+  // Against the LCL for no widgetset and SynEdit, as Lazarus compiled them.
+  const std::string t = lazarus->target;
+  const CommandResult compiled =
+      RunCommand({LEXGEN_FPC, "-vwnh", "-FU" + dir.string(), "-Fu" + dir.string(),
+                  "-Fu" + lazarus->Units("components/synedit/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t).string(),
+                  "-Fu" + lazarus->Units("components/lazutils/lib/" + t).string(),
+                  "-o" + (dir / "hldriver").string(), (kFixtures / "hldriver.pas").string()});
+  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+  EXPECT_EQ(MessagesAbout(compiled.out, "SynPasHl.pas"), std::vector<std::string>{})
+      << compiled.out;
+
+  std::vector<fs::path> inputs = {kFixtures / "spanning.pas"};
+  for (const fs::path& file : FpcSample()) inputs.push_back(file);
+  int compared = 0;
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const CommandResult run = RunCommand({(dir / "hldriver").string(), input.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Token> coloured = HighlighterTokens(run.out);
+    const std::vector<Token> scanned = ScanTokens(LexgenScan(kPascal, input));
+    ASSERT_EQ(coloured.size(), scanned.size());
+    for (size_t i = 0; i < coloured.size(); ++i) {
+      ASSERT_EQ(coloured[i], scanned[i]) << "token " << i;
+      ASSERT_EQ(coloured[i].attribute, ExpectedAttribute(coloured[i])) << coloured[i];
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 5);
+}
+
+}  // namespace
+}  // namespace lexgen
