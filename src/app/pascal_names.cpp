@@ -120,6 +120,7 @@ constexpr std::string_view kTemplateNames[] = {
     "byte",
     "cclose",
     "cdxchar",
+    "char",
     "classes",
     "clex",
     "continue",
