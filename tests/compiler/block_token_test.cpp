@@ -56,6 +56,10 @@ struct BlockCase {
   std::vector<std::string> tokens;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BlockCases : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(BlockCases, ScanAsExpected) {
