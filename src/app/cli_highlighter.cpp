@@ -90,7 +90,10 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::ostream& ou
   settings.startDirectory = StartDirectory();
   settings.templateFileName = templateFile.value_or("");
   settings.highlighter = true;
-  settings.highlighterClass = className.value_or("T" + UnitNameFromPath(settings.unitNamePath));
+  // Appended rather than written as `"T" + name`, on which GCC 12 at -O3 reports a false
+  // -Wrestrict.
+  settings.highlighterClass =
+      className.value_or(std::string("T").append(UnitNameFromPath(settings.unitNamePath)));
   settings.highlighterStyle = style.value_or("");
 
   StreamDiagnostics diagnostics(err);
