@@ -53,6 +53,7 @@ type
     function TakeDoubled(X: AnsiChar): Boolean;
     function TakeEscaped(X: AnsiChar): Boolean;
     procedure RunSet(const S: TSysCharSet);
+    function FindClosing(Index: Integer): Boolean;
     function RunUnits(const S: TSysCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
@@ -102,7 +103,7 @@ uses
 
 type
   TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
-             MDSet, MXSet, MSet, MESet, MDESet, MXESet);
+             MDSet, MXSet, MSet, MESet, MDESet, MXESet, Block);
 
   TICell = record
     Nha: Integer;
@@ -112,10 +113,17 @@ type
     K: TKey;
   end;
 
+  { The closing text of a block, in lower case unless Exact. }
+  TLxClosing = record
+    Text: AnsiString;
+    Exact: Boolean;
+  end;
+
 const
 {%cset}
 {%cdxchar}
 {%clex}
+{%cclose}
 {%hlattrs}
 const
   LxMaxLevel = 127;
@@ -176,9 +184,11 @@ end;
   The range of a line is 0 when every token ends on it. Otherwise it names the cell at which
   the scanner stood when it read on past the line end, and how: 2 * cell + 1 when that cell
   was still to be tried with the next character, 2 * cell + 2 when the cell was reading a
-  run of its set. The next line starts there instead of at a new token; what had been
-  matched before the line end is not looked at again, so a token that would need to back up
-  into the line before is cut at the line start. }
+  run of its set or, for a Block cell, looking for its closing text. The next line starts
+  there instead of at a new token; what had been matched before the line end is not looked
+  at again, so a token that would need to back up into the line before is cut at the line
+  start. A closing text is one line end or holds none, so an occurrence of it never begins
+  on one line and ends on the next. }
 
 { The key a token that stands at Cell will get: the first key along its cells. }
 function LxExpectedKey(Cell: Integer): TKey;
@@ -417,6 +427,57 @@ begin
   NextChar := False;
 end;
 
+{ note [closing texts]
+  A Block cell looks for the first occurrence of its closing text from the current
+  character on, in the rest of the line and its line end. When the line holds none, the
+  block goes on on the next line: the scanner unit would look on to the end of the text and
+  take the block only if it is closed somewhere, which a highlighter that sees one line
+  cannot know, so it takes the block as closed later (see note [lines]). }
+function {%hlclass}.FindClosing(Index: Integer): Boolean;
+var
+  P, Last, Len, I: Integer;
+  T: PAnsiChar;
+  C: AnsiChar;
+  Exact: Boolean;
+begin
+  if (Index < Low(CClose)) or (Index > High(CClose)) then
+    LxRangeError;
+  Result := False;
+  Len := Length(CClose[Index].Text);
+  if Len = 0 then
+  begin
+    NextChar := False;
+    Exit;
+  end;
+  T := PAnsiChar(CClose[Index].Text);
+  Exact := CClose[Index].Exact;
+  { The occurrence ends on the line end, FText[FBeyond - 1], at the latest. }
+  Last := FBeyond - Len;
+  P := FPos;
+  while P <= Last do
+  begin
+    I := 0;
+    while I < Len do
+    begin
+      C := FText[P + I];
+      if not Exact and (C >= 'A') and (C <= 'Z') then
+        C := AnsiChar(Ord(C) + 32);
+      if C <> T[I] then
+        Break;
+      Inc(I);
+    end;
+    if I = Len then
+    begin
+      FPos := P + Len - 1;
+      Result := True;
+      Exit;
+    end;
+    Inc(P);
+  end;
+  FPos := FBeyond;
+  FHitBeyond := True;
+end;
+
 { One token from FNext, as the scanner unit's NextKey finds it; with Resume <> 0 the token
   goes on from the line before (see note [range]). Sets FTokenEnd, FTokenKey, FNext and
   FRange. }
@@ -462,7 +523,7 @@ begin
     end;
     Cell := @CLex[Cur];
     S := nil;
-    if Cell^.Op >= SDSet then
+    if (Cell^.Op >= SDSet) and (Cell^.Op <= MXESet) then
     begin
       if (Cell^.Ch < Low(CSet)) or (Cell^.Ch > High(CSet)) then
         LxRangeError;
@@ -490,7 +551,11 @@ begin
           else
             NextChar := False;
       end;
-      Matched := True;
+      { A block goes on until its closing text. }
+      if Cell^.Op = Block then
+        Matched := FindClosing(Ord(Cell^.Ch))
+      else
+        Matched := True;
     end
     else
       case Cell^.Op of
@@ -555,12 +620,14 @@ begin
             RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
             Matched := True;
           end;
+        Block:
+          Matched := FindClosing(Ord(Cell^.Ch));
       else
         Matched := False;
       end;
     if FHitBeyond then
     begin
-      { A run of the set of Cur goes on on the next line. }
+      { A run of the set of Cur, or the block of Cur, goes on on the next line. }
       FRange := 2 * Cur + 2;
       Break;
     end;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPascal = fs::path(LEXGEN_SOURCE_DIR) / "examples/pascal.ldf";
 const fs::path kFixtures = fs::path(LEXGEN_TEST_DIR) / "fixtures/lazarus";
-// The highlighter's engine has no block tokens yet: its definition describes comments by sets.
+// The same language with its comments described by sets instead of block tokens.
 const fs::path kPascalSets = kFixtures / "pascal_sets.ldf";
 
 bool HaveLazbuild() {
@@ -227,14 +227,19 @@ std::string ExpectedAttribute(const Token& token) {
   return word ? "Keyword" : "Symbol";
 }
 
-TEST(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
+// Comments as block tokens (examples/pascal.ldf) and as sets whose runs take line ends
+// (pascal_sets.ldf): both carry a comment from line to line through the range.
+class LazarusHighlighter : public testing::TestWithParam<fs::path> {};
+
+TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
-  const fs::path dir = WorkDir() / "lazarus_highlighter";
+  const fs::path definition = GetParam();
+  const fs::path dir = WorkDir() / ("lazarus_highlighter_" + definition.stem().string());
   fs::remove_all(dir);
   fs::create_directories(dir);
   const CommandResult generated = RunCommand(
-      {LEXGEN_EXE, "highlighter", kPascalSets.string(), "-o", (dir / "SynPasHl.pas").string(),
+      {LEXGEN_EXE, "highlighter", definition.string(), "-o", (dir / "SynPasHl.pas").string(),
        "--template", std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas", "--class",
        "TSynPasHl", "--style", "kcharcode=Number"});
   ASSERT_EQ(generated.status, 0) << generated.err;
@@ -261,7 +266,7 @@ TEST(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
     const CommandResult run = RunCommand({(dir / "hldriver").string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Token> coloured = HighlighterTokens(run.out);
-    const std::vector<Token> scanned = ScanTokens(LexgenScan(kPascalSets, input));
+    const std::vector<Token> scanned = ScanTokens(LexgenScan(definition, input));
     ASSERT_EQ(coloured.size(), scanned.size());
     for (size_t i = 0; i < coloured.size(); ++i) {
       ASSERT_EQ(coloured[i], scanned[i]) << "token " << i;
@@ -270,7 +275,22 @@ TEST(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
     ++compared;
   }
   EXPECT_GT(compared, 5);
+
+  // A comment that the text never closes: the scanner takes "(" and "*" instead, but a line
+  // does not show the text after it, so the highlighter colours a comment to the end.
+  const fs::path unclosed = dir / "unclosed.pas";
+  WriteBytes(unclosed.string(), "x (* a\n\nb\n");
+  EXPECT_EQ(RunCommand({(dir / "hldriver").string(), unclosed.string()}).out,
+            "1:1\tkidentifier\tIdentifier\tx\n"
+            "1:3\tkcomment\tComment\t(* a\n"
+            "+3:1\tkcomment\tComment\tb\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Comments, LazarusHighlighter, testing::Values(kPascal, kPascalSets),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                           return info.param.stem() == "pascal" ? std::string("Blocks")
+                                                                : std::string("Sets");
+                         });
 
 }  // namespace
 }  // namespace lexgen
