@@ -1,6 +1,6 @@
 #include "cli.h"
 
-#include <ostream>
+#include <iostream>
 
 namespace lexgen {
 
@@ -20,6 +20,11 @@ constexpr const char* kUsage =
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommandLine(args, std::cin, out, err);
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
   if (args.empty()) {
     err << kUsage;
     return kExitUsage;
@@ -34,12 +39,35 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << "lexgen 0.1.0\n";
     return kExitOk;
   }
-  if (command == "generate") return RunGenerateCommand(rest, out, err);
-  if (command == "tables") return RunTablesCommand(rest, out, err);
-  if (command == "scan") return RunScanCommand(rest, out, err);
-  if (command == "highlighter") return RunHighlighterCommand(rest, out, err);
+  if (command == "generate") return RunGenerateCommand(rest, in, out, err);
+  if (command == "tables") return RunTablesCommand(rest, in, out, err);
+  if (command == "scan") return RunScanCommand(rest, in, out, err);
+  if (command == "highlighter") return RunHighlighterCommand(rest, in, out, err);
   err << "lexgen: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
+}
+
+std::optional<std::string> ReadValueOption(const std::vector<std::string>& args, size_t& i,
+                                           std::span<const ValueOption> options) {
+  std::string_view option = args[i];
+  std::optional<std::string> inlineValue;
+  if (const size_t equals = option.find('=');
+      option.starts_with("--") && equals != std::string_view::npos) {
+    inlineValue = std::string(option.substr(equals + 1));
+    option = option.substr(0, equals);
+  }
+  for (const ValueOption& known : options) {
+    if (option != known.name && (known.alias.empty() || option != known.alias)) continue;
+    if (inlineValue) {
+      *known.value = std::move(*inlineValue);
+    } else if (i + 1 < args.size()) {
+      *known.value = args[++i];
+    } else {
+      return "option '" + std::string(option) + "' needs a value";
+    }
+    return std::nullopt;
+  }
+  return "unknown option '" + args[i] + "'";
 }
 
 }  // namespace lexgen

@@ -2,7 +2,10 @@
 // The command line of lexgen: one entry point, one function per command.
 
 #include <iosfwd>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexgen {
@@ -12,14 +15,34 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunError = 1;
 inline constexpr int kExitUsage = 2;
 
-/// Runs `lexgen ARGS...` (args without the program name); returns the exit status.
+/// Runs `lexgen ARGS...` (args without the program name); returns the exit status. "-" as a
+/// file name reads `in` (standard input) or writes `out` (standard output).
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+/// The same with standard input as `in`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 /// The commands; each gets the arguments after its name.
-int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunHighlighterCommand(const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err);
+int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                     std::ostream& err);
+int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err);
+int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in,
+                          std::ostream& out, std::ostream& err);
+
+/// An option that takes a value: "--name VALUE", "--name=VALUE" or "-x VALUE".
+struct ValueOption {
+  std::string_view name;   ///< the long form, "--output"
+  std::string_view alias;  ///< a short form, "-o", or empty
+  std::optional<std::string>* value;
+};
+
+/// Reads args[i] as one of `options` with its value and moves `i` onto the last argument
+/// taken. Returns the text of the usage error when args[i] is none of them or lacks its
+/// value.
+std::optional<std::string> ReadValueOption(const std::vector<std::string>& args, size_t& i,
+                                           std::span<const ValueOption> options);
 
 }  // namespace lexgen

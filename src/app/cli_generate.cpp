@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/generation.h"
+#include "app/output_check.h"
 #include "cli.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -39,7 +40,11 @@ constexpr const char* kGenerateUsage =
     "  --rem-blanks           include removing blanks\n"
     "  --rem-tabs             include removing tabs\n"
     "  --rem-eol              include removing line ends\n"
+    "  --warnings-as-errors   fail on a warning as on an error\n"
     "  --help                 show this text\n"
+    "\n"
+    "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
+    "standard output (then --unit-name is required).\n"
     "\n"
     "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
 
@@ -71,18 +76,24 @@ int UsageError(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
   GeneratorSettings settings;
   std::optional<std::string> definitionFile, unitFile, unitName, templateFile, component, page,
       package;
+  bool warningsAsErrors = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string option = args[i];
+    const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
       out << kGenerateUsage;
       return kExitOk;
     }
-    if (option.empty() || option[0] != '-') {
+    if (option == "--warnings-as-errors") {
+      warningsAsErrors = true;
+      continue;
+    }
+    if (option.empty() || option[0] != '-' || option == "-") {
       if (definitionFile) return UsageError(err, "unexpected argument '" + option + "'");
       definitionFile = option;
       continue;
@@ -96,51 +107,38 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     if (known) continue;
 
-    // Options with a value: "--page PAGE" or "--page=PAGE".
-    std::optional<std::string> inlineValue;
-    if (const size_t equals = option.find('=');
-        option.starts_with("--") && equals != std::string::npos) {
-      inlineValue = option.substr(equals + 1);
-      option.resize(equals);
-    }
-    std::optional<std::string>* target = nullptr;
-    if (option == "-o" || option == "--output") target = &unitFile;
-    if (option == "--unit-name") target = &unitName;
-    if (option == "--template") target = &templateFile;
-    if (option == "--component") target = &component;
-    if (option == "--page") target = &page;
-    if (option == "--package") target = &package;
-    if (target == nullptr) return UsageError(err, "unknown option '" + args[i] + "'");
-    if (inlineValue) {
-      *target = *inlineValue;
-    } else if (i + 1 < args.size()) {
-      *target = args[++i];
-    } else {
-      return UsageError(err, "option '" + option + "' needs a value");
-    }
+    const ValueOption valueOptions[] = {
+        {"--output", "-o", &unitFile},      {"--unit-name", "", &unitName},
+        {"--template", "", &templateFile},  {"--component", "", &component},
+        {"--page", "", &page},              {"--package", "", &package},
+    };
+    if (const auto error = ReadValueOption(args, i, valueOptions)) return UsageError(err, *error);
   }
   if (!definitionFile) return UsageError(err, "no definition file given");
   if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
+  if (*unitFile == "-" && !unitName) {
+    return UsageError(err, "with '-o -' the unit name must be given (--unit-name NAME)");
+  }
 
   settings.definitionFileName = *definitionFile;
+  if (*definitionFile == "-") {
+    settings.definitionFileName = kStandardInputName;
+    settings.definitionText = ReadAll(in);
+  }
   settings.unitFileName = *unitFile;
+  if (*unitFile == "-") settings.unitStream = &out;
   settings.unitNamePath = unitName.value_or(*unitFile);
   settings.createComponent = component.has_value();
   settings.componentName = component.value_or("");
   settings.palettePage = page.value_or("");
   settings.packageDirectory = package.value_or("");
-  settings.contactNote = ContactNoteFor(*definitionFile);
+  settings.contactNote = ContactNoteFor(settings.definitionFileName);
   settings.startDirectory = StartDirectory();
   settings.templateFileName = templateFile.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  try {
-    RunGeneration(settings, diagnostics);
-  } catch (const RunError& e) {
-    diagnostics.Report(Severity::kError, e.Where(), e.what());
-    return kExitRunError;
-  }
-  return kExitOk;
+  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 
 }  // namespace lexgen

@@ -5,6 +5,7 @@
 
 #include "app/generation.h"
 #include "app/highlighter_style.h"
+#include "app/output_check.h"
 #include "cli.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -28,11 +29,15 @@ constexpr const char* kHighlighterUsage =
     "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
     "  --template FILE        the template to fill; by default LexHighlighter.pas in the\n"
     "                         current directory, else the one installed with lexgen\n"
+    "  --warnings-as-errors   fail on a warning as on an error\n"
     "  --help                 show this text\n"
     "\n"
     "By default a key whose pattern is a word of letters is a Keyword; otherwise its name\n"
     "decides (comment, directive, string or char, number, integer or real, ident, space);\n"
     "other literal keys are Symbols, the rest Text.\n"
+    "\n"
+    "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
+    "standard output (then --unit-name is required).\n"
     "\n"
     "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
 
@@ -44,49 +49,48 @@ int UsageError(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-int RunHighlighterCommand(const std::vector<std::string>& args, std::ostream& out,
-                          std::ostream& err) {
+int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in,
+                          std::ostream& out, std::ostream& err) {
   std::optional<std::string> definitionFile, unitFile, unitName, templateFile, className, style;
+  bool warningsAsErrors = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string option = args[i];
+    const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
       out << kHighlighterUsage;
       return kExitOk;
     }
-    if (option.empty() || option[0] != '-') {
+    if (option == "--warnings-as-errors") {
+      warningsAsErrors = true;
+      continue;
+    }
+    if (option.empty() || option[0] != '-' || option == "-") {
       if (definitionFile) return UsageError(err, "unexpected argument '" + option + "'");
       definitionFile = option;
       continue;
     }
-    std::optional<std::string> inlineValue;
-    if (const size_t equals = option.find('=');
-        option.starts_with("--") && equals != std::string::npos) {
-      inlineValue = option.substr(equals + 1);
-      option.resize(equals);
-    }
-    std::optional<std::string>* target = nullptr;
-    if (option == "-o" || option == "--output") target = &unitFile;
-    if (option == "--unit-name") target = &unitName;
-    if (option == "--template") target = &templateFile;
-    if (option == "--class") target = &className;
-    if (option == "--style") target = &style;
-    if (target == nullptr) return UsageError(err, "unknown option '" + args[i] + "'");
-    if (inlineValue) {
-      *target = *inlineValue;
-    } else if (i + 1 < args.size()) {
-      *target = args[++i];
-    } else {
-      return UsageError(err, "option '" + option + "' needs a value");
-    }
+    const ValueOption valueOptions[] = {
+        {"--output", "-o", &unitFile},     {"--unit-name", "", &unitName},
+        {"--template", "", &templateFile}, {"--class", "", &className},
+        {"--style", "", &style},
+    };
+    if (const auto error = ReadValueOption(args, i, valueOptions)) return UsageError(err, *error);
   }
   if (!definitionFile) return UsageError(err, "no definition file given");
   if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
+  if (*unitFile == "-" && !unitName) {
+    return UsageError(err, "with '-o -' the unit name must be given (--unit-name NAME)");
+  }
 
   GeneratorSettings settings;
   settings.definitionFileName = *definitionFile;
+  if (*definitionFile == "-") {
+    settings.definitionFileName = kStandardInputName;
+    settings.definitionText = ReadAll(in);
+  }
   settings.unitFileName = *unitFile;
+  if (*unitFile == "-") settings.unitStream = &out;
   settings.unitNamePath = unitName.value_or(*unitFile);
-  settings.contactNote = ContactNoteFor(*definitionFile);
+  settings.contactNote = ContactNoteFor(settings.definitionFileName);
   settings.startDirectory = StartDirectory();
   settings.templateFileName = templateFile.value_or("");
   settings.highlighter = true;
@@ -97,13 +101,8 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::ostream& ou
   settings.highlighterStyle = style.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  try {
-    RunGeneration(settings, diagnostics);
-  } catch (const RunError& e) {
-    diagnostics.Report(Severity::kError, e.Where(), e.what());
-    return kExitRunError;
-  }
-  return kExitOk;
+  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 
 }  // namespace lexgen

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/cli.h"
+#include "app/output_check.h"
 #include "compiler/definition_compiler.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -20,7 +21,10 @@ constexpr const char* kScanUsage =
     "carriage return as \\t, \\n, \\r, and other control bytes and bytes from 127 up as \\xHH.\n"
     "Stops after the end of INPUT.\n"
     "\n"
-    "  --help   show this help\n";
+    "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --help                 show this help\n"
+    "\n"
+    "'-' for DEF.ldf or INPUT reads standard input.\n";
 
 std::string EscapedText(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -53,12 +57,18 @@ std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
 
 }  // namespace
 
-int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
   std::vector<std::string> files;
+  bool warningsAsErrors = false;
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << kScanUsage;
       return kExitOk;
+    }
+    if (arg == "--warnings-as-errors") {
+      warningsAsErrors = true;
+      continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
       err << "lexgen scan: unknown option '" << arg << "'\n" << kScanUsage;
@@ -70,27 +80,41 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     err << "lexgen scan: expected a definition file and an input file\n" << kScanUsage;
     return kExitUsage;
   }
+  if (files[0] == "-" && files[1] == "-") {
+    err << "lexgen scan: standard input can be read only once\n" << kScanUsage;
+    return kExitUsage;
+  }
 
   StreamDiagnostics diagnostics(err);
+  diagnostics.SetWarningsAsErrors(warningsAsErrors);
   ScanTables tables;
   std::vector<std::string> keyNames;
   try {
     DefinitionCompiler compiler(diagnostics);
-    compiler.ParseDefinitionFile(files[0]);
+    if (files[0] == "-") {
+      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
+    } else {
+      compiler.ParseDefinitionFile(files[0]);
+    }
     compiler.Link();
     tables = compiler.BuildScanTables();
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
-    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
+    ReportRunError(diagnostics, error);
     return kExitRunError;
   }
 
   ScanEngine engine(tables);
+  if (files[1] == "-") files[1] = kStandardInputName;
   try {
-    engine.LoadSource(files[1]);
+    if (files[1] == kStandardInputName) {
+      engine.LoadText(ReadAll(in), files[1]);
+    } else {
+      engine.LoadSource(files[1]);
+    }
   } catch (RunError& error) {
     if (error.Where().file.empty()) error.SetWhere(SourceLocation{files[1], 0, 0});
-    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
+    ReportRunError(diagnostics, error);
     return kExitRunError;
   }
   try {
@@ -117,10 +141,11 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
       lastAdvance = reader.advance;
       out << where.line << ':' << where.col << '\t' << KeyNameOf(keyNames, key) << '\t'
           << EscapedText(engine.KeyText()) << '\n';
+      if (!out) break;  // nothing more can be written; CheckWritten says why
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
     }
-    out.flush();
+    CheckWritten(out);
   } catch (RunError& error) {
     out.flush();
     if (error.Where().file.empty() && error.Where().line == 0) {
@@ -129,7 +154,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
       where.file = files[1];
       error.SetWhere(where);
     }
-    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
+    ReportRunError(diagnostics, error);
     return kExitRunError;
   }
   return kExitOk;

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "app/cli.h"
+#include "app/output_check.h"
 #include "compiler/definition_compiler.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -17,8 +18,11 @@ constexpr const char* kTablesUsage =
     "holding '----': the key enumeration, the set table, the skip step, the escape table\n"
     "and the cell table.\n"
     "\n"
-    "  --key-images   also print the KwImage table after the key enumeration\n"
-    "  --help         show this help\n";
+    "  --key-images           also print the KwImage table after the key enumeration\n"
+    "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --help                 show this help\n"
+    "\n"
+    "DEF.ldf '-' reads the definition from standard input.\n";
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) out << line << '\n';
@@ -26,9 +30,11 @@ void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
   std::vector<std::string> files;
   bool keyImages = false;
+  bool warningsAsErrors = false;
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << kTablesUsage;
@@ -36,6 +42,8 @@ int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     if (arg == "--key-images") {
       keyImages = true;
+    } else if (arg == "--warnings-as-errors") {
+      warningsAsErrors = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       err << "lexgen tables: unknown option '" << arg << "'\n" << kTablesUsage;
       return kExitUsage;
@@ -51,9 +59,14 @@ int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   StreamDiagnostics diagnostics(err);
+  diagnostics.SetWarningsAsErrors(warningsAsErrors);
   try {
     DefinitionCompiler compiler(diagnostics);
-    compiler.ParseDefinitionFile(files.front());
+    if (files.front() == "-") {
+      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
+    } else {
+      compiler.ParseDefinitionFile(files.front());
+    }
     compiler.Link();
     const std::vector<std::string> keys = compiler.EmitKeyTables(keyImages);
     const SetTableText sets = compiler.EmitSetTable();
@@ -72,9 +85,9 @@ int RunTablesCommand(const std::vector<std::string>& args, std::ostream& out, st
       out << "----\n";
       PrintLines(out, compiler.EmitClosingTable());
     }
-    out.flush();
+    CheckWritten(out);
   } catch (const RunError& error) {
-    err << FormatDiagnostic(Severity::kError, error.Where(), error.what()) << '\n';
+    ReportRunError(diagnostics, error);
     return kExitRunError;
   }
   return kExitOk;

@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 
 #include "app/highlighter_style.h"
 #include "app/key_name_check.h"
 #include "app/lazarus_package.h"
+#include "app/output_check.h"
 #include "app/pascal_names.h"
+#include "app/template_check.h"
+#include "app/used_units.h"
 #include "compiler/definition_compiler.h"
+#include "scanner/lower_case.h"
 #include "scanner/run_error.h"
 #include "template/file_replacement.h"
 #include "template/template_expander.h"
@@ -16,6 +21,14 @@
 namespace lexgen {
 
 namespace {
+
+// The keys that AnswerPlaceholder and AnswerCondition answer, in both templates.
+constexpr std::string_view kReplacementKeys[] = {
+    "unitname", "contact", "compname", "page",    "keys",    "cset",   "clex",
+    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang",  "hlattrs"};
+constexpr std::string_view kConditionKeys[] = {"tree", "copy",   "skip", "list", "clean",
+                                               "save", "lfunc",  "lgroup", "cunit", "ccomp",
+                                               "remb", "remt",   "reme", "icon"};
 
 // The front end's side of the template expander for one run: the expander calls back for every
 // placeholder and every block of the template, and the answers come from the compiled
@@ -132,10 +145,16 @@ void CheckSettings(const GeneratorSettings& settings) {
   if (!settings.packageDirectory.empty() && !settings.createComponent) {
     throw RunError("A Lazarus package needs a component (--component NAME)");
   }
+  if (!settings.packageDirectory.empty() && settings.unitStream != nullptr) {
+    throw RunError("A Lazarus package needs a unit file, not standard output");
+  }
   if (!settings.createComponent) return;
   const std::string& name = settings.componentName;
-  if (!IsUsablePascalName(name)) {
+  if (!IsPascalIdentifier(name)) {
     throw RunError("Component name is not an identifier: \"" + name + "\"");
+  }
+  if (const std::string reason = UnusableNameReason(name); !reason.empty()) {
+    throw RunError("Component name \"" + name + "\" " + reason);
   }
   if (IsTemplateName(name)) {
     throw RunError("Component name \"" + name + "\" clashes with a name of the generated unit");
@@ -158,10 +177,43 @@ std::filesystem::path ProgramDirectory() {
 // read, so that errors in the definition are reported first.
 void CheckUnitName(const GeneratorSettings& settings) {
   const std::string unitName = UnitNameFromPath(settings.unitNamePath);
-  if (!IsUsablePascalName(unitName)) {
+  if (!IsPascalIdentifier(unitName)) {
     throw RunError("Unit name is not an identifier: \"" + unitName + "\" (from \"" +
                    settings.unitNamePath + "\")");
   }
+  if (const std::string reason = UnusableNameReason(unitName); !reason.empty()) {
+    throw RunError("Unit name \"" + unitName + "\" " + reason);
+  }
+}
+
+// A unit cannot take the name of a unit that it uses: those of the expanded template's uses
+// clauses (which depend on the options) and the ones the compiler adds by itself.
+void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::string>& unit) {
+  const std::string unitName = UnitNameFromPath(settings.unitNamePath);
+  for (const std::string& used : UsedUnits(unit)) {
+    if (LowerCase(used) == LowerCase(unitName)) {
+      throw RunError("Unit name \"" + unitName +
+                     "\" is the name of a unit that the generated unit uses");
+    }
+  }
+}
+
+// The template: found, not empty, its blocks closed and its keys known.
+void LoadTemplate(const GeneratorSettings& settings, TemplateExpander& expander,
+                  Diagnostics& diagnostics) {
+  const std::string fileName = LocateTemplate(settings);
+  const char* templateName = settings.highlighter ? kHighlighterTemplateName : kTemplateName;
+  if (settings.templateFileName.empty() &&
+      fileName == TemplateCandidates(settings.startDirectory, templateName).front()) {
+    diagnostics.Note(SourceLocation{}, std::string("using the template ./") + templateName);
+  }
+  expander.inputFileName = fileName;
+  expander.LoadTemplate();
+  if (expander.Lines().empty()) {
+    throw RunError(ListIndexOutOfBounds(0) + ": the template is empty", SourceLocation{fileName});
+  }
+  CheckTemplate(expander.FindPlaceholders(), expander.Lines(), fileName,
+                TemplateKeys{kReplacementKeys, kConditionKeys}, diagnostics);
 }
 
 // The name and first pattern of every key, in TKey order.
@@ -202,6 +254,7 @@ void WritePackage(const GeneratorSettings& settings) {
 }  // namespace
 
 GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& diagnostics) {
+  const int errorsBefore = diagnostics.ErrorCount();
   CheckSettings(given);
   GeneratorSettings settings = given;
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
@@ -210,9 +263,14 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
                              " goes to the page \"" + kDefaultPalettePage + "\"");
   }
 
-  // Compile the definition into a compiler state of this run alone.
+  // Compile the definition into a compiler state of this run alone; errors in it end the
+  // run here, after all of them have been reported.
   DefinitionCompiler compiler(diagnostics);
-  compiler.ParseDefinitionFile(settings.definitionFileName);
+  if (settings.definitionText) {
+    compiler.ParseDefinitionText(*settings.definitionText, settings.definitionFileName);
+  } else {
+    compiler.ParseDefinitionFile(settings.definitionFileName);
+  }
   // Link the pattern tree into the scanner automaton.
   compiler.Link();
   CheckUnitName(settings);
@@ -224,10 +282,10 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     attributes = KeyAttributes(KeyPatterns(compiler), ParseStyle(settings.highlighterStyle));
   }
 
-  // Load the template and expand it: every placeholder is answered as it is met.
+  // Load and check the template, and expand it: every placeholder is answered as it is met.
   GenerationRun run(settings, compiler, std::move(attributes));
-  run.expander.inputFileName = LocateTemplate(settings);
-  run.expander.LoadTemplate();
+  LoadTemplate(settings, run.expander, diagnostics);
+  diagnostics.StopOnErrorsSince(errorsBefore);
   run.expander.Expand();
   // A template without the closing-text table has no engine for blocks either.
   if (compiler.HasBlocks() && !run.ClosingTableWritten()) {
@@ -236,16 +294,33 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
         "so it cannot take this definition: " +
         run.expander.inputFileName);
   }
+  CheckUsedUnits(settings, run.expander.ResultLines());
+  diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
 
   // See note [package files].
   if (!settings.packageDirectory.empty() && !settings.highlighter) WritePackage(settings);
 
   // Save the unit; see note [saving without loss] in file_replacement.cpp.
-  run.expander.outputFileName = settings.unitFileName;
-  run.expander.SaveResult();
+  if (settings.unitStream != nullptr) {
+    *settings.unitStream << run.expander.ResultText();
+    CheckWritten(*settings.unitStream);
+  } else {
+    run.expander.outputFileName = settings.unitFileName;
+    run.expander.SaveResult();
+  }
 
   // Counted after saving, so that counting can change nothing in the unit.
   return {compiler.TokenKeyNames().size(), compiler.BuildScanTables().cells.size()};
+}
+
+bool GenerateUnit(const GeneratorSettings& settings, Diagnostics& diagnostics) {
+  try {
+    RunGeneration(settings, diagnostics);
+    return true;
+  } catch (const RunError& error) {
+    ReportRunError(diagnostics, error);
+    return false;
+  }
 }
 
 void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep) {

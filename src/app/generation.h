@@ -3,6 +3,8 @@
 // template LexMatrix.pas (or LexHighlighter.pas for a SynEdit highlighter) with the
 // generated tables and save the result as a unit.
 
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ struct GeneratorSettings {
   std::string startDirectory;      ///< first place to look for LexMatrix.pas
   std::string templateFileName;    ///< the template to use instead of looking one up; may be empty
   std::string packageDirectory;    ///< with a component: also write a Lazarus package there
+  /// The definition's text when it comes from elsewhere than definitionFileName (standard
+  /// input); definitionFileName then only names it in messages.
+  std::optional<std::string> definitionText;
+  /// When set, the unit is written here (standard output) instead of to unitFileName.
+  std::ostream* unitStream = nullptr;
 
   bool keyImages = false;        ///< "keys" also writes the key image table
   bool showTree = false;         ///< condition "tree"
@@ -51,9 +58,15 @@ struct GenerationSummary {
 /// The palette page of a component whose page is not given.
 inline constexpr const char* kDefaultPalettePage = "lexgen";
 
-/// Runs one generation. Errors are RunErrors; the unit file is written only by the last
-/// step, whole, so a failed run leaves any earlier unit untouched.
+/// Runs one generation. Errors are RunErrors (ErrorsReported when the run ends because of
+/// errors already reported to `diagnostics`: all errors of a definition are reported before
+/// the run stops). The unit file is written only by the last step, whole, so a failed run
+/// leaves any earlier unit untouched.
 GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& diagnostics);
+
+/// RunGeneration for the front ends: every error goes to `diagnostics`, the one that ended
+/// the run included. True when the unit was written.
+bool GenerateUnit(const GeneratorSettings& settings, Diagnostics& diagnostics);
 
 /// The template's block handler: sets `keep` for the condition keys, leaves it for others.
 void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep);

@@ -44,6 +44,9 @@ void CheckKeyNames(const DefinitionCompiler& compiler, std::string_view unitName
     if (!component.empty() && name == component) {
       throw RunError("Key name \"" + name + "\" is also the name of the component", where);
     }
+    if (name.size() > kMaxIdentifierLength) {
+      throw RunError("Key name \"" + name + "\" " + UnusableNameReason(name), where);
+    }
     if (keyImages && name.size() > kMaxKeyImage + 1) {
       throw RunError("Key name \"" + name + "\" is too long for its key image (at most " +
                          std::to_string(kMaxKeyImage + 1) + " characters with key images)",

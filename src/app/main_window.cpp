@@ -297,7 +297,7 @@ void MainWindow::Execute() {
   try {
     summary = RunGeneration(settings, collected);
   } catch (const RunError& error) {
-    collected.Report(Severity::kError, error.Where(), error.what());
+    ReportRunError(collected, error);  // errors already reported only end the run
   } catch (const std::exception& error) {
     collected.Report(Severity::kError, SourceLocation{}, error.what());
   }

@@ -8,6 +8,16 @@
 
 namespace lexgen {
 
+std::string UnusableNameReason(std::string_view name) {
+  if (!IsPascalIdentifier(name)) return "is not an identifier";
+  if (IsPascalReservedWord(name)) return "is a reserved word of Object Pascal";
+  if (name.size() > kMaxIdentifierLength) {
+    return "is too long for an identifier (at most " + std::to_string(kMaxIdentifierLength) +
+           " characters)";
+  }
+  return {};
+}
+
 bool IsPascalIdentifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   if (name.empty() || !letter(name.front())) return false;

@@ -3,6 +3,7 @@
 // Object Pascal identifier of the TKey enumeration.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace lexgen {
@@ -22,6 +23,14 @@ bool IsTemplateName(std::string_view name);
 /// The reserved words and the template's names, in lower case, for tests.
 std::span<const std::string_view> PascalReservedWords();
 std::span<const std::string_view> TemplateNames();
+
+/// The longest identifier that Free Pascal accepts in a generated unit.
+inline constexpr size_t kMaxIdentifierLength = 126;
+
+/// "" when `name` can name a unit, class or key of a generated unit; else why not, as the
+/// end of a message that begins with the name: "is not an identifier", "is a reserved word of
+/// Object Pascal", "is too long for an identifier (at most 126 characters)".
+std::string UnusableNameReason(std::string_view name);
 
 /// True for an identifier that is not a reserved word: a name a unit or class can take.
 inline bool IsUsablePascalName(std::string_view name) {

@@ -11,18 +11,41 @@ DefinitionCompiler::DefinitionCompiler(Diagnostics& diagnostics) : diagnostics_(
 
 void DefinitionCompiler::ParseDefinitionFile(const std::string& fileName) {
   fileName_ = fileName;
+  const int mark = diagnostics_.ErrorCount();
   DefinitionReader(state_, diagnostics_).ParseDefinitionFile(fileName);
+  CheckDefinition();
+  diagnostics_.StopOnErrorsSince(mark);
 }
 
 void DefinitionCompiler::ParseDefinitionText(std::string_view text, const std::string& fileName) {
   fileName_ = fileName;
+  const int mark = diagnostics_.ErrorCount();
   DefinitionReader(state_, diagnostics_).ParseDefinitionText(text, fileName);
+  CheckDefinition();
+  diagnostics_.StopOnErrorsSince(mark);
+}
+
+// What makes a definition as a whole unusable: no pattern at all (the scanner could only
+// return kundef), or more token keys than a key byte holds besides kundef.
+void DefinitionCompiler::CheckDefinition() {
+  if (!state_.root->alternative) {
+    diagnostics_.Error(SourceLocation{fileName_}, "The definition defines no tokens");
+  }
+  const std::vector<std::string> names = TokenKeyNames();
+  if (names.size() > kMaxTokenKeys + 1) {
+    const std::vector<SourceLocation> places = TokenKeyLocations();
+    diagnostics_.Error(places[kMaxTokenKeys + 1],
+                       "Too many token keys (at most " + std::to_string(kMaxTokenKeys) +
+                           "): " + names[kMaxTokenKeys + 1]);
+  }
 }
 
 void DefinitionCompiler::Link() {
   LinkTree(*state_.root, state_.symbols);
   PropagateKeys(*state_.root, state_.symbols);
+  const int mark = diagnostics_.ErrorCount();
   WarnAboutEmptyTokens();
+  diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
 }
 
 // A token whose pattern can match nothing at all (every element up to a key may be absent)
@@ -62,8 +85,10 @@ std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) cons
 
 std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {
   std::vector<std::string> lines;
+  const int mark = diagnostics_.ErrorCount();
   lexgen::EmitCellTable(lines, *state_.root, tableName, state_.symbols, diagnostics_,
                         SourceLocation{fileName_, 0, 0});
+  diagnostics_.StopOnErrorsSince(mark);  // a cell whose key is outside the names
   return lines;
 }
 

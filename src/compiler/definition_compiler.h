@@ -17,11 +17,16 @@
 
 namespace lexgen {
 
+/// The most token keys a definition may have: a key is one byte, and 0 is kundef.
+inline constexpr size_t kMaxTokenKeys = 255;
+
 class DefinitionCompiler {
  public:
   explicit DefinitionCompiler(Diagnostics& diagnostics);
 
-  /// Reads one definition file into the symbol table and the pattern tree.
+  /// Reads one definition file into the symbol table and the pattern tree. Ends with
+  /// ErrorsReported when errors were reported: in the file, or because it defines no
+  /// tokens or more than kMaxTokenKeys keys.
   void ParseDefinitionFile(const std::string& fileName);
   /// The same for a text in memory; `fileName` only names it in messages.
   void ParseDefinitionText(std::string_view text, const std::string& fileName = {});
@@ -57,6 +62,7 @@ class DefinitionCompiler {
   const PatternNode& Root() const { return *state_.root; }
 
  private:
+  void CheckDefinition();
   void WarnAboutEmptyTokens();
 
   Diagnostics& diagnostics_;

@@ -1,8 +1,10 @@
 #include "compiler/definition_reader.h"
 
+#include "compiler/name_suggestion.h"
 #include "compiler/str_op.h"
 #include "scanner/definition_tables.h"
 #include "scanner/lower_case.h"
+#include "scanner/person_line.h"
 #include "scanner/run_error.h"
 
 namespace lexgen {
@@ -64,10 +66,6 @@ uint8_t ParenthesizedChar(const std::string& token) {
   return token.size() >= 2 ? static_cast<uint8_t>(token[token.size() - 2]) : 0;
 }
 
-uint8_t CharCodeByte(const std::string& token) {
-  return static_cast<uint8_t>(static_cast<uint32_t>(CharCodeValue(token)) & 0xFFu);
-}
-
 bool IsOneLetterName(const std::string& text) {
   if (text.size() != 1) return false;
   const char c = text[0];
@@ -86,6 +84,23 @@ bool EmptyQuotedText(const ScanEngine& scanner, uint8_t key, const std::string& 
 
 bool WhereUnknown(const SourceLocation& where) {
   return where.file.empty() && where.line == 0;
+}
+
+bool IsDefinitionWord(uint8_t key) {
+  return key == kSet || key == kKeyword || key == kAppend;
+}
+
+// A pattern's elements as one text, a NoCase character in lower case: two patterns with the
+// same text match the same texts.
+std::string PatternText(const SymbolEntry& record) {
+  std::string text = record.detail;
+  text += '\0';
+  for (size_t i = 0; i < record.image.size(); ++i) {
+    const auto c = static_cast<uint8_t>(record.image[i]);
+    text += static_cast<char>(i < record.detail.size() && record.detail[i] == '*' ? LowerCase(c)
+                                                                                   : c);
+  }
+  return text;
 }
 
 }  // namespace
@@ -112,9 +127,11 @@ void DefinitionReader::ParseDefinitionText(std::string_view text, const std::str
 
 void DefinitionReader::ParseLoaded() {
   endOfFile_ = false;
+  nextDefinition_ = 0;
   try {
+    uint8_t key = NextToken();
     for (;;) {
-      const uint8_t key = scanner_.NextKey();
+      nextDefinition_ = 0;
       if (key == kSet) {
         ReadSetDefinition();
       } else if (key == kKeyword) {
@@ -122,8 +139,12 @@ void DefinitionReader::ParseLoaded() {
         state_.propagator.AfterKeywordDefinition(*state_.root);
       } else if (key == kAppend) {
         ReadTokenDefinition(TokenDefinitionMode::kAppend);
+      } else if (key != kEndMarker) {
+        WarnIgnored(key, DefinitionPart::kBetween);
       }
       if (key == kEndMarker || endOfFile_) return;
+      // A definition that ran into the next one leaves its word to be read here.
+      key = nextDefinition_ != 0 ? nextDefinition_ : NextToken();
     }
   } catch (RunError& error) {
     // Errors raised below the readers (an overflow, a walk too deep) know no place: they
@@ -133,9 +154,36 @@ void DefinitionReader::ParseLoaded() {
   }
 }
 
+uint8_t DefinitionReader::NextToken() {
+  previousStart_ = scanner_.TokenStartPos();
+  previousLength_ = scanner_.KeyText().size();
+  return scanner_.NextKey();
+}
+
 SourceLocation DefinitionReader::Here() const {
   SourceLocation where = scanner_.TokenLocation();
   where.file = fileName_;
+  const SourcePos start = scanner_.TokenStartPos();
+  const std::vector<std::string>& entries = scanner_.Reader().SourceLines();
+  if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
+    where.lineText =
+        PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
+  }
+  return where;
+}
+
+// Just after the token before the current one: where a missing ";" belongs. Tokens never
+// span lines, so that place is on the token's own line.
+SourceLocation DefinitionReader::EndOfPreviousToken() const {
+  const SourceReader& reader = scanner_.Reader();
+  const int32_t col = previousStart_.col + static_cast<int32_t>(previousLength_);
+  SourceLocation where = reader.Locate(previousStart_.line, col);
+  where.file = fileName_;
+  const std::vector<std::string>& entries = reader.SourceLines();
+  if (previousStart_.line >= 0 &&
+      static_cast<size_t>(previousStart_.line) < entries.size()) {
+    where.lineText = PersonLineText(entries[static_cast<size_t>(previousStart_.line)], col);
+  }
   return where;
 }
 
@@ -143,10 +191,49 @@ void DefinitionReader::Fail(const std::string& text, const SourceLocation& where
   throw RunError(text, where);
 }
 
-void DefinitionReader::WarnEndOfFile(const SourceLocation& definitionStart) {
-  diagnostics_.Warning(definitionStart,
-                       "Definition not closed by \";\" before the end of the file");
-  endOfFile_ = true;
+bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind,
+                                      const std::string& name) {
+  if (key == kSemicolon) return true;
+  if (key != kEndMarker && !IsDefinitionWord(key)) return false;
+  const std::string text = "Missing \";\" at the end of the " + std::string(kind) +
+                           " definition" + (name.empty() ? "" : " \"" + name + "\"");
+  if (key == kEndMarker) {
+    // The last definition of a file is complete without it.
+    diagnostics_.Warning(EndOfPreviousToken(), text);
+    endOfFile_ = true;
+  } else {
+    diagnostics_.Error(EndOfPreviousToken(), text);
+    nextDefinition_ = key;
+  }
+  return true;
+}
+
+void DefinitionReader::WarnIgnored(uint8_t key, DefinitionPart part) {
+  const std::string& text = scanner_.KeyText();
+  if (IgnoredSilently(key, text, part)) return;
+  const SourceLocation where = Here();
+  const size_t after = static_cast<size_t>(where.col - 1) + text.size();
+  const char next = where.col > 0 && after < where.lineText.size() ? where.lineText[after] : '\0';
+  // "--" at the end of a line is no comment token, but it is an empty comment all the same.
+  const auto at = static_cast<size_t>(where.col - 1);
+  if (text == "-" && (next == '-' || (at > 0 && where.lineText[at - 1] == '-'))) return;
+  diagnostics_.Warning(where, UnexpectedToken(key, text, next, part));
+}
+
+// "#" and digits: a character code from 0 to 255. A larger one is an error at its place;
+// the reading goes on with its low byte.
+uint8_t DefinitionReader::CharCode(const std::string& text) {
+  uint32_t value = 0;
+  bool tooLarge = false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    if (value > 255) {
+      tooLarge = true;
+      value %= 256;
+    }
+  }
+  if (tooLarge) diagnostics_.Error(Here(), "Character code out of range (0..255): " + text);
+  return static_cast<uint8_t>(value);
 }
 
 int32_t DefinitionReader::AddName(const std::string& lowerName, const SourceLocation& where) {
@@ -175,14 +262,22 @@ void DefinitionReader::ReadSetDefinition() {
   bool range = false;
   bool arrow = false;
   std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
+  SourceLocation itemWhere;  // the first bound of the pending item
+  bool misspeltCall = false;  // "succ('a')": its "(" and ")" are not reported again
 
   auto storeBound = [&](uint8_t c) {
+    if (!pending) itemWhere = Here();
     (range ? upper : lower) = c;
     pending = true;
   };
   auto addPendingItem = [&]() {
     if (pending) {
       if (range) {
+        if (lower > upper) {
+          diagnostics_.Warning(itemWhere, "Empty range " + CharLiteral(lower) + ".." +
+                                              CharLiteral(upper) +
+                                              ": no character lies between its bounds");
+        }
         record->members.AddRange(lower, upper);
       } else {
         record->members.Add(lower);
@@ -214,8 +309,12 @@ void DefinitionReader::ReadSetDefinition() {
   };
 
   for (;;) {
-    const uint8_t key = scanner_.NextKey();
+    const uint8_t key = NextToken();
     const std::string& text = scanner_.KeyText();
+    if (EndsDefinition(key, "set", name)) {
+      if (name.empty()) Fail("Set without a name (\"=> name\" or \"=> skip\")", Here());
+      break;
+    }
     switch (key) {
       case kSingle:
         break;
@@ -248,7 +347,7 @@ void DefinitionReader::ReadSetDefinition() {
         storeBound(text.size() >= 2 ? static_cast<uint8_t>(text[1]) : 0);
         break;
       case kCharCode:
-        storeBound(CharCodeByte(text));
+        storeBound(CharCode(text));
         break;
       case kDotDot:
         range = true;
@@ -265,20 +364,29 @@ void DefinitionReader::ReadSetDefinition() {
         break;
       case kIdentifier:
         record->detail = text;
-        if (arrow) claimName(text, LowerCase(text));
+        if (arrow) {
+          claimName(text, LowerCase(text));
+        } else {
+          // Before "=>" an identifier only sets Detail: most likely a misspelt word.
+          WarnIgnored(key, DefinitionPart::kSet);
+          const SourceLocation where = Here();
+          const size_t after = static_cast<size_t>(where.col - 1) + text.size();
+          misspeltCall = after < where.lineText.size() && where.lineText[after] == '(';
+        }
         break;
       case kDefUndef:
         // A single letter is no identifier for the scanner; as a name it would be lost.
         if (arrow && IsOneLetterName(text))
           Fail("A set name needs at least two characters: " + text, Here());
+        if (!(misspeltCall && text == "(")) WarnIgnored(key, DefinitionPart::kSet);
+        break;
+      case kCloseParen:
+        if (!misspeltCall) WarnIgnored(key, DefinitionPart::kSet);
+        misspeltCall = false;
         break;
       default:
+        WarnIgnored(key, DefinitionPart::kSet);
         break;
-    }
-    if (key == kSemicolon || key == kEndMarker) {
-      if (key == kEndMarker) WarnEndOfFile(start);
-      if (name.empty()) Fail("Set without a name (\"=> name\" or \"=> skip\")", Here());
-      break;
     }
   }
 
@@ -297,7 +405,7 @@ ClosingText DefinitionReader::ClosingTextOf(uint8_t key, const std::string& text
   if (key == kCharLiteral) return {text.substr(1, 1), false};
   if (key == kTextLiteral) return {QuotedText(text, '\''), false};
   if (key == kQuotedText) return {QuotedText(text, '"'), true};
-  return {std::string(1, static_cast<char>(CharCodeByte(text))), true};
+  return {std::string(1, static_cast<char>(CharCode(text))), true};
 }
 
 int32_t DefinitionReader::ClosingIndex(ClosingText closing) {
@@ -323,7 +431,11 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   int32_t keyIndex = 0;
   SourceLocation keyWhere = start;
   bool named = false;       // an identifier followed "=>"
+  bool declared = false;    // an append definition declared a name before "=>"
   int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
+  std::string shownName;    // the name that messages give the definition, as written
+  const DefinitionPart part =
+      mode == TokenDefinitionMode::kKeyword ? DefinitionPart::kKeyword : DefinitionPart::kAppend;
 
   auto append = [&](std::string_view chars, char letter) {
     record->image += chars;
@@ -334,7 +446,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   bool dotDot = false;
 
   for (;;) {
-    const uint8_t key = scanner_.NextKey();
+    const uint8_t key = NextToken();
     const std::string& text = scanner_.KeyText();
     const bool isText =
         key == kCharLiteral || key == kTextLiteral || key == kQuotedText || key == kCharCode;
@@ -348,6 +460,10 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       dotDot = false;
       afterText = false;
       continue;
+    }
+    if (EndsDefinition(key, mode == TokenDefinitionMode::kKeyword ? "keyword" : "append",
+                       shownName)) {
+      break;
     }
     if (isText) {
       const ClosingText part = ClosingTextOf(key, text);
@@ -366,6 +482,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       if (arrow) {
         keyWhere = Here();
         named = true;
+        shownName = text;
         if (found >= 0) {
           keyIndex = found;
         } else {
@@ -373,6 +490,8 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
           ++newKeyNames;
         }
       } else if (mode == TokenDefinitionMode::kAppend) {
+        declared = true;
+        if (shownName.empty()) shownName = text;
         if (found >= 0) {
           keyIndex = found;
         } else {
@@ -380,7 +499,14 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
           symbols.entries.push_back(record);
         }
       } else if (found < 0 || static_cast<size_t>(found) >= symbols.entries.size()) {
-        diagnostics_.Error(Here(), "Undefined Keyword or identifier: " + text);
+        std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(symbols.keyNames.Count()));
+        for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
+          names.push_back(symbols.keyNames[i]);
+        }
+        const std::string close = ClosestName(text, names);
+        diagnostics_.Error(Here(), "Undefined Keyword or identifier: " + text +
+                                       (close.empty() ? "" : "; did you mean '" + close + "'?"));
       } else {
         const SymbolEntry& referenced = *symbols.entries[static_cast<size_t>(found)];
         if (referenced.kind == 1) {
@@ -394,9 +520,8 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
     } else if (key == kDefUndef && arrow && IsOneLetterName(text)) {
       // Not an identifier, so not a name: the pattern goes to the key at keyIndex.
       diagnostics_.Warning(Here(), "A key name needs at least two characters: " + text);
-    } else if (key == kSemicolon || key == kEndMarker) {
-      if (key == kEndMarker) WarnEndOfFile(start);
-      break;
+    } else {
+      WarnIgnored(key, part);
     }
   }
 
@@ -415,11 +540,43 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
              (named ? "" : " (no key name after \"=>\")"),
          keyWhere);
   }
-  if (!record->image.empty())
-    state_.propagator.Insert(*state_.root, record->image, record->detail, keyIndex);
+  if (record->image.empty()) return;
+  if (!named && !declared) {
+    // The pattern goes to the name at position 0, or nowhere when there is none.
+    if (keyIndex >= symbols.keyNames.Count()) {
+      diagnostics_.Error(keyWhere, "No key name after \"=>\"");
+      return;
+    }
+    diagnostics_.Warning(keyWhere, "No key name after \"=>\": the pattern is stored under \"" +
+                                       symbols.keyNames[keyIndex] + "\"");
+  }
+  StorePattern(*record, keyIndex, start);
+}
+
+void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex,
+                                    const SourceLocation& where) {
+  state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
   // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
-  if (record->image == "\x1A" && (record->detail[0] == '?' || record->detail[0] == '*'))
+  if (record.image == "\x1A" && (record.detail[0] == '?' || record.detail[0] == '*'))
     state_.endMarkerKey = keyIndex;
+
+  // The same pattern stored again under another key takes it over: the earlier token can
+  // never be returned.
+  const auto [origin, isNew] =
+      state_.patternOrigins.try_emplace(PatternText(record), DefinitionState::PatternOrigin{
+                                                                 keyIndex, where});
+  if (isNew) return;
+  if (origin->second.keyIndex != keyIndex) {
+    const SymbolTable& symbols = state_.symbols;
+    const std::string earlier = symbols.keyNames[origin->second.keyIndex];
+    const std::string later = symbols.keyNames[keyIndex];
+    diagnostics_.Warning(origin->second.where,
+                         "Token " + earlier + " can never be returned: the later definition of " +
+                             later + " on line " + std::to_string(where.line) +
+                             " has the same pattern");
+    diagnostics_.Note(where, "the later definition of " + later);
+  }
+  origin->second = {keyIndex, where};
 }
 
 }  // namespace lexgen

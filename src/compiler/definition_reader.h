@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "compiler/definition_messages.h"
 #include "compiler/diagnostics.h"
 #include "compiler/optional_key_propagator.h"
 #include "compiler/pattern_tree.h"
@@ -29,6 +31,14 @@ struct DefinitionState {
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
   int32_t endMarkerKey = -1;          ///< key index of the last pattern that is #26 alone; -1 none
   std::vector<ClosingText> closings;  ///< the closing texts of blocks, in order of first use
+
+  /// The key and the definition of every pattern stored, by its elements (a NoCase
+  /// character in lower case), to tell when a later definition takes a pattern over.
+  struct PatternOrigin {
+    int32_t keyIndex;
+    SourceLocation where;
+  };
+  std::unordered_map<std::string, PatternOrigin> patternOrigins;
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"
@@ -36,7 +46,10 @@ struct DefinitionState {
 enum class TokenDefinitionMode { kKeyword = 0, kAppend = 1 };
 
 /// Reads definition sources into a DefinitionState. Run-ending errors are RunErrors that
-/// name the file and line; undefined names and a missing final ";" go to `diagnostics`.
+/// name the file and line. Errors after which the reading can go on (an undefined name, a
+/// character code above 255, a missing ";") and warnings (a token that has no meaning where
+/// it stands and is ignored, an empty range, a pattern that a later definition takes over)
+/// go to `diagnostics`; the caller ends the run when errors were reported.
 class DefinitionReader {
  public:
   DefinitionReader(DefinitionState& state, Diagnostics& diagnostics);
@@ -46,19 +59,27 @@ class DefinitionReader {
   /// The same for a text in memory; `fileName` only names it in messages.
   void ParseDefinitionText(std::string_view text, const std::string& fileName = {});
 
-  /// Reads one set definition; called after the key "set", reads through its ";".
+  /// Reads one set definition; called after the key "set", reads through its ";" (or up
+  /// to the word that opens the next definition, which is then an error).
   void ReadSetDefinition();
   /// Reads one keyword or append definition; called after its opening key, reads through
-  /// its ";".
+  /// its ";" (or up to the word that opens the next definition, which is then an error).
   void ReadTokenDefinition(TokenDefinitionMode mode);
 
  private:
   void ParseLoaded();
+  uint8_t NextToken();
   SourceLocation Here() const;
+  SourceLocation EndOfPreviousToken() const;
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
-  void WarnEndOfFile(const SourceLocation& definitionStart);
+  // At a definition's last key: ";" ends it; the end of the file or the word of the next
+  // definition report the missing ";" at the end of the token before.
+  bool EndsDefinition(uint8_t key, std::string_view kind, const std::string& name);
+  void WarnIgnored(uint8_t key, DefinitionPart part);
+  uint8_t CharCode(const std::string& text);
+  void StorePattern(const SymbolEntry& record, int32_t keyIndex, const SourceLocation& where);
   int32_t AddName(const std::string& lowerName, const SourceLocation& where);
-  static ClosingText ClosingTextOf(uint8_t key, const std::string& text);
+  ClosingText ClosingTextOf(uint8_t key, const std::string& text);
   int32_t ClosingIndex(ClosingText closing);
 
   DefinitionState& state_;
@@ -66,6 +87,9 @@ class DefinitionReader {
   ScanEngine scanner_;
   std::string fileName_;
   bool endOfFile_ = false;  // a definition ran into the end of the file
+  uint8_t nextDefinition_ = 0;  // the word that ended a definition without its ";"
+  SourcePos previousStart_;     // the token before the current one, for the place of a ";"
+  size_t previousLength_ = 0;
 };
 
 }  // namespace lexgen

@@ -14,7 +14,9 @@ namespace {
 class PreviewDiagnostics : public Diagnostics {
  public:
   explicit PreviewDiagnostics(std::vector<PreviewMessage>& messages) : messages_(messages) {}
-  void Report(Severity severity, const SourceLocation& where, const std::string& text) override {
+
+ protected:
+  void Emit(Severity severity, const SourceLocation& where, const std::string& text) override {
     messages_.push_back({severity, where, text});
   }
 
@@ -69,6 +71,9 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
     auto tables = std::make_unique<ScanTables>(compiler.BuildScanTables());
     keyNames_ = compiler.TokenKeyNames();
     tables_ = std::move(tables);
+  } catch (const ErrorsReported&) {
+    keyNames_.clear();  // the messages are in the list already
+    return false;
   } catch (const RunError& error) {
     SourceLocation where = error.Where();
     if (where.file.empty()) where.file = fileName;
@@ -76,8 +81,7 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
     keyNames_.clear();
     return false;
   }
-  // A definition that reports errors and still compiles is shown as it compiled: the run
-  // goes on after such messages, and so does the preview.
+  // Warnings do not stop the preview; they are listed beside the tokens.
   return true;
 }
 

@@ -11,6 +11,7 @@ struct SourceLocation {
   std::string file;  ///< file name as given; empty when unknown
   int32_t line = 0;  ///< 1-based; 0 when unknown
   int32_t col = 0;   ///< 1-based; 0 when unknown
+  std::string lineText = {};  ///< the text of that line, shown under a message; empty when unknown
 
   /// "file:line:col", leaving out the parts that are unknown.
   std::string ToString() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -15,8 +16,8 @@ constexpr uint8_t kEndNone = 0;  // a last line without a line end: nothing
 constexpr uint8_t kEndCr = 1;
 constexpr uint8_t kEndCrLf = 2;
 
-// The text of the error that a failed open or read raises, from the system's error number.
-std::string FileErrorText(int error) {
+// The kind of error that a failed open or read raises, from the system's error number.
+std::string FileErrorKind(int error) {
   switch (error) {
     case ENOENT:
       return "File not found";
@@ -36,6 +37,12 @@ std::string FileErrorText(int error) {
     default:
       return "I/O error " + std::to_string(error);
   }
+}
+
+// The text of the error that a failed open or read raises, from the system's error number,
+// with the system's own words for it after the text.
+std::string FileErrorText(int error) {
+  return FileErrorKind(error) + ": " + std::strerror(error);
 }
 
 struct FileCloser {

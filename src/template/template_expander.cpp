@@ -1,5 +1,7 @@
 #include "template/template_expander.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,11 @@
 namespace lexgen {
 
 namespace {
+
+// "text: reason", the reason from the system's error number (EIO when none was set).
+std::string WithReason(const std::string& text, int error) {
+  return text + ": " + std::strerror(error != 0 ? error : EIO);
+}
 
 int32_t Length(const std::string& text) {
   if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
@@ -52,12 +59,13 @@ void TemplateExpander::LoadTemplate() {
   lines_.clear();
   std::error_code ec;
   if (std::filesystem::is_directory(inputFileName, ec)) {
-    throw RunError("Cannot open file " + inputFileName);
+    throw RunError(WithReason("Cannot open file " + inputFileName, EISDIR));
   }
+  errno = 0;
   std::ifstream in(inputFileName, std::ios::binary);
-  if (!in) throw RunError("Cannot open file " + inputFileName);
+  if (!in) throw RunError(WithReason("Cannot open file " + inputFileName, errno));
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw RunError("Cannot open file " + inputFileName);
+  if (in.bad()) throw RunError(WithReason("Cannot open file " + inputFileName, errno));
   lines_ = SplitIntoLines(text);
 }
 
@@ -154,19 +162,65 @@ void TemplateExpander::Expand() {
 }
 
 void TemplateExpander::SaveResult() {
-  for (size_t i = lines_.size(); i-- > 0;) {
-    std::string& line = lines_[i];
-    if (line.empty()) continue;  // blank lines always survive
-    std::erase(line, kRemovalMark);
-    if (line.empty()) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  std::string contents;
+  lines_ = ResultLines();
+  // See note [saving without loss] in file_replacement.cpp.
+  ReplaceFile(outputFileName, ResultText());
+}
+
+std::vector<std::string> TemplateExpander::ResultLines() const {
+  std::vector<std::string> result;
+  result.reserve(lines_.size());
   for (const std::string& line : lines_) {
+    if (line.empty()) {  // blank lines always survive
+      result.push_back(line);
+      continue;
+    }
+    std::string kept = line;
+    std::erase(kept, kRemovalMark);
+    if (!kept.empty()) result.push_back(std::move(kept));  // a wholly marked line goes
+  }
+  return result;
+}
+
+std::string TemplateExpander::ResultText() const {
+  std::string contents;
+  for (const std::string& line : ResultLines()) {
     contents += line;
     contents += "\r\n";
   }
-  // See note [saving without loss] in file_replacement.cpp.
-  ReplaceFile(outputFileName, contents);
+  return contents;
+}
+
+std::vector<Placeholder> TemplateExpander::FindPlaceholders() {
+  SplitMarker(placeholder, keyMarker, placeholderPrefix_, placeholderSuffix_);
+  SplitMarker(blockBegin, keyMarker, blockBeginPrefix_, blockBeginSuffix_);
+  SplitMarker(blockEnd, keyMarker, blockEndPrefix_, blockEndSuffix_);
+  std::vector<Placeholder> found;
+  std::string keyText;
+  for (lineIndex_ = 0; lineIndex_ < static_cast<int32_t>(lines_.size()); ++lineIndex_) {
+    SetCurrentLine();
+    for (cursorPos_ = 1; cursorPos_ <= lineLength_; ++cursorPos_) {
+      int32_t after = 0;
+      const OpeningKind kind = MatchOpening(after);
+      if (kind == kNone || !ReadKey(after, keyText)) continue;
+      const std::string& suffix = kind == kReplacement    ? placeholderSuffix_
+                                  : kind == kBlockOpening ? blockBeginSuffix_
+                                                          : blockEndSuffix_;
+      after = MatchText(suffix, after);
+      if (after == 0) continue;
+      const std::string key = keyKind == KeyKind::kNumber ? std::to_string(readNumber_) : keyText;
+      found.push_back({kind == kReplacement    ? Placeholder::Kind::kReplacement
+                       : kind == kBlockOpening ? Placeholder::Kind::kBlockOpening
+                                               : Placeholder::Kind::kBlockClosing,
+                       key, line_.substr(static_cast<size_t>(cursorPos_ - 1),
+                                         static_cast<size_t>(after - cursorPos_)),
+                       lineIndex_ + 1, cursorPos_});
+      cursorPos_ = after - 1;
+    }
+  }
+  lineIndex_ = 0;
+  cursorPos_ = 0;
+  return found;
 }
 
 void TemplateExpander::Replace(const std::string& text) {

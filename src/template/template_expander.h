@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "template/placeholder.h"
+
 namespace lexgen {
 
 /// What the keys of a template look like: decimal numbers or identifiers.
@@ -45,13 +47,23 @@ class TemplateExpander {
   NumberBlockHandler onNumberBlock;
   NameBlockHandler onNameBlock;
 
-  /// Replaces the working lines by the lines of inputFileName ("Cannot open file %s").
+  /// Replaces the working lines by the lines of inputFileName ("Cannot open file %s: " and
+  /// the system's reason).
   void LoadTemplate();
+  /// The placeholders and block markers of the working lines, in order, with their line and
+  /// column; read by the rules of Expand, before it (all of them, also those that a dropped
+  /// block would hide).
+  std::vector<Placeholder> FindPlaceholders();
   /// Scans the working lines, calling the handlers and marking dropped text.
   void Expand();
   /// Removes the marked text and writes the lines to outputFileName, each ended by CR LF.
-  /// The file is replaced only when completely written ("Cannot create file %s").
+  /// The file is replaced only when completely written ("Cannot create file %s: " and the
+  /// system's reason).
   void SaveResult();
+  /// The lines that SaveResult writes: the working lines without the marked text.
+  std::vector<std::string> ResultLines() const;
+  /// Those lines as the text of the file, each ended by CR LF.
+  std::string ResultText() const;
 
   /// From a replacement handler: puts `text` in place of the placeholder.
   void Replace(const std::string& text);

@@ -134,7 +134,7 @@ TEST_F(CliGenerateTest, Help) {
 TEST_F(CliGenerateTest, RunErrorWritesNothing) {
   const std::string missing = (dir_ / "missing.pas").string();
   EXPECT_EQ(Run({def_, "-o", unit_, "--template", missing}), kExitRunError);
-  EXPECT_EQ(err_.str(), "error: Cannot open file " + missing + "\n");
+  EXPECT_EQ(err_.str(), "error: Cannot open file " + missing + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(unit_));
 
   EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_, "--component", "1x"}), kExitRunError);
@@ -162,11 +162,58 @@ TEST_F(CliGenerateTest, OutputThroughALinkAndNeverOntoWhatIsNotAFile) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-TEST_F(CliGenerateTest, DiagnosticsGoToStandardError) {
+TEST_F(CliGenerateTest, DiagnosticsGoToStandardErrorAndErrorsWriteNothing) {
   WriteBytes(def_, "keyword 'x' => kx;\nkeyword nosuch => ky;\n");
-  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitOk);
-  EXPECT_EQ(err_.str(), def_ + ":2:9: error: Undefined Keyword or identifier: nosuch\n");
-  EXPECT_TRUE(fs::exists(unit_));
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitRunError);
+  EXPECT_EQ(err_.str(), def_ + ":2:9: error: Undefined Keyword or identifier: nosuch\n" +
+                            "keyword nosuch => ky;\n" + "        ^\n");
+  EXPECT_FALSE(fs::exists(unit_));
+}
+
+TEST_F(CliGenerateTest, TemplateFaultsAreReportedAtTheTemplatesLine) {
+  WriteBytes(template_, "unit {%unitname};\n{<list}\n{%keyz}\n");
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitRunError);
+  EXPECT_EQ(err_.str(), template_ +
+                            ":3:1: warning: Unknown placeholder {%keyz}: it stays in the unit as "
+                            "written; did you mean 'keys'?\n{%keyz}\n^\n" +
+                            template_ + ":2:1: error: Block {<list} is not closed\n{<list}\n^\n");
+  EXPECT_FALSE(fs::exists(unit_));
+
+  WriteBytes(template_, "");
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitRunError);
+  EXPECT_EQ(err_.str(), template_ + ": error: List index out of bounds (0): the template is empty\n");
+}
+
+TEST_F(CliGenerateTest, UnitNamesThatCannotCompileAreRefused) {
+  WriteBytes(template_, "unit {%unitname};\ninterface\nuses\n{<ccomp}  Classes,{>ccomp} SysUtils;\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--unit-name", "SysUtils"},
+       "error: Unit name \"SysUtils\" is the name of a unit that the generated unit uses\n"},
+      {{"--unit-name", "system"},
+       "error: Unit name \"system\" is the name of a unit that the generated unit uses\n"},
+      {{"--unit-name", "Classes", "--component", "TLex", "--page", "Scanners"},
+       "error: Unit name \"Classes\" is the name of a unit that the generated unit uses\n"},
+      {{"--unit-name", "Out"}, "error: Unit name \"Out\" is a reserved word of Object Pascal\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> args{def_, "-o", unit_, "--template", template_};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(Run(args), kExitRunError);
+    EXPECT_EQ(err_.str(), message);
+    EXPECT_FALSE(fs::exists(unit_));
+  }
+  // Classes is used only by the component unit.
+  EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_, "--unit-name", "Classes"}), kExitOk);
+}
+
+TEST_F(CliGenerateTest, TheTemplateInTheCurrentDirectoryIsNamedInANote) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  WriteBytes(dir_ / "LexMatrix.pas", "unit {%unitname};\n");
+  EXPECT_EQ(Run({def_, "-o", unit_}), kExitOk);
+  fs::current_path(before);
+  EXPECT_EQ(err_.str(), "note: using the template ./LexMatrix.pas\n");
+  EXPECT_EQ(ReadBytes(unit_), "unit Lex;\r\n");
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST(ScanCommand, TokenMatchingEmptyTextStopsTheScan) {
   EXPECT_EQ(run.out, "1:1\tkopt\tab\n");  // the empty token is not printed: it read nothing
   EXPECT_EQ(run.err, def.path() +
                          ":2:20: warning: Token kopt can match empty text; a scanner returns it "
-                         "again and again where no other token matches\n" +
+                         "again and again where no other token matches\n"
+                         "keyword letters => kopt;\n"
+                         "                   ^\n" +
                          input.path() +
                          ":1:3: error: The token kopt matches empty text here; the scan cannot "
                          "go on\n");
@@ -111,11 +113,13 @@ TEST(ScanCommand, ErrorsAndUsage) {
   EXPECT_EQ(badDefinition.status, kExitRunError);
   EXPECT_EQ(badDefinition.out, "");
   EXPECT_EQ(badDefinition.err,
-            bad.path() + ":1:12: error: A set name needs at least two characters: x\n");
+            bad.path() + ":1:12: error: A set name needs at least two characters: x\n" +
+                "set 'a' => x;\n" +
+                "           ^\n");
 
   const CliRun noInput = RunLexgen({"scan", good.path(), "/nonexistent/in.txt"});
   EXPECT_EQ(noInput.status, kExitRunError);
-  EXPECT_EQ(noInput.err, "/nonexistent/in.txt: error: File not found\n");
+  EXPECT_EQ(noInput.err, "/nonexistent/in.txt: error: File not found: No such file or directory\n");
 
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"scan"}, {"scan", good.path()}, {"scan", "a", "b", "c"}, {"scan", "-x", "a", "b"}}) {

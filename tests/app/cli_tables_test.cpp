@@ -82,33 +82,62 @@ TEST(TablesCommand, BlocksInOrderBetweenSeparators) {
             "{1   }  (Nha: 0;    Nva: 0;    Ch: 'A';  Op: MSet;     K: knumber));\n");
 }
 
-TEST(TablesCommand, EmptyDefinitionGivesOneLineForms) {
+TEST(TablesCommand, DefinitionWithoutTokensFails) {
   TempFile def("empty.ldf", "-- nothing here\n");
   const CliRun run = RunLexgen({"tables", def.path(), "--key-images"});
-  EXPECT_EQ(run.status, kExitOk);
-  EXPECT_EQ(run.out,
-            "  TKey = (kundef);\n"
-            "const\n"
-            "  KwImage: array [kundef..kundef] of string[32] = ('undef');\n"
-            "----\n"
-            "  CSet: array ['A'..'A'] of set of char = ([]);\n"
-            "----\n"
-            "\n"
-            "----\n"
-            "  CDXChar: array ['A'..'A'] of char = (#0);\n"
-            "----\n"
-            "  CLex: array [0..0] of TICell = (\n"
-            "{0   }  (Nha: 0;    Nva: 0;    Ch: #0;   Op: Nop;      K: kundef));\n");
-  // The names list is empty, but the start cell's key is never written: nothing to report.
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, kExitRunError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, def.path() + ": error: The definition defines no tokens\n");
 }
 
-TEST(TablesCommand, MessagesGoToStandardErrorAndTheRunGoesOn) {
-  TempFile def("undefined.ldf", "keyword 'a' nothere => ka;\n");
+// Every error of the definition is reported, with its line and a caret, before the run stops.
+TEST(TablesCommand, AllErrorsAreReportedThenTheRunStops) {
+  TempFile def("undefined.ldf", "keyword 'a' nothere => ka;\nkeyword\tnothere2 => kb;\n");
   const CliRun run = RunLexgen({"tables", def.path()});
-  EXPECT_EQ(run.status, kExitOk);
-  EXPECT_EQ(run.err, def.path() + ":1:13: error: Undefined Keyword or identifier: nothere\n");
-  EXPECT_NE(run.out.find("K: ka));"), std::string::npos);
+  EXPECT_EQ(run.status, kExitRunError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, def.path() + ":1:13: error: Undefined Keyword or identifier: nothere\n" +
+                         "keyword 'a' nothere => ka;\n" +
+                         "            ^\n" +
+                         def.path() + ":2:9: error: Undefined Keyword or identifier: nothere2\n" +
+                         "keyword\tnothere2 => kb;\n" +
+                         "       \t^\n");
+}
+
+TEST(TablesCommand, WarningsAsErrors) {
+  TempFile def("warning.ldf", "keyword 'a' ( => ka;\n");
+  const CliRun warned = RunLexgen({"tables", def.path()});
+  EXPECT_EQ(warned.status, kExitOk);
+  EXPECT_EQ(warned.err, def.path() +
+                            ":1:13: warning: unexpected '(' in a keyword definition; it is "
+                            "ignored\nkeyword 'a' ( => ka;\n            ^\n");
+  const CliRun failed = RunLexgen({"tables", "--warnings-as-errors", def.path()});
+  EXPECT_EQ(failed.status, kExitRunError);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, def.path() +
+                            ":1:13: error: unexpected '(' in a keyword definition; it is "
+                            "ignored\nkeyword 'a' ( => ka;\n            ^\n");
+}
+
+// 256 token keys do not fit a key byte: tables, scan and generate all refuse them.
+TEST(TablesCommand, TooManyKeysFailEveryCommand) {
+  std::string text;
+  for (int i = 1; i <= 256; ++i) {
+    text += "keyword 'w" + std::to_string(i) + "' => k" + std::to_string(i) + ";\n";
+  }
+  TempFile def("many.ldf", text);
+  TempFile input("in.txt", "w1");
+  const std::string message =
+      def.path() + ":256:19: error: Too many token keys (at most 255): k256\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"tables", def.path()},
+           {"scan", def.path(), input.path()},
+           {"generate", def.path(), "-o", "-", "--unit-name", "Many"}}) {
+    const CliRun run = RunLexgen(args);
+    EXPECT_EQ(run.status, kExitRunError) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_EQ(run.err.substr(0, message.size()), message) << args[0];
+  }
 }
 
 TEST(TablesCommand, RunErrorsEndWithStatusOne) {
@@ -120,9 +149,13 @@ TEST(TablesCommand, RunErrorsEndWithStatusOne) {
   };
   const Case cases[] = {
       {late.path(), late.path() + ":3:1: error: Set definition after the first keyword or append "
-                                  "definition\n"},
-      {overflow.path(), overflow.path() + ":1:5: error: Integer overflow\n"},
-      {"/nonexistent/none.ldf", "/nonexistent/none.ldf: error: File not found\n"},
+                                  "definition\nset 'b' => bb;\n^\n"},
+      {overflow.path(), overflow.path() +
+                            ":1:5: error: Character code out of range (0..255): #99999999999\n"
+                            "set #99999999999 => big;\n    ^\n" +
+                            overflow.path() + ": error: The definition defines no tokens\n"},
+      {"/nonexistent/none.ldf",
+       "/nonexistent/none.ldf: error: File not found: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -117,13 +117,13 @@ TEST_F(GenerationTest, OneLineTablesWithoutSets) {
 
 TEST_F(GenerationTest, EscapeTableWraps) {
   // One set: a header and one line. Sixteen sets: 14 items fill the first line.
-  EXPECT_EQ(Generate("set 'a' => one;\n", "{%cdxchar}"),
+  EXPECT_EQ(Generate("set 'a' => one;\nkeyword one => kone;\n", "{%cdxchar}"),
             (Lines{"  CDXChar: array ['A'..'A'] of char = (", "       #0);", "", ""}));
   std::string sixteen;
   for (char name = 'a'; name < 'a' + 16; ++name) {
     sixteen += "set '" + std::string(1, name) + "' => s" + std::string(1, name) + ";\n";
   }
-  const Lines lines = Generate(sixteen, "{%cdxchar}");
+  const Lines lines = Generate(sixteen + "keyword sa => ka;\n", "{%cdxchar}");
   std::string full = "       ";
   for (int i = 0; i < 14; ++i) full += "#0, ";
   EXPECT_EQ(full.size(), 63u);
@@ -206,7 +206,17 @@ TEST_F(GenerationTest, EveryKeyGolden) {
     WriteBytes(golden, unit);
   }
   EXPECT_EQ(unit, ReadBytes(golden)) << "compare " << settings_.unitFileName << " with " << golden;
-  EXPECT_TRUE(diagnostics_.messages.empty());
+  // The keys that no answer knows are warnings at their place in the template.
+  std::vector<std::string> shown;
+  for (const auto& m : diagnostics_.messages) {
+    EXPECT_EQ(m.severity, Severity::kWarning);
+    shown.push_back(std::to_string(m.where.line) + ":" + std::to_string(m.where.col) + " " +
+                    m.text);
+  }
+  EXPECT_EQ(shown, (Lines{"13:20 Unknown placeholder {%foo}: it stays in the unit as written",
+                          "13:27 Unknown placeholder {%Unitname}: it stays in the unit as "
+                          "written",
+                          "17:58 Unknown block key {<foo}: the block is always kept"}));
 }
 
 TEST_F(GenerationTest, ComponentWithoutPageGoesToTheDefaultPageWithANote) {
@@ -408,10 +418,12 @@ TEST(GenerationTextTest, PascalIdentifiers) {
   }
 }
 
-TEST_F(GenerationTest, UndefinedNameIsReportedAndTheRunGoesOn) {
-  const Lines lines = Generate("keyword nosuch => kx;\n", "{%unitname}");
-  EXPECT_EQ(lines, Lines{"Unit1"});
-  ASSERT_EQ(diagnostics_.messages.size(), 1u);
+TEST_F(GenerationTest, UndefinedNameIsReportedAndTheRunStopsAfterTheReading) {
+  WriteBytes(settings_.definitionFileName, "keyword nosuch => kx;\nkeyword 'y' nosuch2 => ky;\n");
+  WriteBytes(settings_.templateFileName, "{%unitname}");
+  EXPECT_EQ(RunErrorText(), "Stopped after 2 errors");
+  EXPECT_FALSE(fs::exists(settings_.unitFileName));
+  ASSERT_EQ(diagnostics_.messages.size(), 2u);
   EXPECT_EQ(diagnostics_.messages[0].text, "Undefined Keyword or identifier: nosuch");
   EXPECT_EQ(diagnostics_.messages[0].where.line, 1);
 }
@@ -424,12 +436,12 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   const fs::path missing = dir_ / "missing.pas";
 
   settings_.templateFileName = missing.string();
-  EXPECT_EQ(RunErrorText(), "Cannot open file " + missing.string());
+  EXPECT_EQ(RunErrorText(), "Cannot open file " + missing.string() + ": No such file or directory");
   EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   WriteBytes(dir_ / "empty.pas", "");
   settings_.templateFileName = (dir_ / "empty.pas").string();
-  EXPECT_EQ(RunErrorText(), "List index out of bounds (0)");
+  EXPECT_EQ(RunErrorText(), "List index out of bounds (0): the template is empty");
   EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   // The component name is checked before the definition is even read.
@@ -441,7 +453,7 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
   settings_.componentName = "";
   EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"\"");
   settings_.componentName = "Begin";
-  EXPECT_EQ(RunErrorText(), "Component name is not an identifier: \"Begin\"");
+  EXPECT_EQ(RunErrorText(), "Component name \"Begin\" is a reserved word of Object Pascal");
   settings_.componentName = "TComponent";
   EXPECT_EQ(RunErrorText(),
             "Component name \"TComponent\" clashes with a name of the generated unit");
@@ -453,11 +465,13 @@ TEST_F(GenerationTest, FailedRunsWriteNothing) {
 
   // A unit name that is not an identifier, once the definition has been read.
   settings_.definitionFileName = (dir_ / "def.ldf").string();
-  for (const char* path : {"/tmp/my-lex.pas", "/tmp/begin.pas", "/tmp/.pas", "9lives.pas"}) {
+  for (const char* path : {"/tmp/my-lex.pas", "/tmp/.pas", "9lives.pas"}) {
     settings_.unitNamePath = path;
     EXPECT_EQ(RunErrorText(), "Unit name is not an identifier: \"" + UnitNameFromPath(path) +
                                   "\" (from \"" + path + "\")");
   }
+  settings_.unitNamePath = "/tmp/begin.pas";
+  EXPECT_EQ(RunErrorText(), "Unit name \"begin\" is a reserved word of Object Pascal");
   EXPECT_EQ(ReadBytes(settings_.unitFileName), earlier);
 
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4)
@@ -468,7 +482,8 @@ TEST_F(GenerationTest, UnitThatCannotBeCreated) {
   settings_.unitFileName = (dir_ / "no" / "such" / "Unit1.pas").string();
   WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");
   WriteBytes(settings_.templateFileName, "x");
-  EXPECT_EQ(RunErrorText(), "Cannot create file " + settings_.unitFileName);
+  EXPECT_EQ(RunErrorText(),
+            "Cannot create file " + settings_.unitFileName + ": No such file or directory");
 }
 
 TEST_F(GenerationTest, TemplateLookup) {

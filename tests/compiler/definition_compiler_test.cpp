@@ -131,7 +131,8 @@ TEST(DefinitionCompiler, SkipStepAndEscapeTable) {
   CollectingDiagnostics diagnostics;
   DefinitionCompiler compiler(diagnostics);
   compiler.ParseDefinitionText(
-      "set '0'..'9' => digits;\nset #9, ' ' => skip;\nset 'a'..'z' double('') => lower;\n");
+      "set '0'..'9' => digits;\nset #9, ' ' => skip;\nset 'a'..'z' double('') => lower;\n"
+      "keyword digits => knumber;\n");
   const SetTableText sets = compiler.EmitSetTable();
   EXPECT_EQ(sets.skipLetter, 'B');
   EXPECT_EQ(DefinitionCompiler::EmitSkipStep(sets.skipLetter),
@@ -175,17 +176,23 @@ namespace {
 // Random definitions made of the language's own words: every one either compiles through
 // to tables or stops with a run error, and names and records always stay in step.
 TEST(DefinitionCompiler, RandomDefinitionsCompileOrStopCleanly) {
+  // A definition word inside a definition stands for a missing ";" (an error), so the words
+  // come in definitions: a definition word, other words, mostly a ";".
+  const std::vector<std::string> opening = {"set", "keyword", "append"};
   const std::vector<std::string> words = {
-      "set",    "keyword", "append", "=>",         ";",           ";",         ",",       "..",
-      "'a'",    "'Z'",     "'xy'",   "\"q\"",      "\"Ab\"",      "#65",       "#10",     "more",
-      "empty",  "single",  "skip",   "double('')", "control(\\)", "pred(b)",   "succ(y)", "letters",
-      "digits", "kone",    "ktwo",   "kthree",     "x",           "-- note\n", "\n"};
+      "=>",     "=>",   ";",       ",",          "..",          "'a'",     "'Z'",
+      "'xy'",   "\"q\"",  "\"Ab\"",    "#65",        "#10",         "more",    "empty",
+      "single", "skip", "double('')", "control(\\)", "pred(b)",    "succ(y)", "letters",
+      "digits", "kone", "ktwo",    "kthree",     "x",           "-- note\n", "\n"};
   std::mt19937 random(7);
   int compiled = 0;
-  for (int n = 0; n < 400; ++n) {
+  for (int n = 0; n < 1000; ++n) {
     std::string text;
     const int length = 5 + static_cast<int>(random() % 60);
-    for (int i = 0; i < length; ++i) text += words[random() % words.size()] + " ";
+    for (int i = 0; i < length; ++i) {
+      if (random() % 6 == 0) text += "; " + opening[random() % opening.size()] + " ";
+      text += words[random() % words.size()] + " ";
+    }
     SCOPED_TRACE(text);
     CollectingDiagnostics diagnostics;
     DefinitionCompiler compiler(diagnostics);
@@ -201,12 +208,20 @@ TEST(DefinitionCompiler, RandomDefinitionsCompileOrStopCleanly) {
       EXPECT_EQ(compiler.Symbols().entries.size(),
                 static_cast<size_t>(compiler.Symbols().keyNames.Count()));
       EXPECT_EQ(compiler.TokenKeyNames().size(), compiler.TokenKeyLocations().size());
+    } catch (const ErrorsReported&) {
+      // The run stopped after reporting its errors, each in the file.
+      EXPECT_GT(diagnostics.ErrorCount(), 0);
+      for (const auto& message : diagnostics.messages) {
+        EXPECT_EQ(message.where.file, "random.ldf");
+      }
     } catch (const RunError& error) {
       EXPECT_EQ(error.Where().file, "random.ldf");
       EXPECT_GT(error.Where().line, 0);
     }
   }
-  EXPECT_GT(compiled, 40);  // the generator must reach the emitters often enough to matter
+  // Most of these soups are wrong (an undefined name, a set after a keyword); enough of
+  // them must still reach the emitters to matter.
+  EXPECT_GT(compiled, 10);
 }
 
 }  // namespace

@@ -139,9 +139,7 @@ TEST(SetDefinition, ItemsModifiersAndBounds) {
   const Row rows[] = {
       // items: ranges, single members, and bounds that carry over
       {"set 'a'..'e', 'x' => ae;", "['a'..'e', 'x']", 's', 0},
-      {"set 'z'..'a' => none;", "[]", 's', 0},
       {"set 'a' 'b' => two;", "['b']", 's', 0},
-      {"set #65, #321 => big;", "['A']", 's', 0},
       {"set succ(a)..pred(z) => inner;", "['b'..'y']", 's', 0},
       {"set ..'#' => low;", "[#0..'#']", 's', 0},
       {"set #0..#255 => all;", "[#0..#255]", 's', 0},
@@ -225,7 +223,6 @@ TEST(SetDefinition, DefinitionsThatWouldBreakNamesOrLettersStopTheRun) {
        "Set definition after the first keyword or append definition", 3},
       {tooMany, "Too many sets (at most 191)", 192},
       {"set succ(\xFF) => top;", "Integer overflow", 1},
-      {"set #4294967296 => big;", "Integer overflow", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 60));
@@ -281,11 +278,10 @@ TEST(TokenDefinition, PatternParts) {
       {"keyword \"If\" => kx;", "If", "??"},
       {"keyword 'a' => kx;", "a", "*"},
       {"keyword #97 => kx;", "a", "?"},
-      {"keyword #353 => kx;", "a", "?"},
       {"keyword '''' => kx;", "'", "*"},
       {"keyword LETTER => kx;", "B", "s"},
       {"keyword => kx 'ab';", "ab", "**"},
-      {"keyword 'a', & / 12 ) 'b' -- note\n => kx;", "ab", "**"},
+      {"keyword 'a', 'b' -- note\n => kx;", "ab", "**"},
       // a doubled quote inside a quoted text stands for one quote
       {"keyword 'it''s' => kx;", "it's", "****"},
       {"keyword \"say \"\"hi\"\"\" => kx;", "say \"hi\"", "????????"},
@@ -371,7 +367,9 @@ TEST(TokenDefinition, SkipSetEntryTakesTokensOtherSetsDoNot) {
   // with the skip set first, such a token becomes kundef; the one letter gets a warning
   Compiled oneLetter("set ' ' => skip;\nkeyword 'x' => k;");
   EXPECT_EQ(TreeKeys(oneLetter.state), std::vector<std::string>{"x:0"});
-  ASSERT_EQ(oneLetter.diagnostics.messages.size(), 1u);
+  ASSERT_EQ(oneLetter.diagnostics.messages.size(), 2u);
+  EXPECT_EQ(oneLetter.diagnostics.messages[1].text,
+            "No key name after \"=>\": the pattern is stored under \"skipset\"");
   EXPECT_EQ(oneLetter.diagnostics.messages[0].severity, Severity::kWarning);
   EXPECT_EQ(oneLetter.diagnostics.messages[0].text, "A key name needs at least two characters: k");
   EXPECT_EQ(oneLetter.diagnostics.messages[0].where.ToString(), "test.ldf:2:16");
@@ -400,8 +398,8 @@ TEST(TokenDefinition, EndOfFileInsideADefinitionEndsIt) {
   ASSERT_EQ(token.diagnostics.messages.size(), 1u);
   EXPECT_EQ(token.diagnostics.messages[0].severity, Severity::kWarning);
   EXPECT_EQ(token.diagnostics.messages[0].text,
-            "Definition not closed by \";\" before the end of the file");
-  EXPECT_EQ(token.diagnostics.messages[0].where.line, 6);
+            "Missing \";\" at the end of the keyword definition \"ka\"");
+  EXPECT_EQ(token.diagnostics.messages[0].where.ToString(), "test.ldf:6:18");
   EXPECT_EQ(TreeKeys(token.state), std::vector<std::string>{"a:5"});
 
   Compiled set("set 'a'..'c' => abc");
@@ -412,10 +410,84 @@ TEST(TokenDefinition, EndOfFileInsideADefinitionEndsIt) {
   EXPECT_EQ(FailureOf("set 'a'..'c'").text, "Set without a name (\"=> name\" or \"=> skip\")");
 }
 
-TEST(ParseDriver, TokensOutsideDefinitionsAreIgnored) {
-  Compiled c("; stray ; 'x' \"y\" #5 => kk ,\n-- comment\nset 'a' => aa; ;; keyword 'b' => kb; zz");
+TEST(ParseDriver, TokensOutsideDefinitionsAreIgnoredWithAWarning) {
+  Compiled c("; stray 'x' => ,\n-- comment\nset 'a' => aa; keyword 'b' => kb; zz");
   EXPECT_EQ(Names(c.symbols()), "aa kb");
-  EXPECT_TRUE(c.diagnostics.messages.empty());
+  std::vector<std::string> shown;
+  for (const auto& m : c.diagnostics.messages) {
+    EXPECT_EQ(m.severity, Severity::kWarning);
+    shown.push_back(m.where.ToString() + ": " + m.text);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "test.ldf:1:1: unexpected ';' between definitions; it is ignored",
+                       "test.ldf:1:3: unexpected 'stray' between definitions; it is ignored",
+                       "test.ldf:1:9: unexpected ''x'' between definitions; it is ignored",
+                       "test.ldf:1:13: unexpected '=>' between definitions; it is ignored",
+                       "test.ldf:1:16: unexpected ',' between definitions; it is ignored",
+                       "test.ldf:3:35: unexpected 'zz' between definitions; it is ignored",
+                   }));
+}
+
+// Faults after which the reading goes on: errors (the caller stops the run when the file has
+// been read) and warnings, each at its place with the line of text.
+TEST(DefinitionMessages, ReportedAtTheirPlaceAndReadOn) {
+  struct Row {
+    std::string text;
+    std::string message;  // "line:col: error|warning: text" of the first message
+  };
+  const std::vector<Row> rows = {
+      {"set #65, #321 => big;", "1:10: error: Character code out of range (0..255): #321"},
+      {"set #4294967296 => big;",
+       "1:5: error: Character code out of range (0..255): #4294967296"},
+      {"keyword #353 => kx;", "1:9: error: Character code out of range (0..255): #353"},
+      {"set 'z'..'a' => none;",
+       "1:5: warning: Empty range 'z'..'a': no character lies between its bounds"},
+      {"set 'a' => aa\nkeyword aa => ka;",
+       "1:14: error: Missing \";\" at the end of the set definition \"aa\""},
+      {"append ka, kb\nkeyword 'a' => kc;",
+       "1:14: error: Missing \";\" at the end of the append definition \"ka\""},
+      {"keyword 'a', & / 12 ) 'b' => kx;",
+       "1:14: warning: unexpected '&' in a keyword definition; it is ignored"},
+      {"keyword 'a' 12 => kx;",
+       "1:13: warning: unexpected '12' in a keyword definition; it is ignored; a character "
+       "code is written #12"},
+      {"keyword 'a' more => kx;",
+       "1:13: warning: unexpected 'more' in a keyword definition; it is ignored; it belongs in "
+       "set definitions"},
+      {"set 'ab' => sx;",
+       "1:5: warning: unexpected ''ab'' in a set definition; it is ignored; a set takes single "
+       "characters, such as 'a', #9 or 'a'..'z'"},
+      {"set 'a'\tempty => sx;", "(no message)"},  // a tab is white space
+      {"appnd kx;",
+       "1:1: warning: unexpected 'appnd' between definitions; it is ignored; did you mean "
+       "'append'?"},
+      {"append ka;\nkeyword 'a' => ;\nkeyword 'b' => kb;",
+       "2:13: warning: No key name after \"=>\": the pattern is stored under \"ka\""},
+      {"keyword 'a' => ;\n", "1:13: error: No key name after \"=>\""},
+      {"keyword 'x' => kx;\nkeyword 'X' => ky;",
+       "1:1: warning: Token kx can never be returned: the later definition of ky on line 2 has "
+       "the same pattern"},
+      {"keyword 'x' => kx;\nkeyword 'x' => kx;", "(no message)"},  // the same key again
+      {"keyword 'x' => kx;\nkeyword \"x\" => ky;", "(no message)"},  // another pattern
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    CollectingDiagnostics diagnostics;
+    DefinitionState state;
+    try {
+      DefinitionReader(state, diagnostics).ParseDefinitionText(row.text, "test.ldf");
+    } catch (const RunError& error) {
+      ADD_FAILURE() << "the reading stopped: " << error.what();
+    }
+    std::string first = "(no message)";
+    if (!diagnostics.messages.empty()) {
+      const auto& m = diagnostics.messages.front();
+      first = std::to_string(m.where.line) + ":" + std::to_string(m.where.col) + ": " +
+              (m.severity == Severity::kError ? "error: " : "warning: ") + m.text;
+      EXPECT_FALSE(m.where.lineText.empty());
+    }
+    EXPECT_EQ(first, row.message);
+  }
 }
 
 TEST(ParseDriver, PatternOfMoreThan64ElementsStopsTheRun) {
@@ -433,7 +505,7 @@ TEST(ParseDriver, MissingFileNamesTheFile) {
     compiler.ParseDefinitionFile("/nonexistent/dir/none.ldf");
     FAIL() << "no error";
   } catch (const RunError& error) {
-    EXPECT_EQ(std::string(error.what()), "File not found");
+    EXPECT_EQ(std::string(error.what()), "File not found: No such file or directory");
     EXPECT_EQ(error.Where().file, "/nonexistent/dir/none.ldf");
   }
 }

@@ -65,8 +65,8 @@ TEST(CheckKeyNames, RefusesReservedWordsAndTheTemplatesNames) {
        "names.ldf:1:16: Key name \"kundef\" clashes with a name of the generated unit"},
       {"keyword 'a' => length;",
        "names.ldf:1:16: Key name \"length\" clashes with a name of the generated unit"},
-      {"append ka, sysutils;",
-       "names.ldf:1:12: Key name \"sysutils\" clashes with a name of the generated unit"},
+      {"keyword 'a' => ka; append sysutils;",
+       "names.ldf:1:27: Key name \"sysutils\" clashes with a name of the generated unit"},
       // Ordinary names pass, also names close to the template's own.
       {"keyword 'b' => kbegin; keyword 'n' => nops; keyword 'c' => cells;", ""},
       {"set 'a'..'z' => nop;\nkeyword nop => kword;", ""},  // a set's name is no key

@@ -92,7 +92,7 @@ TEST(TokenPreviewTest, DefinitionErrorsCarryTheirPlace) {
   EXPECT_FALSE(preview.LoadDefinition("/no/such/file.ldf"));
   EXPECT_FALSE(preview.HasDefinition());  // the old definition is gone too
   ASSERT_EQ(preview.DefinitionMessages().size(), 1u);
-  EXPECT_EQ(preview.DefinitionMessages()[0].text, "File not found");
+  EXPECT_EQ(preview.DefinitionMessages()[0].text, "File not found: No such file or directory");
   EXPECT_EQ(preview.DefinitionMessages()[0].where.file, "/no/such/file.ldf");
 
   TempFile undefined("undefined.ldf", "set '0'..'9' more => digits;\nkeyword nothing 'x' => kx;\n");

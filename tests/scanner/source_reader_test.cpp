@@ -197,17 +197,20 @@ TEST(SourceReader, FileErrors) {
   reader.LoadText("keep\r\n");
   const SourcePos before = reader.cursor;
 
-  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(TempPath("missing").string()); }), "File not found");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(TempPath("missing").string()); }),
+            "File not found: No such file or directory");
   EXPECT_TRUE(reader.SourceLines().empty());
   EXPECT_EQ(reader.cursor, before);
-  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(""); }), "File not found");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(""); }), "File not found: No such file or directory");
 
   const auto file = TempPath("plain");
   WriteBytes(file, "x");
-  EXPECT_EQ(RaisedBy([&] { reader.LoadSource((file / "below").string()); }), "Invalid filename");
-  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::string(5000, 'n')); }), "Invalid filename");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource((file / "below").string()); }),
+            "Invalid filename: Not a directory");
+  EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::string(5000, 'n')); }),
+            "Invalid filename: File name too long");
   EXPECT_EQ(RaisedBy([&] { reader.LoadSource(std::filesystem::temp_directory_path().string()); }),
-            "File access denied");
+            "File access denied: Is a directory");
   if (geteuid() != 0) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
     EXPECT_EQ(RaisedBy([&] { reader.LoadSource(file.string()); }), "File access denied");

@@ -109,8 +109,9 @@ TEST_F(FileReplacementTest, RefusesTargetsThatAreNotRegularFiles) {
             ErrorOf(Path("folder")));
   EXPECT_EQ("Cannot create file " + Path("loop_a") + ": too many symbolic links",
             ErrorOf(Path("loop_a")));
-  EXPECT_EQ("Cannot create file " + Path("missing/unit.pas"), ErrorOf(Path("missing/unit.pas")));
-  EXPECT_EQ("Cannot create file ", ErrorOf(""));
+  EXPECT_EQ("Cannot create file " + Path("missing/unit.pas") + ": No such file or directory",
+            ErrorOf(Path("missing/unit.pas")));
+  EXPECT_EQ("Cannot create file : No such file or directory", ErrorOf(""));
 
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_TRUE(fs::is_directory(Path("folder")));

@@ -304,13 +304,16 @@ TEST_F(TemplateExpanderTest, MissingTemplate) {
   WriteBytes(expander_.inputFileName, "a\nb");
   expander_.LoadTemplate();
   ASSERT_EQ(expander_.Lines().size(), 2u);
-  for (const fs::path& input : {dir_ / "missing.pas", dir_}) {
+  // The system's reason follows the message.
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir_ / "missing.pas", ": No such file or directory"}, {dir_, ": Is a directory"}};
+  for (const auto& [input, reason] : cases) {
     expander_.inputFileName = input.string();
     try {
       expander_.LoadTemplate();
       FAIL() << "loaded " << input;
     } catch (const RunError& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + input.string());
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + input.string() + reason);
     }
     EXPECT_TRUE(expander_.Lines().empty());
   }
@@ -334,10 +337,11 @@ TEST_F(TemplateExpanderTest, FailedSaveLeavesNoFileAndKeepsTheText) {
   expander_.Expand();
   // A directory cannot be replaced by the unit; nor can a file in a missing directory.
   fs::create_directory(dir_ / "unit.pas");
-  const std::pair<fs::path, std::string> outputs[] = {{dir_ / "unit.pas", ": it is a directory"},
-                                                      {dir_ / "missing" / "unit.pas", ""},
-                                                      {fs::path(), ""}};
-  for (const auto& [output, reason] : outputs) {
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir_ / "unit.pas", ": it is a directory"},
+      {dir_ / "missing" / "unit.pas", ": No such file or directory"},
+      {fs::path(), ": No such file or directory"}};
+  for (const auto& [output, reason] : cases) {
     expander_.outputFileName = output.string();
     try {
       expander_.SaveResult();

@@ -8,10 +8,13 @@ difference points at a fault in one of them (see compare_lexgen.py).
     ldf_model.py tables DEF.ldf [--key-images]
     ldf_model.py scan DEF.ldf INPUT
 
-print what 'lexgen tables' and 'lexgen scan' print. Errors that end a run print
-'error: TEXT' on stderr and exit with status 1; messages that the window shows in a box and
-that let the run go on (an undefined name, a cell whose key is out of range, the end of the file
-inside a definition) go to stderr as 'warning: TEXT' and change nothing else.
+print what 'lexgen tables' and 'lexgen scan' print. Errors print 'error: TEXT' on stderr and
+exit with status 1. Some errors end the run at once (an overflow, a walk too deep); the others
+(an undefined name, a character code above 255, a missing ";" before the next definition, a
+pattern without a key name) let the reading go on, and the run fails when the definition has
+been read. Then the definition must store some token and declare at most 255 token keys.
+Messages that change nothing (the end of the file inside a definition) go to stderr as
+'warning: TEXT'.
 
 All texts are byte strings; a character is an int 0..255.
 """
@@ -38,6 +41,7 @@ MAX_ACCEPTS = 127
 MAX_SETS = 191
 MAX_CLOSINGS = 256
 INT32_MAX = 2**31 - 1
+MAX_TOKEN_KEYS = 255  # a key is one byte, and 0 is kundef
 
 
 class RunError(Exception):
@@ -129,15 +133,9 @@ def pascal_string(text):
 
 
 def char_code_value(text):
-    """Value of '#' and digits, in 32-bit signed arithmetic."""
-    if len(text) < 2:
-        return 0
-    value = 0
-    for c in text[1:]:
-        value = value * 10 + (c - 48)
-        if value > INT32_MAX or value < -INT32_MAX - 1:
-            raise RunError("Integer overflow")
-    return value
+    """Value of '#' and digits; None when it lies above 255."""
+    value = int(text[1:] or b"0")
+    return value if value <= 255 else None
 
 
 # ---------------------------------------------------------------------------------------------
@@ -500,6 +498,7 @@ K_SET, K_KEYWORD, K_APPEND = 1, 2, 3
 K_SINGLE, K_MORE, K_EMPTY, K_DOUBLE, K_PRED, K_SUCC, K_SKIP, K_CONTROL = 4, 5, 6, 7, 8, 9, 10, 11
 K_ARROW, K_COMMA, K_SEMICOLON, K_DOTDOT = 12, 13, 14, 16
 K_CHAR, K_TEXT, K_QUOTED, K_CODE, K_IDENT, K_END = 17, 18, 21, 22, 25, 27
+DEFINITION_WORDS = (K_SET, K_KEYWORD, K_APPEND)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -564,6 +563,7 @@ class Compiler:
         self.escape_chars = [0] * 256
         self.root = Node(0, NOP, key=0)
         self.messages = []
+        self.errors = []  # reported errors; the run fails once the definition is read
         self.token_definitions_seen = False
         self.end_key = -1  # key index of the last pattern made only of character code 26
         self.closings = []  # (text, exact) of the blocks, in order of first use
@@ -571,6 +571,10 @@ class Compiler:
     # -- diagnostics
     def warn(self, text):
         self.messages.append(text)
+
+    def error(self, text):
+        """An error that lets the reading go on; the run fails at its end."""
+        self.errors.append(text)
 
     def fail(self, text):
         raise RunError(text, self.engine.token_line + 1 if hasattr(self, "engine") else None)
@@ -590,19 +594,29 @@ class Compiler:
     # -- driver
     def parse(self, data):
         self.engine = Engine(DEFINITION_TABLES, Reader(data))
+        key = self.engine.next_key()
         while True:
-            key = self.engine.next_key()
+            # A definition ends at its ";", or (an error) at the word that opens the next one;
+            # then that word is read again here.
+            ended_by = None
             if key == K_SET:
-                self.read_set_definition()
+                ended_by = self.read_set_definition()
             elif key == K_KEYWORD:
                 self.token_definitions_seen = True
-                self.read_token_definition(append=False)
+                ended_by = self.read_token_definition(append=False)
                 self.walk_paths(self.propagate_optional_keys)
             elif key == K_APPEND:
                 self.token_definitions_seen = True
-                self.read_token_definition(append=True)
-            if key == K_END:
-                return
+                ended_by = self.read_token_definition(append=True)
+            if key == K_END or ended_by == K_END:
+                break
+            key = ended_by if ended_by in DEFINITION_WORDS else self.engine.next_key()
+        if self.errors:
+            raise RunError(self.errors[0])
+        if self.root.alt is None:
+            raise RunError("The definition defines no tokens")
+        if len(self.token_positions()) > MAX_TOKEN_KEYS:
+            raise RunError("Too many token keys (at most %d)" % MAX_TOKEN_KEYS)
 
     def read_set_definition(self):
         if self.token_definitions_seen:
@@ -659,7 +673,10 @@ class Compiler:
             elif key == K_CHAR:
                 store(text[1])
             elif key == K_CODE:
-                store(char_code_value(text) % 256)
+                code = char_code_value(text)
+                if code is None:
+                    self.error("character code out of range")
+                store(code or 0)
             elif key == K_DOTDOT:
                 ranged = True
             elif key == K_COMMA:
@@ -681,9 +698,11 @@ class Compiler:
                         self.fail("name already defined")
                     self.add_name(lower_name(text))
                     names += 1
-            elif key in (K_SEMICOLON, K_END):
+            elif key in (K_SEMICOLON, K_END) or key in DEFINITION_WORDS:
                 if key == K_END:
                     self.warn("end of file inside a set definition")
+                elif key != K_SEMICOLON:
+                    self.error("missing ';' before the next definition")
                 break
         if names != 1:
             self.fail("a set definition needs exactly one name")
@@ -695,6 +714,7 @@ class Compiler:
         record.letter = (65 + len(self.def_list)) % 256
         self.escape_chars[record.letter] = escape if esc_kind else 0
         self.def_list.append(record)
+        return key
 
     def read_token_definition(self, append):
         record = SymbolEntry(2)
@@ -751,7 +771,7 @@ class Compiler:
                 else:
                     i = self.index_of(text)
                     if i == -1:
-                        self.warn(b"Undefined Keyword or identifier: " + text)
+                        self.error("Undefined Keyword or identifier: " + text.decode("latin-1"))
                     else:
                         r = self.def_list[i]
                         if r.kind == 1:
@@ -760,14 +780,16 @@ class Compiler:
                         else:
                             image += r.image
                             detail += r.detail
-            elif key in (K_SEMICOLON, K_END):
+            elif key in (K_SEMICOLON, K_END) or key in DEFINITION_WORDS:
                 if key == K_END:
                     self.warn("end of file inside a token definition")
+                elif key != K_SEMICOLON:
+                    self.error("missing ';' before the next definition")
                 break
             record.image, record.detail = bytes(image), bytes(detail)
         record.image, record.detail = bytes(image), bytes(detail)
         if not arrow:
-            return
+            return key
         record.op_letter = ord(".")
         record.letter = ord("@")
         for _ in range(new_names):
@@ -775,16 +797,21 @@ class Compiler:
         if (0 <= key_index < len(self.def_list) and self.def_list[key_index].kind == 1
                 and self.key_names[key_index] != b"skipset"):
             self.fail("a token may not be named like a set")
-        if image:
+        if image and key_index >= len(self.key_names):
+            self.error("a pattern without a key name")
+        elif image:
             self.insert_pattern(record.image, record.detail, key_index)
+        return key
 
-    @staticmethod
-    def text_part(key, text):
+    def text_part(self, key, text):
         """The characters of a text token and whether they match exactly."""
         if key == K_CHAR:
             return text[1:2], False
         if key == K_CODE:
-            return bytes([char_code_value(text) % 256]), True
+            code = char_code_value(text)
+            if code is None:
+                self.error("character code out of range")
+            return bytes([code or 0]), True
         quote = text[0]
         return text[1:-1].replace(bytes([quote, quote]), bytes([quote])), key == K_QUOTED
 
@@ -1032,9 +1059,7 @@ class Compiler:
                 line += b"'" + bytes([x.ch]) + b"';  Op: "
             line += pad_right(OP_NAMES[x.op].encode() + b";", 8) + b"  K: "
             if x.key >= len(self.key_names):
-                self.warn(b"Error on rec: " + line + str(x.key).encode() + b" RF=" +
-                          str(x.number).encode())
-                continue
+                raise RunError("Error on rec: " + line.decode("latin-1") + str(x.key))
             if x is self.root or x.key == -1 or self.key_names[x.key] == b"skipset":
                 line += b"kundef)"
             else:

@@ -341,7 +341,8 @@ TEST_F(MainWindowTest, EachRunShowsOneBoxWithThePlacesOfItsMessages) {
        kFixtures + "/unclosed.ldf",
        unitPath,
        QMessageBox::Warning,
-       {kFixtures + "/unclosed.ldf:", "warning: Definition not closed by \";\""},
+       {kFixtures + "/unclosed.ldf:",
+        "warning: Missing \";\" at the end of the keyword definition"},
        true},
   };
   for (const Row& r : rows) {

@@ -1,0 +1,76 @@
+#include "app/used_units.h"
+
+#include <string_view>
+
+#include "scanner/lower_case.h"
+
+namespace lexgen {
+
+namespace {
+
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.';  // dotted unit names
+}
+
+// "{$MODE DELPHI}" and the like: the modes in which Free Pascal loads ObjPas.
+bool SelectsObjPasMode(std::string_view comment) {
+  const std::string text = LowerCase(comment);
+  if (!text.starts_with("$mode")) return false;
+  const size_t start = text.find_first_not_of(" \t", 5);
+  if (start == std::string::npos) return false;
+  const std::string_view mode = std::string_view(text).substr(start);
+  return mode.starts_with("delphi") || mode.starts_with("objfpc");
+}
+
+}  // namespace
+
+std::vector<std::string> UsedUnits(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  std::vector<std::string> units{"System"};
+  bool objPas = false;
+  bool inUses = false;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == '{') {
+      const size_t end = text.find('}', i + 1);
+      const size_t stop = end == std::string::npos ? n : end;
+      if (SelectsObjPasMode(std::string_view(text).substr(i + 1, stop - i - 1))) objPas = true;
+      i = stop + 1;
+    } else if (c == '(' && i + 1 < n && text[i + 1] == '*') {
+      const size_t end = text.find("*)", i + 2);
+      i = end == std::string::npos ? n : end + 2;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      const size_t end = text.find('\n', i);
+      i = end == std::string::npos ? n : end + 1;
+    } else if (c == '\'') {
+      const size_t end = text.find('\'', i + 1);  // a doubled quote is two literals in a row
+      i = end == std::string::npos ? n : end + 1;
+    } else if (IsNameStart(c)) {
+      size_t end = i;
+      while (end < n && IsNameChar(text[end])) ++end;
+      const std::string word = text.substr(i, end - i);
+      i = end;
+      if (!inUses) {
+        inUses = LowerCase(word) == "uses";
+      } else if (LowerCase(word) != "in") {  // "Name in 'file.pas'"
+        units.push_back(word);
+      }
+    } else {
+      if (c == ';') inUses = false;
+      ++i;
+    }
+  }
+  if (objPas) units.insert(units.begin() + 1, "ObjPas");
+  return units;
+}
+
+}  // namespace lexgen
