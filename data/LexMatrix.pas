@@ -1527,6 +1527,17 @@ begin
     Result := BestKey;
     SetPos(BestPos, BestLine);
     NextChar := BestNextChar;
+  end
+  else if (Result = kundef) and (FPos - Ord(not NextChar) < FTokenFrom) and
+    (FTokenFrom <= FBufLen) then
+  begin
+    { note [empty kundef]
+      A token stored under the skip set's entry has the key kundef and no accepting point;
+      one that can match empty text would end before it began, and every later call would
+      return it there again without reading. An undefined token of no characters is none
+      at all: the character at the token's start is taken, as where no token matches. }
+    SetPos(FTokenFrom, FTokenLine);
+    NextChar := True;
   end;
   FTokenTo := FPos - Ord(not NextChar);
   FKeyTextValid := False;

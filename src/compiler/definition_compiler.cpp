@@ -51,7 +51,9 @@ void DefinitionCompiler::Link() {
 // A token whose pattern can match nothing at all (every element up to a key may be absent)
 // is accepted with an empty text wherever no other token matches, and since it consumes
 // nothing the scanner returns it there again and again. The tables are still right; the
-// user is told, once per key, because such a scanner loops on the first such input.
+// user is told, once per key, because such a scanner loops on the first such input. Tokens
+// keyed kundef (stored under the skip set's entry) are left out: where one matches empty text
+// the scanner takes a character instead (see note [empty kundef] in scan_engine.cpp).
 void DefinitionCompiler::WarnAboutEmptyTokens() {
   const KeyEnumeration keys = MakeKeyEnumeration(state_.symbols);
   std::vector<bool> reported(static_cast<size_t>(state_.symbols.keyNames.Count()), false);

@@ -262,7 +262,19 @@ uint8_t ScanEngine::NextKey() {
     }
   }
 
-  if (acceptCount_ > 0) result = ChooseAcceptPoint();  // see note [accept point]
+  if (acceptCount_ > 0) {
+    result = ChooseAcceptPoint();  // see note [accept point]
+  } else if (result == kUndefKey && EndsBeforeTokenStart() &&
+             static_cast<size_t>(tokenStart_.line) < r.SourceLines().size()) {
+    // note [empty kundef]
+    // A token stored under the skip set's entry has the key kundef and no accepting point; one
+    // that can match empty text (a set that may be absent) would end before it began, and
+    // every later call would return it there again without reading. An undefined token of no
+    // characters is none at all: the character at the token's start is taken, as where no
+    // token matches. Generated units do the same.
+    r.cursor = tokenStart_;
+    r.advance = true;
+  }
   TakeKeyText();
   lastKey = result;
 
@@ -273,6 +285,14 @@ uint8_t ScanEngine::NextKey() {
     atEnd_ = true;
   }
   return result;
+}
+
+// Whether the reader stands before the token's first character: the token has read nothing.
+bool ScanEngine::EndsBeforeTokenStart() const {
+  SourcePos last = reader_.cursor;
+  if (!reader_.advance) --last.col;
+  return last.line < tokenStart_.line ||
+         (last.line == tokenStart_.line && last.col < tokenStart_.col);
 }
 
 // note [accept point]

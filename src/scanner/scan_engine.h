@@ -72,6 +72,7 @@ class ScanEngine {
   bool TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   bool RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
   uint8_t ChooseAcceptPoint();
+  bool EndsBeforeTokenStart() const;
   void TakeKeyText();
 
   const ScanTables& tables_;

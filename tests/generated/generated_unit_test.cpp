@@ -45,6 +45,7 @@ const char* const kMinimal = "tests/generated/fixtures/edge_minimal.ldf";
 const char* const kNoKeys = "tests/generated/fixtures/edge_nokeys.ldf";
 const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
 const char* const kBlocks = "tests/generated/fixtures/edge_blocks.ldf";
+const char* const kEmptyKundef = "tests/generated/fixtures/edge_empty_kundef.ldf";
 
 const Variant kVariants[] = {
     // The Object Pascal token set: no option, each option alone, all, and some mixtures.
@@ -85,6 +86,7 @@ const Variant kVariants[] = {
     {"skipall_plain", kSkipAll, {}},
     {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
     {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},
+    {"empty_kundef_list", kEmptyKundef, {"--convert-list"}},
 };
 
 void PrintTo(const Variant& v, std::ostream* os) {

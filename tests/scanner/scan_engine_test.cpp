@@ -263,6 +263,25 @@ TEST(ScanBackUp, AFailedWalkConsumesUpToLevelOne) {
   EXPECT_EQ(Scan(tables, "''y", 1), (Tokens{{1, "''y"}}));
 }
 
+// A token keyed kundef (one stored under the skip set's entry) whose set may be absent ends
+// before it begins where the set does not match. Such a call would read nothing, and every
+// later one the same: the engine takes the one character at the token's start instead, as where
+// no token matches, with and without a skip step. (The line feed after a last line without
+// one stands for nothing: an empty text.)
+TEST(ScanBackUp, AnEmptyUndefinedTokenTakesOneCharacter) {
+  const std::vector<Cell> cells = {
+      {0, 1, 0, Nop, 0},
+      {0, 2, '+', UseCase, 1},
+      {0, 0, 'A', MESet, 0},
+  };
+  const ScanTables plain = Make(cells, {{"ab", 0}});
+  EXPECT_EQ(Scan(plain, "ab+?b"),
+            (Tokens{{0, "ab"}, {1, "+"}, {0, "?"}, {0, "b"}, {0, ""}, {0, "\x1A"}}));
+  const ScanTables skipping = Make(cells, {{"ab", 0}, {" ", 0}}, 'B');
+  EXPECT_EQ(Scan(skipping, "? ?a+"),
+            (Tokens{{0, "?"}, {0, "?"}, {0, "a"}, {1, "+"}, {0, ""}, {0, "\x1A"}}));
+}
+
 TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
   // Set "A" holds the line feed, so its run crosses entries.
   const ScanTables tables = Make(

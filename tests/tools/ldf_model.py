@@ -434,6 +434,13 @@ class Engine:
             result, pos, next_char = accepts[i]
             r.set_pos(pos)
             r.next_char = next_char
+        elif result == 0 and token_line < len(r.lines):
+            # A kundef token (stored under the skip set's entry) that matched nothing is no
+            # token: the character at its start is taken, as where no token matches.
+            start = r.offset(token_line, token_start)
+            if r.offset() - (0 if r.next_char else 1) < start:
+                r.set_offset(start)
+                r.next_char = True
         end = r.offset() - (0 if r.next_char else 1)
         if token_line < len(r.lines):
             self.key_text = r.text_between(r.offset(token_line, token_start), end)
