@@ -52,9 +52,10 @@ type
     function Chx: AnsiChar;
     function TakeDoubled(X: AnsiChar): Boolean;
     function TakeEscaped(X: AnsiChar): Boolean;
-    procedure RunSet(const S: TSysCharSet);
+    procedure RunSet(const S: TSysCharSet; Letter: AnsiChar);
+    function RunUnits(const S: TSysCharSet; Letter: AnsiChar; C: AnsiChar;
+      Doubled: Boolean): Boolean;
     function FindClosing(Index: Integer): Boolean;
-    function RunUnits(const S: TSysCharSet; X: AnsiChar; C: AnsiChar; Doubled: Boolean): Boolean;
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
   protected
@@ -389,7 +390,10 @@ begin
     Inc(FPos);
 end;
 
-procedure {%hlclass}.RunSet(const S: TSysCharSet);
+{ Letter names the set, for the scanner unit, which keeps the runs it has read of each set;
+  a line needs no such memo. }
+{$PUSH}{$WARN 5024 OFF}
+procedure {%hlclass}.RunSet(const S: TSysCharSet; Letter: AnsiChar);
 begin
   repeat
     Inc(FPos);
@@ -400,13 +404,16 @@ begin
     FHitBeyond := True;
   end;
 end;
+{$POP}
 
-function {%hlclass}.RunUnits(const S: TSysCharSet; X: AnsiChar; C: AnsiChar;
+function {%hlclass}.RunUnits(const S: TSysCharSet; Letter: AnsiChar; C: AnsiChar;
   Doubled: Boolean): Boolean;
 var
   Unit_: Boolean;
+  X: AnsiChar;
 begin
   Result := False;
+  X := AnsiChar(CDXChar[Letter]);
   repeat
     if Doubled then
       Unit_ := TakeDoubled(X)
@@ -491,6 +498,14 @@ var
   Cell: ^TICell;
   S: ^TSysCharSet;
   C: AnsiChar;
+
+  { The step of the cell Cur with the character C, written once for the scanner unit and
+    this highlighter. }
+  procedure Step;
+  begin
+{%cellstep}
+  end;
+
 begin
   FPos := FNext - 1;
   NextChar := True;
@@ -537,17 +552,17 @@ begin
         MSet, MESet:
           begin
             if (FPos < FBeyond) and (C in S^) then
-              RunSet(S^);
+              RunSet(S^, Cell^.Ch);
             NextChar := False;
           end;
         MDSet, MDESet:
           if FPos < FBeyond then
-            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True)
+            RunUnits(S^, Cell^.Ch, C, True)
           else
             NextChar := False;
         MXSet, MXESet:
           if FPos < FBeyond then
-            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False)
+            RunUnits(S^, Cell^.Ch, C, False)
           else
             NextChar := False;
       end;
@@ -558,73 +573,7 @@ begin
         Matched := True;
     end
     else
-      case Cell^.Op of
-        Nop:
-          Matched := False;
-        UseCase:
-          Matched := C = Cell^.Ch;
-        NoCase:
-          if (C >= 'A') and (C <= 'Z') then
-            Matched := AnsiChar(Ord(C) + 32) = Cell^.Ch
-          else
-            Matched := C = Cell^.Ch;
-        SDSet:
-          Matched := TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
-        SXSet:
-          Matched := TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) or (C in S^);
-        SSet:
-          Matched := C in S^;
-        SESet:
-          begin
-            Matched := True;
-            if not (C in S^) then
-              NextChar := False;
-          end;
-        SDESet:
-          begin
-            Matched := True;
-            if not TakeDoubled(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
-              NextChar := False;
-          end;
-        SXESet:
-          begin
-            Matched := True;
-            if not TakeEscaped(AnsiChar(CDXChar[Cell^.Ch])) and not (C in S^) then
-              NextChar := False;
-          end;
-        MSet:
-          begin
-            Matched := C in S^;
-            if Matched then
-              RunSet(S^);
-            NextChar := False;
-          end;
-        MESet:
-          begin
-            if C in S^ then
-              RunSet(S^);
-            NextChar := False;
-            Matched := True;
-          end;
-        MDSet:
-          Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
-        MXSet:
-          Matched := RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
-        MDESet:
-          begin
-            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, True);
-            Matched := True;
-          end;
-        MXESet:
-          begin
-            RunUnits(S^, AnsiChar(CDXChar[Cell^.Ch]), C, False);
-            Matched := True;
-          end;
-        Block:
-          Matched := FindClosing(Ord(Cell^.Ch));
-      else
-        Matched := False;
-      end;
+      Step;
     if FHitBeyond then
     begin
       { A run of the set of Cur, or the block of Cur, goes on on the next line. }

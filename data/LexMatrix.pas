@@ -1369,6 +1369,8 @@ begin
         LxRangeError;
       S := @CSet[Cell^.Ch];
     end;
+    { The step of the cell; the SynEdit highlighter's template takes these lines from here. }
+{<cellstep}
     case Cell^.Op of
       Nop:
         Matched := False;
@@ -1436,6 +1438,7 @@ begin
     else
       Matched := False;
     end;
+{>cellstep}
     if Matched then
     begin
       if Cell^.K <> kundef then

@@ -11,6 +11,7 @@
 #include "app/output_check.h"
 #include "app/pascal_names.h"
 #include "app/template_check.h"
+#include "app/template_section.h"
 #include "app/used_units.h"
 #include "compiler/definition_compiler.h"
 #include "scanner/lower_case.h"
@@ -24,11 +25,29 @@ namespace {
 
 // The keys that AnswerPlaceholder and AnswerCondition answer, in both templates.
 constexpr std::string_view kReplacementKeys[] = {
-    "unitname", "contact", "compname", "page",    "keys",    "cset",   "clex",
-    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang",  "hlattrs"};
-constexpr std::string_view kConditionKeys[] = {"tree", "copy",   "skip", "list", "clean",
-                                               "save", "lfunc",  "lgroup", "cunit", "ccomp",
-                                               "remb", "remt",   "reme", "icon"};
+    "unitname", "contact", "compname", "page",    "keys",   "cset",    "clex",
+    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang", "hlattrs", "cellstep"};
+constexpr std::string_view kConditionKeys[] = {"tree", "copy",  "skip",   "list",  "clean",
+                                               "save", "lfunc", "lgroup", "cunit", "ccomp",
+                                               "remb", "remt",  "reme",   "icon",  "cellstep"};
+
+// note [cell step]
+// The step of one cell (the case over the cell operations) is written once, in the scanner's
+// template LexMatrix.pas between "{<cellstep}" and "{>cellstep}" (a block that is always
+// kept). The highlighter's template has "{%cellstep}" in its place and takes those lines from
+// the scanner template beside it, or else from the one that `lexgen generate` would use; so
+// the scanner unit and the highlighter walk the cells with the same code.
+std::string ScannerTemplateBeside(const std::string& templateFile,
+                                  const GeneratorSettings& settings) {
+  std::error_code ec;
+  const std::filesystem::path beside =
+      std::filesystem::path(templateFile).parent_path() / kTemplateName;
+  if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  GeneratorSettings scanner = settings;
+  scanner.highlighter = false;
+  scanner.templateFileName.clear();
+  return LocateTemplate(scanner);
+}
 
 // The front end's side of the template expander for one run: the expander calls back for every
 // placeholder and every block of the template, and the answers come from the compiled
@@ -66,8 +85,8 @@ class GenerationRun {
   const GeneratorSettings& settings_;
   DefinitionCompiler& compiler_;
   std::vector<HighlightAttribute> attributes_;  // of each key, for a highlighter
-  std::vector<std::string> tableLines_;  // the lines of the last multi-line answer
-  uint8_t skipLetter_ = 0;               // letter of the skip set, known once "cset" is answered
+  std::vector<std::string> tableLines_;         // the lines of the last multi-line answer
+  uint8_t skipLetter_ = 0;  // letter of the skip set, known once "cset" is answered
   bool closingTableWritten_ = false;
 };
 
@@ -108,6 +127,10 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
     expander.Replace(PageLiteral(UnitNameFromPath(settings_.definitionFileName)));
   } else if (key == "hlattrs") {
     ReplaceByTable(EmitAttributeTable(attributes_));
+  } else if (key == "cellstep") {
+    // See note [cell step].
+    ReplaceByTable(
+        TemplateSection(ScannerTemplateBeside(expander.inputFileName, settings_), "cellstep"));
   }
   // Any other key gets no answer and stays in the unit as written.
 }

@@ -308,6 +308,22 @@ TEST_F(GenerationTest, HighlighterKeysFromTheDefinitionAndTheStyle) {
              "    lakKeyword);", "", ""}));
 }
 
+// The highlighter's template takes the step of a cell from the scanner's template beside
+// it, where that block is kept as written; without the block there is no step to take.
+TEST_F(GenerationTest, HighlighterTakesTheCellStepFromTheScannerTemplateBesideIt) {
+  const std::string scanner = "begin\n{<cellstep}\n  case Op of\n  end;\n{>cellstep}\nend.\n";
+  WriteBytes(dir_ / "LexMatrix.pas", scanner);
+  EXPECT_EQ(Generate(kThreeSets, scanner), (Lines{"begin", "  case Op of", "  end;", "end."}));
+  settings_.highlighter = true;
+  settings_.highlighterClass = "TSynLex";
+  EXPECT_EQ(Generate(kThreeSets, "procedure Step;\nbegin\n{%cellstep}\nend;"),
+            (Lines{"procedure Step;", "begin", "  case Op of", "  end;", "", "", "end;"}));
+
+  WriteBytes(dir_ / "LexMatrix.pas", "begin\n  {<cellstep}case Op of end;{>cellstep}\nend.\n");
+  EXPECT_EQ(RunErrorText(),
+            "The template has no section {<cellstep} ... {>cellstep} on lines of their own");
+}
+
 TEST(AnswerConditionTest, AnswersEveryConditionKey) {
   struct Case {
     const char* key;
