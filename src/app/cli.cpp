@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "app/generation.h"
+#include "app/output_check.h"
+
 namespace lexgen {
 
 namespace {
@@ -68,6 +71,36 @@ std::optional<std::string> ReadValueOption(const std::vector<std::string>& args,
     return std::nullopt;
   }
   return "unknown option '" + args[i] + "'";
+}
+
+std::vector<ValueOption> UnitFiles::Options(std::initializer_list<ValueOption> more) {
+  std::vector<ValueOption> options = {
+      {"--output", "-o", &unit}, {"--unit-name", "", &unitName}, {"--template", "", &templateFile}};
+  options.insert(options.end(), more.begin(), more.end());
+  return options;
+}
+
+std::optional<std::string> UnitFiles::Missing() const {
+  if (!definition) return "no definition file given";
+  if (!unit) return "no unit file given (-o UNIT.pas)";
+  if (*unit == "-" && !unitName) {
+    return "with '-o -' the unit name must be given (--unit-name NAME)";
+  }
+  return std::nullopt;
+}
+
+void UnitFiles::Apply(GeneratorSettings& settings, std::istream& in, std::ostream& out) const {
+  settings.definitionFileName = definition.value_or("");
+  if (definition == "-") {
+    settings.definitionFileName = kStandardInputName;
+    settings.definitionText = ReadAll(in);
+  }
+  settings.unitFileName = unit.value_or("");
+  if (unit == "-") settings.unitStream = &out;
+  settings.unitNamePath = unitName.value_or(settings.unitFileName);
+  settings.contactNote = ContactNoteFor(settings.definitionFileName);
+  settings.startDirectory = StartDirectory();
+  settings.templateFileName = templateFile.value_or("");
 }
 
 }  // namespace lexgen

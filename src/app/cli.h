@@ -1,6 +1,7 @@
 #pragma once
 // The command line of lexgen: one entry point, one function per command.
 
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace lexgen {
+
+struct GeneratorSettings;
 
 /// Exit statuses of the command line.
 inline constexpr int kExitOk = 0;
@@ -29,8 +32,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
                    std::ostream& err);
 int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                        std::ostream& err);
-int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in,
-                          std::ostream& out, std::ostream& err);
+int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                          std::ostream& err);
 
 /// An option that takes a value: "--name VALUE", "--name=VALUE" or "-x VALUE".
 struct ValueOption {
@@ -44,5 +47,20 @@ struct ValueOption {
 /// value.
 std::optional<std::string> ReadValueOption(const std::vector<std::string>& args, size_t& i,
                                            std::span<const ValueOption> options);
+
+/// The files of a command that writes a unit (`generate`, `highlighter`): the definition ("-":
+/// standard input), the unit ("-": standard output), the path the unit name comes from, and
+/// the template.
+struct UnitFiles {
+  std::optional<std::string> definition, unit, unitName, templateFile;
+
+  /// The options that name them (-o/--output, --unit-name, --template), then `more`.
+  std::vector<ValueOption> Options(std::initializer_list<ValueOption> more);
+  /// The usage error when a file is missing or "-o -" comes without a unit name.
+  std::optional<std::string> Missing() const;
+  /// Puts the files into `settings`; a definition "-" is read from `in` here, a unit "-"
+  /// goes to `out`.
+  void Apply(GeneratorSettings& settings, std::istream& in, std::ostream& out) const;
+};
 
 }  // namespace lexgen

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/generation.h"
-#include "app/output_check.h"
 #include "cli.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -79,8 +78,8 @@ int UsageError(std::ostream& err, const std::string& text) {
 int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                        std::ostream& err) {
   GeneratorSettings settings;
-  std::optional<std::string> definitionFile, unitFile, unitName, templateFile, component, page,
-      package;
+  UnitFiles files;
+  std::optional<std::string> component, page, package;
   bool warningsAsErrors = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -94,8 +93,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
       continue;
     }
     if (option.empty() || option[0] != '-' || option == "-") {
-      if (definitionFile) return UsageError(err, "unexpected argument '" + option + "'");
-      definitionFile = option;
+      if (files.definition) return UsageError(err, "unexpected argument '" + option + "'");
+      files.definition = option;
       continue;
     }
     bool known = false;
@@ -107,34 +106,17 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
     }
     if (known) continue;
 
-    const ValueOption valueOptions[] = {
-        {"--output", "-o", &unitFile},      {"--unit-name", "", &unitName},
-        {"--template", "", &templateFile},  {"--component", "", &component},
-        {"--page", "", &page},              {"--package", "", &package},
-    };
+    const std::vector<ValueOption> valueOptions = files.Options(
+        {{"--component", "", &component}, {"--page", "", &page}, {"--package", "", &package}});
     if (const auto error = ReadValueOption(args, i, valueOptions)) return UsageError(err, *error);
   }
-  if (!definitionFile) return UsageError(err, "no definition file given");
-  if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
-  if (*unitFile == "-" && !unitName) {
-    return UsageError(err, "with '-o -' the unit name must be given (--unit-name NAME)");
-  }
+  if (const auto missing = files.Missing()) return UsageError(err, *missing);
 
-  settings.definitionFileName = *definitionFile;
-  if (*definitionFile == "-") {
-    settings.definitionFileName = kStandardInputName;
-    settings.definitionText = ReadAll(in);
-  }
-  settings.unitFileName = *unitFile;
-  if (*unitFile == "-") settings.unitStream = &out;
-  settings.unitNamePath = unitName.value_or(*unitFile);
+  files.Apply(settings, in, out);
   settings.createComponent = component.has_value();
   settings.componentName = component.value_or("");
   settings.palettePage = page.value_or("");
   settings.packageDirectory = package.value_or("");
-  settings.contactNote = ContactNoteFor(settings.definitionFileName);
-  settings.startDirectory = StartDirectory();
-  settings.templateFileName = templateFile.value_or("");
 
   StreamDiagnostics diagnostics(err);
   diagnostics.SetWarningsAsErrors(warningsAsErrors);

@@ -5,7 +5,6 @@
 
 #include "app/generation.h"
 #include "app/highlighter_style.h"
-#include "app/output_check.h"
 #include "cli.h"
 #include "compiler/diagnostics.h"
 #include "scanner/run_error.h"
@@ -50,9 +49,10 @@ int UsageError(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in,
-                          std::ostream& out, std::ostream& err) {
-  std::optional<std::string> definitionFile, unitFile, unitName, templateFile, className, style;
+int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                          std::ostream& err) {
+  UnitFiles files;
+  std::optional<std::string> className, style;
   bool warningsAsErrors = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -65,35 +65,18 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
       continue;
     }
     if (option.empty() || option[0] != '-' || option == "-") {
-      if (definitionFile) return UsageError(err, "unexpected argument '" + option + "'");
-      definitionFile = option;
+      if (files.definition) return UsageError(err, "unexpected argument '" + option + "'");
+      files.definition = option;
       continue;
     }
-    const ValueOption valueOptions[] = {
-        {"--output", "-o", &unitFile},     {"--unit-name", "", &unitName},
-        {"--template", "", &templateFile}, {"--class", "", &className},
-        {"--style", "", &style},
-    };
+    const std::vector<ValueOption> valueOptions =
+        files.Options({{"--class", "", &className}, {"--style", "", &style}});
     if (const auto error = ReadValueOption(args, i, valueOptions)) return UsageError(err, *error);
   }
-  if (!definitionFile) return UsageError(err, "no definition file given");
-  if (!unitFile) return UsageError(err, "no unit file given (-o UNIT.pas)");
-  if (*unitFile == "-" && !unitName) {
-    return UsageError(err, "with '-o -' the unit name must be given (--unit-name NAME)");
-  }
+  if (const auto missing = files.Missing()) return UsageError(err, *missing);
 
   GeneratorSettings settings;
-  settings.definitionFileName = *definitionFile;
-  if (*definitionFile == "-") {
-    settings.definitionFileName = kStandardInputName;
-    settings.definitionText = ReadAll(in);
-  }
-  settings.unitFileName = *unitFile;
-  if (*unitFile == "-") settings.unitStream = &out;
-  settings.unitNamePath = unitName.value_or(*unitFile);
-  settings.contactNote = ContactNoteFor(settings.definitionFileName);
-  settings.startDirectory = StartDirectory();
-  settings.templateFileName = templateFile.value_or("");
+  files.Apply(settings, in, out);
   settings.highlighter = true;
   // Appended rather than written as `"T" + name`, on which GCC 12 at -O3 reports a false
   // -Wrestrict.

@@ -120,6 +120,43 @@ TEST_F(CliGenerateTest, UsageErrors) {
   EXPECT_FALSE(fs::exists("x.pas"));
 }
 
+// `highlighter` names its files with the same options as `generate`, with the same errors,
+// and takes its own options besides; "-o -" writes the unit, cell step included, to standard
+// output.
+TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
+  auto runHighlighter = [this](std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    args.insert(args.begin(), "highlighter");
+    return RunCommandLine(args, out_, err_);
+  };
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "no definition file given"},
+      {{"def.ldf"}, "no unit file given (-o UNIT.pas)"},
+      {{"def.ldf", "-o", "-"}, "with '-o -' the unit name must be given (--unit-name NAME)"},
+      {{"def.ldf", "-o", "x.pas", "--template"}, "option '--template' needs a value"},
+      {{"def.ldf", "-o", "x.pas", "--class"}, "option '--class' needs a value"},
+      {{"def.ldf", "-o", "x.pas", "--page", "p"}, "unknown option '--page'"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_EQ(runHighlighter(args), kExitUsage);
+    EXPECT_EQ(err_.str(), "lexgen highlighter: " + message +
+                              "\nRun 'lexgen highlighter --help' for the options.\n");
+  }
+  EXPECT_FALSE(fs::exists("x.pas"));
+
+  const std::string hlTemplate = std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas";
+  ASSERT_EQ(runHighlighter({def_, "-o", "-", "--unit-name", "SynX", "--template=" + hlTemplate}),
+            kExitOk)
+      << err_.str();
+  const std::string unit = out_.str();
+  EXPECT_NE(unit.find("unit SynX;"), std::string::npos);
+  EXPECT_NE(unit.find("TSynX = class(TSynCustomHighlighter)"), std::string::npos);
+  EXPECT_NE(unit.find("    case Cell^.Op of"), std::string::npos);
+  EXPECT_EQ(unit.find("{%"), std::string::npos);
+}
+
 TEST_F(CliGenerateTest, Help) {
   EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_EQ(out_.str().rfind("usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n", 0), 0u);
