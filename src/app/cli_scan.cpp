@@ -1,6 +1,9 @@
 // The 'scan' command: compiles a definition and scans a file with the resulting tables,
 // one line per token.
+#include <charconv>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/output_check.h"
@@ -26,10 +29,9 @@ constexpr const char* kScanUsage =
     "\n"
     "'-' for DEF.ldf or INPUT reads standard input.\n";
 
-std::string EscapedText(const std::string& text) {
+// Appends `text` to `result` with the escapes of the scan's output.
+void AppendEscaped(std::string& result, const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string result;
-  result.reserve(text.size());
   for (const char ch : text) {
     const auto c = static_cast<uint8_t>(ch);
     if (c == '\\') {
@@ -48,7 +50,12 @@ std::string EscapedText(const std::string& text) {
       result += ch;
     }
   }
-  return result;
+}
+
+void AppendNumber(std::string& result, int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  result.append(digits, end);
 }
 
 std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
@@ -117,6 +124,17 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     ReportRunError(diagnostics, error);
     return kExitRunError;
   }
+  // The lines are gathered and written in large pieces: a stream call per field would
+  // cost more than the scan.
+  std::vector<std::string> names;
+  for (int k = 0; k < 256; ++k) names.push_back(KeyNameOf(keyNames, static_cast<uint8_t>(k)));
+  std::string pending;
+  pending.reserve(1 << 17);
+  auto flushPending = [&] {
+    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+    pending.clear();
+    out.flush();
+  };
   try {
     // A call that leaves the reader exactly where the previous one left it consumed nothing,
     // and every later call would return the same empty token: stop instead of looping.
@@ -128,7 +146,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       const SourceLocation where = engine.TokenLocation();
       if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
           reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
-        out.flush();
+        flushPending();
         SourceLocation at = where;
         at.file = files[1];
         err << FormatDiagnostic(Severity::kError, at,
@@ -139,15 +157,26 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       }
       lastPos = reader.cursor;
       lastAdvance = reader.advance;
-      out << where.line << ':' << where.col << '\t' << KeyNameOf(keyNames, key) << '\t'
-          << EscapedText(engine.KeyText()) << '\n';
-      if (!out) break;  // nothing more can be written; CheckWritten says why
+      AppendNumber(pending, where.line);
+      pending += ':';
+      AppendNumber(pending, where.col);
+      pending += '\t';
+      pending += names[key];
+      pending += '\t';
+      AppendEscaped(pending, engine.KeyText());
+      pending += '\n';
+      if (pending.size() >= (1 << 16)) {
+        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+        if (!out) break;  // nothing more can be written; CheckWritten says why
+      }
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
     }
+    flushPending();
     CheckWritten(out);
   } catch (RunError& error) {
-    out.flush();
+    flushPending();
     if (error.Where().file.empty() && error.Where().line == 0) {
       const SourceReader& reader = engine.Reader();
       SourceLocation where = reader.Locate(reader.cursor.line, reader.cursor.col);

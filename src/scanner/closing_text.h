@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "scanner/source_reader.h"
-
 namespace lexgen {
 
 /// A Block cell reads any characters, line ends included, up to and including the first
@@ -19,23 +17,22 @@ struct ClosingText {
   friend bool operator==(const ClosingText&, const ClosingText&) = default;
 };
 
-/// Finds closing texts in the entries of a SourceReader, remembering per closing text what
-/// earlier searches learnt, so that no stretch of text is searched twice in vain.
+/// Finds closing texts in the entries of a SourceReader (its Buffer(), where the entries
+/// stand one after the other), remembering per closing text what earlier searches learnt, so
+/// that no stretch of text is searched twice in vain.
 class ClosingSearch {
  public:
   /// Forgets everything; to be called whenever the source changes.
   void Reset() { memo_.clear(); }
 
-  /// The first occurrence of `closing` (the table's entry `index`) that begins at `from` or
-  /// later: true with `last` on its last character, or false when there is none.
-  bool Find(const std::vector<std::string>& lines, size_t index, const ClosingText& closing,
-            const SourcePos& from, SourcePos& last);
+  /// The first occurrence of `closing` (the table's entry `index`) in `text` that begins at
+  /// offset `from` or later: the offset of its last character, or -1 when there is none.
+  int64_t Find(std::string_view text, size_t index, const ClosingText& closing, int64_t from);
 
  private:
-  // Positions as one number: entry index in the high half, column in the low half.
   struct Memo {
     int64_t failFrom = INT64_MAX;  // no occurrence begins here or later
-    int64_t foundFrom = 1;         // from any position in [foundFrom, foundAt] ...
+    int64_t foundFrom = 1;         // from any offset in [foundFrom, foundAt] ...
     int64_t foundAt = 0;           // ... the first occurrence begins at foundAt
   };
   std::vector<Memo> memo_;

@@ -21,6 +21,7 @@ void ScanEngine::Reset() {
   lastKey = kUndefKey;
   atEnd_ = false;
   tokenStart_ = SourcePos{};
+  runs_.Reset(tables_.sets.size());
 }
 
 void ScanEngine::LoadSource(const std::string& fileName) {
@@ -72,25 +73,86 @@ bool ScanEngine::TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled
   return set.Has(c);
 }
 
+// The end of the run of members of `set` (set number `index`) from the member at offset
+// `from` of the reader's buffer; the set does not hold the end marker, so the run ends
+// before the buffer does. Long runs are kept; see note [linear time] in run_memo.cpp.
+int64_t ScanEngine::SpanStop(const CharSet& set, size_t index, int64_t from) {
+  const std::string_view text = reader_.Buffer();
+  auto member = [&](int64_t at) {
+    return set.Has(static_cast<uint8_t>(text[static_cast<size_t>(at)]));
+  };
+  int64_t stop = from + 1;
+  while (stop - from < RunMemo::kShortRun && member(stop)) ++stop;
+  if (!member(stop)) return stop;
+  int64_t nextFrom = 0;
+  const int64_t known = runs_.SpanStop(index, from, nextFrom);
+  if (known >= 0) return known;
+  while (stop < nextFrom && member(stop)) ++stop;
+  if (stop >= nextFrom) {
+    // The run goes on into a known one (perhaps already in its first characters) and ends
+    // where that one ends.
+    int64_t unused = 0;
+    stop = runs_.SpanStop(index, nextFrom, unused);
+  }
+  runs_.KeepSpan(index, from, stop, tokenOffset_);
+  return stop;
+}
+
+// Reads on over the members of `set` from the current character, a member, and leaves the
+// reader on the first character that is not one, as ReadChar calls would.
+void ScanEngine::RunSet(const CharSet& set, uint8_t letter) {
+  if (set.Has(kEndMarkerChar) || !reader_.HasEndMarker()) {
+    // Such a run reads up to the end of the text, where ReadChar fails.
+    while (set.Has(reader_.ReadChar())) {
+    }
+    return;
+  }
+  reader_.MoveTo(SpanStop(set, static_cast<size_t>(letter - 'A'), reader_.Offset(reader_.cursor)));
+}
+
 // The loop of MDSet, MXSet, MDESet and MXESet. Returns whether at least one unit was taken;
-// always leaves the character that ends the units unconsumed.
-bool ScanEngine::RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled) {
-  bool taken = false;
+// always leaves the character that ends the units unconsumed. Long runs are kept; see note
+// [linear time] in run_memo.cpp.
+bool ScanEngine::RunUnits(const CharSet& set, uint8_t letter, uint8_t c, bool doubled) {
+  const uint8_t x = Escape(letter);
+  const auto index = static_cast<size_t>(letter - 'A');
+  const bool fast = !set.Has(kEndMarkerChar) && reader_.HasEndMarker();
+  const int64_t start = reader_.Offset(reader_.cursor);
+  steps_.clear();
   for (;;) {
+    const int64_t at = reader_.Offset(reader_.cursor);
+    if (static_cast<int64_t>(steps_.size()) >= RunMemo::kShortRun) {
+      const int64_t known = runs_.StepStop(index, doubled, at);
+      if (known >= 0) {
+        runs_.KeepSteps(index, doubled, steps_, RunMemo::kShortRun, known, tokenOffset_);
+        reader_.MoveTo(known);
+        reader_.advance = false;
+        return known > start;
+      }
+    }
+    steps_.push_back(at);
     if (doubled ? reader_.TakeDoubled(x) : reader_.TakeEscaped(x)) {
-      taken = true;
       c = reader_.ReadChar();
     } else if (set.Has(c)) {
       // A run of members; no escape test inside it.
-      taken = true;
-      do c = reader_.ReadChar();
-      while (set.Has(c));
+      if (fast) {
+        reader_.MoveTo(SpanStop(set, index, at));
+        c = static_cast<uint8_t>(
+            reader_.Buffer()[static_cast<size_t>(reader_.Offset(reader_.cursor))]);
+      } else {
+        do c = reader_.ReadChar();
+        while (set.Has(c));
+      }
     } else {
       break;
     }
   }
+  const int64_t stop = reader_.Offset(reader_.cursor);
+  if (static_cast<int64_t>(steps_.size()) > RunMemo::kShortRun) {
+    runs_.KeepSteps(index, doubled, steps_, RunMemo::kShortRun, stop, tokenOffset_);
+  }
   reader_.advance = false;
-  return taken;
+  return stop > start;
 }
 
 // Applies the operation of `cell` to c, the character just returned by ReadChar. A cell that does
@@ -122,33 +184,32 @@ inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
       return true;
     case MDSet:
     case MXSet:
-      return RunUnits(Set(cell.ch), Escape(cell.ch), c, cell.op == MDSet);
+      return RunUnits(Set(cell.ch), cell.ch, c, cell.op == MDSet);
     case MSet: {
       const CharSet& set = Set(cell.ch);
       if (!set.Has(c)) break;
-      do c = reader_.ReadChar();
-      while (set.Has(c));
+      RunSet(set, cell.ch);
       reader_.advance = false;
       return true;
     }
     case MESet: {
       const CharSet& set = Set(cell.ch);
-      while (set.Has(c)) c = reader_.ReadChar();
+      if (set.Has(c)) RunSet(set, cell.ch);
       reader_.advance = false;
       return true;
     }
     case MDESet:
     case MXESet:
-      RunUnits(Set(cell.ch), Escape(cell.ch), c, cell.op == MDESet);
+      RunUnits(Set(cell.ch), cell.ch, c, cell.op == MDESet);
       return true;
     case Block: {
       // c is the first character that the closing text may begin with; see note [closing
       // texts] in closing_text.cpp.
       if (cell.ch >= tables_.closings.size()) RangeError();
-      SourcePos last;
-      match = closingSearch_.Find(reader_.SourceLines(), cell.ch, tables_.closings[cell.ch],
-                                  reader_.cursor, last);
-      if (match) reader_.cursor = last;
+      const int64_t last = closingSearch_.Find(reader_.Buffer(), cell.ch, tables_.closings[cell.ch],
+                                               reader_.Offset(reader_.cursor));
+      match = last >= 0;
+      if (match) reader_.MoveTo(last);
       break;
     }
     default:  // Nop and codes above 15 never match
@@ -167,6 +228,9 @@ uint8_t ScanEngine::NextKey() {
   if (atEnd_) return lastKey;
 
   BindTables();
+  if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
+  const bool dispatch = firstCells_.Usable();
+  int32_t rootPos = -1;  // the position in the chain of first cells of the cell at level 0
   SourceReader& r = reader_;
   int level = 0;
   path_[0].cell = &CellAt(0);
@@ -189,12 +253,13 @@ uint8_t ScanEngine::NextKey() {
     if (tokenStart_.col > tokenStart_.length) {
       tokenStart_.col = 1;
       ++tokenStart_.line;
-      const auto& lines = r.SourceLines();
-      tokenStart_.length = static_cast<size_t>(tokenStart_.line) < lines.size()
-                               ? static_cast<int32_t>(lines[tokenStart_.line].size())
-                               : 0;
+      tokenStart_.length =
+          static_cast<size_t>(tokenStart_.line) < r.EntryCount()
+              ? static_cast<int32_t>(r.Entry(static_cast<size_t>(tokenStart_.line)).size())
+              : 0;
     }
   }
+  tokenOffset_ = r.Offset(r.cursor);
 
   // Walk.
   uint8_t c = 0;
@@ -207,6 +272,13 @@ uint8_t ScanEngine::NextKey() {
       sameChar = false;
     } else {
       c = r.ReadChar();
+      if (rootPos < 0 && level == 0 && dispatch) {
+        // The first step: straight to the first cell that may match; see note [first cell].
+        rootPos = firstCells_.After(-1, c);
+        path_[0].cell = &CellAt(firstCells_.CellAt(rootPos));
+        sameChar = true;
+        continue;  // try that cell on c
+      }
     }
     // Single characters, the most common cells, are tested here directly.
     bool match;
@@ -231,7 +303,12 @@ uint8_t ScanEngine::NextKey() {
       ++level;
       path_[level].saved = r.cursor;
     } else if (cell.alternative != 0) {
-      path_[level].cell = &CellAt(cell.alternative);
+      if (level == 0 && rootPos >= 0) {
+        rootPos = firstCells_.After(rootPos, c);
+        path_[0].cell = &CellAt(firstCells_.CellAt(rootPos));
+      } else {
+        path_[level].cell = &CellAt(cell.alternative);
+      }
       r.advance = true;  // what the repeated ReadChar would leave
       sameChar = true;
     } else {
@@ -252,7 +329,15 @@ uint8_t ScanEngine::NextKey() {
       }
       const Cell& current = *path_[level].cell;
       if (current.alternative != 0) {
-        path_[level].cell = &CellAt(current.alternative);
+        if (level == 0 && rootPos >= 0) {
+          // The alternative reads the character the reader was put back on.
+          const auto back =
+              static_cast<uint8_t>(r.Buffer()[static_cast<size_t>(r.Offset(r.cursor))]);
+          rootPos = firstCells_.After(rootPos, back);
+          path_[0].cell = &CellAt(firstCells_.CellAt(rootPos));
+        } else {
+          path_[level].cell = &CellAt(current.alternative);
+        }
         r.advance = false;
       } else {
         result = kUndefKey;
@@ -265,7 +350,7 @@ uint8_t ScanEngine::NextKey() {
   if (acceptCount_ > 0) {
     result = ChooseAcceptPoint();  // see note [accept point]
   } else if (result == kUndefKey && EndsBeforeTokenStart() &&
-             static_cast<size_t>(tokenStart_.line) < r.SourceLines().size()) {
+             static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
     // note [empty kundef]
     // A token stored under the skip set's entry has the key kundef and no accepting point; one
     // that can match empty text (a set that may be absent) would end before it began, and
@@ -279,9 +364,8 @@ uint8_t ScanEngine::NextKey() {
   lastKey = result;
 
   // Once the end-marker character is consumed there is nothing left to read.
-  const auto& lines = r.SourceLines();
-  if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == lines.size() &&
-      lines.back().size() == 1 && static_cast<uint8_t>(lines.back()[0]) == kEndMarkerChar) {
+  if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == r.EntryCount() &&
+      r.HasEndMarker()) {
     atEnd_ = true;
   }
   return result;
@@ -305,13 +389,12 @@ bool ScanEngine::EndsBeforeTokenStart() const {
 // after it. Entries compare by the character they end on, line and column: a token that spans
 // lines must not tie with a shorter one that ends in the same column of an earlier line.
 uint8_t ScanEngine::ChooseAcceptPoint() {
-  const auto& lines = reader_.SourceLines();
-  auto endOf = [&lines](const AcceptEntry& e) {
+  auto endOf = [this](const AcceptEntry& e) {
     int32_t line = e.pos.line;
     int32_t col = e.advance ? e.pos.col : e.pos.col - 1;
     if (col < 1 && line > 0) {
       --line;
-      col = static_cast<int32_t>(lines[static_cast<size_t>(line)].size());
+      col = static_cast<int32_t>(reader_.Entry(static_cast<size_t>(line)).size());
     }
     return std::pair{line, col};
   };
@@ -329,11 +412,11 @@ uint8_t ScanEngine::ChooseAcceptPoint() {
 void ScanEngine::TakeKeyText() {
   SourcePos last = reader_.cursor;
   if (!reader_.advance) --last.col;
-  const std::string& line = reader_.SourceLines()[static_cast<size_t>(last.line)];
+  const std::string_view line = reader_.Entry(static_cast<size_t>(last.line));
   if (last.line == tokenStart_.line && last.col < static_cast<int32_t>(line.size())) {
     if (last.col >= tokenStart_.col) {
-      keyText_.assign(line, static_cast<size_t>(tokenStart_.col - 1),
-                      static_cast<size_t>(last.col - tokenStart_.col + 1));
+      keyText_.assign(line.substr(static_cast<size_t>(tokenStart_.col - 1),
+                                  static_cast<size_t>(last.col - tokenStart_.col + 1)));
     }
     return;
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "scanner/closing_text.h"
+#include "scanner/first_cell_table.h"
+#include "scanner/run_memo.h"
 #include "scanner/scan_tables.h"
 #include "scanner/source_reader.h"
 
@@ -70,7 +72,9 @@ class ScanEngine {
   uint8_t Escape(uint8_t letter) const;
   bool Apply(const Cell& cell, uint8_t c);
   bool TakeUnit(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
-  bool RunUnits(const CharSet& set, uint8_t x, uint8_t c, bool doubled);
+  bool RunUnits(const CharSet& set, uint8_t letter, uint8_t c, bool doubled);
+  void RunSet(const CharSet& set, uint8_t letter);
+  int64_t SpanStop(const CharSet& set, size_t index, int64_t from);
   uint8_t ChooseAcceptPoint();
   bool EndsBeforeTokenStart() const;
   void TakeKeyText();
@@ -90,6 +94,10 @@ class ScanEngine {
   std::array<Level, kPathLevels> path_{};
   std::array<AcceptEntry, kAcceptEntries> accept_{};
   int acceptCount_ = 0;
+  FirstCellTable firstCells_;   // see note [first cell]
+  RunMemo runs_;                // see note [linear time]
+  std::vector<int64_t> steps_;  // step starts of the current run of units
+  int64_t tokenOffset_ = 0;     // where the current token starts, for dropping old runs
 };
 
 }  // namespace lexgen

@@ -1,9 +1,12 @@
 #include "scanner/source_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace lexgen {
@@ -52,53 +55,87 @@ struct FileCloser {
 }  // namespace
 
 void SourceReader::Clear() {
-  lines_.clear();
+  buffer_.clear();
+  starts_.assign(1, 0);
   lineEnds_.clear();
+  lines_.clear();
+  linesMade_ = false;
   lastLineClosed_ = false;
   indexed_ = false;
+  lastEntry_ = SIZE_MAX;
 }
 
-void SourceReader::AddLine(std::string_view line, std::string_view lineEnd) {
-  std::string entry;
-  entry.reserve(line.size() + 1);
-  entry.append(line);
-  entry.push_back(static_cast<char>(kLineFeed));
-  lines_.push_back(std::move(entry));
-  lineEnds_.push_back(lineEnd.empty() ? kEndNone : lineEnd.size() == 1 ? kEndCr : kEndCrLf);
-  lastLineClosed_ = !lineEnd.empty();
+const std::vector<std::string>& SourceReader::SourceLines() const {
+  if (!linesMade_) {
+    lines_.clear();
+    lines_.reserve(EntryCount());
+    for (size_t i = 0; i < EntryCount(); ++i) lines_.emplace_back(Entry(i));
+    linesMade_ = true;
+  }
+  return lines_;
 }
 
-// Splits `text` into lines by the text-file rules: CR ends a line and swallows one LF right
-// after it; a lone LF is an ordinary character; Ctrl-Z ends the text. When `complete` is
-// false the rest of the file could not be read, and only lines closed by a CR are taken.
-void SourceReader::SplitLines(std::string_view text, bool complete) {
-  size_t start = 0;
-  size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    if (c == kEndMarkerChar) break;
-    if (c == kCR) {
-      const bool crLf = i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) == kLineFeed;
-      AddLine(text.substr(start, i - start), crLf ? "\r\n" : "\r");
+// note [one buffer]
+// The text is read into one buffer and its entries are made in that same buffer: a CR ends a
+// line and becomes the line feed appended to it, swallowing one LF right after it; a lone LF
+// is an ordinary character; Ctrl-Z ends the text. The entries never overtake the text (a
+// line end takes one or two characters and becomes one) except by the line feed of a last
+// line without a line end and the end marker, for which the buffer has room. So the reader
+// holds the text once, plus one offset and one byte (the kind of its line end) per line. When
+// `complete` is false the rest of the file could not be read, and only lines closed by a CR are
+// kept.
+void SourceReader::SplitInPlace(bool complete) {
+  const auto end = buffer_.find(static_cast<char>(kEndMarkerChar));
+  if (end != std::string::npos) buffer_.resize(end);
+  const size_t size = buffer_.size();
+  char* text = buffer_.data();
+  starts_.assign(1, 0);
+  size_t n = 0;
+  const void* firstCR = std::memchr(text, kCR, size);
+  size_t i = firstCR ? static_cast<size_t>(static_cast<const char*>(firstCR) - text) : size;
+  n = i;  // the characters before the first CR stay where they are
+  for (; i < size; ++i) {
+    const char ch = text[i];
+    if (static_cast<uint8_t>(ch) == kCR) {
+      text[n++] = static_cast<char>(kLineFeed);
+      starts_.push_back(static_cast<uint32_t>(n));
+      const bool crLf = i + 1 < size && static_cast<uint8_t>(text[i + 1]) == kLineFeed;
+      lineEnds_.push_back(crLf ? kEndCrLf : kEndCr);
       if (crLf) ++i;
-      start = i + 1;
+      lastLineClosed_ = true;
+    } else {
+      text[n++] = ch;
     }
   }
-  if (complete && start < i) AddLine(text.substr(start, i - start), {});
+  if (n > starts_.back()) {
+    if (complete) {
+      buffer_.resize(n);
+      buffer_.push_back(static_cast<char>(kLineFeed));
+      starts_.push_back(static_cast<uint32_t>(n + 1));
+      lineEnds_.push_back(kEndNone);
+      lastLineClosed_ = false;
+      return;
+    }
+    n = starts_.back();
+  }
+  buffer_.resize(n);
 }
 
 void SourceReader::Finish() {
-  lines_.emplace_back(1, static_cast<char>(kEndMarkerChar));
+  buffer_.push_back(static_cast<char>(kEndMarkerChar));
+  starts_.push_back(static_cast<uint32_t>(buffer_.size()));
   advance = true;
   cursor.line = 0;
   cursor.col = 0;
-  cursor.length = static_cast<int32_t>(lines_[0].size());
+  cursor.length = static_cast<int32_t>(Entry(0).size());
 }
 
 void SourceReader::LoadText(std::string_view text, std::string fileName) {
   Clear();
   fileName_ = std::move(fileName);
-  SplitLines(text, true);
+  buffer_.reserve(text.size() + 2);
+  buffer_.append(text);
+  SplitInPlace(true);
   Finish();
 }
 
@@ -109,33 +146,41 @@ void SourceReader::LoadSource(const std::string& fileName) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
   if (!file) throw RunError(FileErrorText(errno), SourceLocation{fileName});
 
-  std::string text;
-  char buffer[1 << 16];
+  // Read into the buffer itself: sized by the file where the system knows its size, with
+  // room for the line feed and the end marker (see note [one buffer]).
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    buffer_.reserve(static_cast<size_t>(info.st_size) + 2);
+  }
   int readError = 0;
   errno = 0;
   for (;;) {
-    size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    text.append(buffer, n);
-    if (n < sizeof buffer) {
+    const size_t have = buffer_.size();
+    size_t room = buffer_.capacity() - have;
+    if (room < (1 << 16)) room = std::max<size_t>(1 << 16, have);
+    buffer_.resize(have + room);
+    const size_t n = std::fread(buffer_.data() + have, 1, room, file.get());
+    buffer_.resize(have + n);
+    if (n < room) {
       if (std::ferror(file.get())) readError = errno ? errno : EIO;
       break;
     }
   }
   // Ctrl-Z ends the text: nothing after it matters, even a read error.
-  const bool endedEarly = text.find(static_cast<char>(kEndMarkerChar)) != std::string::npos;
+  const bool endedEarly = buffer_.find(static_cast<char>(kEndMarkerChar)) != std::string::npos;
   if (readError && !endedEarly) {
     // The lines read so far stay; no end marker, the cursor is not reset.
-    SplitLines(text, false);
+    SplitInPlace(false);
     throw RunError(FileErrorText(readError), SourceLocation{fileName});
   }
-  SplitLines(text, true);
+  SplitInPlace(true);
   Finish();
 }
 
 bool SourceReader::TakeDoubled(uint8_t x) {
   if (cursor.col >= cursor.length) return false;
   if (CurrentChar() != x) return false;
-  const std::string& line = lines_[static_cast<size_t>(cursor.line)];
+  const std::string_view line = Entry(static_cast<size_t>(cursor.line));
   if (static_cast<size_t>(cursor.col) >= line.size()) ThrowBadColumn();
   if (static_cast<uint8_t>(line[static_cast<size_t>(cursor.col)]) != x) return false;
   ++cursor.col;
@@ -152,10 +197,23 @@ bool SourceReader::TakeEscaped(uint8_t x) {
 void SourceReader::NextLine() {
   ++cursor.line;
   cursor.col = 1;
-  if (cursor.line < 0 || static_cast<size_t>(cursor.line) >= lines_.size()) {
+  if (cursor.line < 0 || static_cast<size_t>(cursor.line) >= EntryCount()) {
     ThrowBadLine(cursor.line);
   }
-  cursor.length = static_cast<int32_t>(lines_[static_cast<size_t>(cursor.line)].size());
+  cursor.length = static_cast<int32_t>(Entry(static_cast<size_t>(cursor.line)).size());
+}
+
+void SourceReader::MoveTo(int64_t offset) {
+  auto line = static_cast<size_t>(cursor.line);
+  if (offset >= static_cast<int64_t>(starts_[line + 1])) {
+    // The entry that holds the offset: the last one that starts at or before it.
+    const auto next = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                                       starts_.end() - 1, static_cast<uint64_t>(offset));
+    line = static_cast<size_t>(next - starts_.begin()) - 1;
+    cursor.line = static_cast<int32_t>(line);
+    cursor.length = static_cast<int32_t>(starts_[line + 1] - starts_[line]);
+  }
+  cursor.col = static_cast<int32_t>(offset - starts_[line]) + 1;
 }
 
 void SourceReader::ThrowBadLine(int32_t index) {
@@ -175,23 +233,23 @@ void SourceReader::ThrowBadColumn() {
 // end-marker entry stands at the end of the text. Positions are therefore those of the bytes
 // of the file. The index is built on the first call after a load, so scanning never pays.
 void SourceReader::BuildLineIndex() const {
-  const size_t n = lines_.size();
+  const size_t n = EntryCount();
   entryLine_.assign(n, 1);
   entryCol_.assign(n, 1);
   lfStart_.assign(n + 1, 0);
   lfCols_.clear();
   for (size_t e = 0; e < n; ++e) {
-    const std::string& line = lines_[e];
+    const std::string_view line = Entry(e);
     lfStart_[e] = static_cast<int32_t>(lfCols_.size());
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-      if (static_cast<uint8_t>(line[i]) == kLineFeed)
-        lfCols_.push_back(static_cast<int32_t>(i + 1));
+    for (size_t i = line.find(static_cast<char>(kLineFeed));
+         i != std::string_view::npos && i + 1 < line.size();
+         i = line.find(static_cast<char>(kLineFeed), i + 1)) {
+      lfCols_.push_back(static_cast<int32_t>(i + 1));
     }
     lfStart_[e + 1] = static_cast<int32_t>(lfCols_.size());
   }
   // Text entries are all closed by a CR except perhaps the last one before the end marker.
-  const bool hasEndMarker = n > 0 && lines_.back().size() == 1 &&
-                            static_cast<uint8_t>(lines_.back()[0]) == kEndMarkerChar;
+  const bool hasEndMarker = HasEndMarker();
   const size_t textLines = hasEndMarker ? n - 1 : n;
   for (size_t e = 0; e + 1 < n; ++e) {
     const bool closed = e + 1 < textLines || lastLineClosed_ || !hasEndMarker;
@@ -200,7 +258,7 @@ void SourceReader::BuildLineIndex() const {
       entryLine_[e + 1] = entryLine_[e] + lfs + 1;
       entryCol_[e + 1] = 1;
     } else {
-      const int32_t len = static_cast<int32_t>(lines_[e].size());
+      const int32_t len = static_cast<int32_t>(Entry(e).size());
       entryLine_[e + 1] = entryLine_[e] + lfs;
       entryCol_[e + 1] = lfs > 0 ? len - lfCols_[static_cast<size_t>(lfStart_[e + 1] - 1)]
                                  : entryCol_[e] + len - 1;
@@ -211,19 +269,29 @@ void SourceReader::BuildLineIndex() const {
 
 SourceLocation SourceReader::Locate(int32_t entry, int32_t col) const {
   SourceLocation where{fileName_};
-  if (lines_.empty()) {
+  if (EntryCount() == 0) {
     where.line = 1;
     where.col = 1;
     return where;
   }
   if (!indexed_) BuildLineIndex();
-  const int32_t last = static_cast<int32_t>(lines_.size()) - 1;
+  const int32_t last = static_cast<int32_t>(EntryCount()) - 1;
   const auto e = static_cast<size_t>(std::clamp(entry, 0, last));
-  col = std::clamp(col, 1, static_cast<int32_t>(lines_[e].size()));
-  // Lone LFs of this entry that stand before the character.
+  col = std::clamp(col, 1, static_cast<int32_t>(Entry(e).size()));
+  // Lone LFs of this entry that stand before the character. Scans ask in text order, so the
+  // search goes on from the last answer when it can (a run of LFs is passed once in all).
   const auto first = lfCols_.begin() + lfStart_[e];
   const auto end = lfCols_.begin() + lfStart_[e + 1];
-  const auto after = std::lower_bound(first, end, col);
+  auto after = first;
+  if (lastEntry_ == e && lastCol_ <= col) {
+    after = lfCols_.begin() + lastAfter_;
+    while (after != end && *after < col) ++after;
+  } else {
+    after = std::lower_bound(first, end, col);
+  }
+  lastEntry_ = e;
+  lastCol_ = col;
+  lastAfter_ = after - lfCols_.begin();
   const auto before = static_cast<int32_t>(after - first);
   where.line = entryLine_[e] + before;
   where.col = before > 0 ? col - *(after - 1) : entryCol_[e] + col - 1;
@@ -234,24 +302,24 @@ std::string SourceReader::FileText(SourcePos first, SourcePos last) const {
   if (last.col < 1) {
     if (last.line < 1) return {};
     --last.line;
-    last.col = static_cast<int32_t>(lines_[static_cast<size_t>(last.line)].size());
+    last.col = static_cast<int32_t>(Entry(static_cast<size_t>(last.line)).size());
   }
-  if (first.line < 0 || last.line >= static_cast<int32_t>(lines_.size())) return {};
+  if (first.line < 0 || last.line >= static_cast<int32_t>(EntryCount())) return {};
   if (first.col < 1) first.col = 1;
   if (last.line < first.line || (last.line == first.line && last.col < first.col)) return {};
   std::string text;
   for (int32_t l = first.line; l <= last.line; ++l) {
-    const std::string& entry = lines_[static_cast<size_t>(l)];
+    const std::string_view entry = Entry(static_cast<size_t>(l));
     const auto from = static_cast<size_t>(l == first.line ? first.col : 1);
     const size_t to = l == last.line ? static_cast<size_t>(last.col) : entry.size();
     if (from > to) continue;
     if (to == entry.size() && static_cast<size_t>(l) < lineEnds_.size()) {
       // The entry's line feed: the line end as the file has it.
-      text.append(entry, from - 1, to - from);
+      text.append(entry.substr(from - 1, to - from));
       if (lineEnds_[static_cast<size_t>(l)] != kEndNone) text += static_cast<char>(kCR);
       if (lineEnds_[static_cast<size_t>(l)] == kEndCrLf) text += static_cast<char>(kLineFeed);
     } else {
-      text.append(entry, from - 1, to - from + 1);
+      text.append(entry.substr(from - 1, to - from + 1));
     }
   }
   return text;

@@ -28,7 +28,8 @@ struct SourcePos {
 
 /// Holds the source as entries: every line with a line feed appended, then the end-marker
 /// entry (one character 26). A line ends at CR or CR LF; a lone LF is an ordinary character;
-/// Ctrl-Z or the physical end ends the text.
+/// Ctrl-Z or the physical end ends the text. The entries are made in the one buffer that the
+/// text is read into (see note [one buffer] in source_reader.cpp).
 class SourceReader {
  public:
   /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read.
@@ -53,7 +54,27 @@ class SourceReader {
   /// cursor is on the character after it.
   bool TakeEscaped(uint8_t x);
 
-  const std::vector<std::string>& SourceLines() const { return lines_; }
+  /// The entries as strings, made on the first call after a load (for tools and tests that
+  /// want them so; the engine uses Entry(), which costs nothing).
+  const std::vector<std::string>& SourceLines() const;
+  /// Number of entries, and entry `index`, which must exist.
+  size_t EntryCount() const { return starts_.size() - 1; }
+  std::string_view Entry(size_t index) const {
+    return std::string_view(buffer_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+  }
+  /// All entries one after the other.
+  std::string_view Buffer() const { return buffer_; }
+  /// Whether the last entry is the end-marker entry (after a complete load).
+  bool HasEndMarker() const {
+    return EntryCount() > 0 && Entry(EntryCount() - 1).size() == 1 &&
+           static_cast<uint8_t>(buffer_.back()) == kEndMarkerChar;
+  }
+  /// The offset in Buffer() of the character at a position (col from 1).
+  int64_t Offset(const SourcePos& pos) const {
+    return static_cast<int64_t>(starts_[static_cast<size_t>(pos.line)]) + pos.col - 1;
+  }
+  /// Puts the cursor on the character at `offset` of Buffer(), at or after the cursor.
+  void MoveTo(int64_t offset);
   /// The name given to the last load.
   const std::string& FileName() const { return fileName_; }
 
@@ -74,31 +95,37 @@ class SourceReader {
 
  private:
   void Clear();
-  void AddLine(std::string_view line, std::string_view lineEnd);
-  void SplitLines(std::string_view text, bool complete);
+  void SplitInPlace(bool complete);
   void Finish();
   void NextLine();
   uint8_t CurrentChar() const {
-    if (static_cast<size_t>(cursor.line) >= lines_.size()) ThrowBadLine(cursor.line);
-    const std::string& line = lines_[static_cast<size_t>(cursor.line)];
-    if (cursor.col < 1 || static_cast<size_t>(cursor.col) > line.size()) ThrowBadColumn();
-    return static_cast<uint8_t>(line[static_cast<size_t>(cursor.col - 1)]);
+    if (static_cast<size_t>(cursor.line) >= EntryCount()) ThrowBadLine(cursor.line);
+    const auto line = static_cast<size_t>(cursor.line);
+    if (cursor.col < 1 || static_cast<uint32_t>(cursor.col) > starts_[line + 1] - starts_[line])
+      ThrowBadColumn();
+    return static_cast<uint8_t>(buffer_[starts_[line] + static_cast<uint32_t>(cursor.col) - 1]);
   }
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
   void BuildLineIndex() const;
 
-  std::vector<std::string> lines_;
+  std::string buffer_;               // the entries, one after the other
+  std::vector<uint32_t> starts_{0};  // entry i is buffer_[starts_[i], starts_[i + 1])
   std::string fileName_;
   bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
-  mutable bool indexed_ = false;
+  mutable bool indexed_ = false;            // reset by every load, with lastEntry_ and lines_
   mutable std::vector<int32_t> entryLine_;  // person line of each entry's first character
   mutable std::vector<int32_t> entryCol_;   // person column of each entry's first character
   mutable std::vector<int32_t> lfStart_;    // per entry: first index into lfCols_
   mutable std::vector<int32_t> lfCols_;     // columns of lone LFs inside entries
+  mutable size_t lastEntry_ = SIZE_MAX;     // the last Locate: entry, column, place in lfCols_
+  mutable int32_t lastCol_ = 0;
+  mutable std::ptrdiff_t lastAfter_ = 0;
+  mutable std::vector<std::string> lines_;  // SourceLines(), once asked for
+  mutable bool linesMade_ = false;
 };
 
 }  // namespace lexgen

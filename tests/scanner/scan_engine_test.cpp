@@ -282,6 +282,29 @@ TEST(ScanBackUp, AnEmptyUndefinedTokenTakesOneCharacter) {
             (Tokens{{0, "?"}, {0, "?"}, {0, "a"}, {1, "+"}, {0, ""}, {0, "\x1A"}}));
 }
 
+// Long runs are kept once read (see note [linear time]); a run that starts just before a
+// kept one, or inside one, must still end where reading it would end.
+TEST(ScanRuns, KeptRunsEndWhereReadingEnds) {
+  const std::string line = ":" + std::string(300, 'y') + "\n";
+  const ScanTables tables = Make(
+      {
+          {0, 1, 0, Nop, 0},
+          {2, 4, ':', UseCase, 0},  // ':' then a run from the next character, kept
+          {3, 0, 'A', MESet, 0},
+          {0, 0, '}', UseCase, 1},
+          {5, 0, 'A', MESet, 0},  // the alternative: the same run from ':' itself
+          {0, 0, '}', UseCase, 2},
+      },
+      {{":y", 0}});
+  // Both walks fail; the token is everything up to where the last run ended.
+  EXPECT_EQ(Scan(tables, line, 1), (Tokens{{0, line}}));
+  // Tokens that start inside a kept run.
+  const std::string runs = std::string(200, 'y') + "}";
+  const ScanTables plain =
+      Make({{0, 1, 0, Nop, 0}, {2, 0, 'A', MESet, 0}, {0, 0, '}', UseCase, 1}}, {{"y", 0}});
+  EXPECT_EQ(Scan(plain, runs, 1), (Tokens{{1, runs}}));
+}
+
 TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
   // Set "A" holds the line feed, so its run crosses entries.
   const ScanTables tables = Make(
