@@ -161,17 +161,34 @@ void TemplateExpander::Expand() {
   }
 }
 
+namespace {
+
+// The lines as the text of a file, each ended by CR LF.
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string contents;
+  contents.reserve(size);
+  for (const std::string& line : lines) {
+    contents += line;
+    contents += "\r\n";
+  }
+  return contents;
+}
+
+}  // namespace
+
 void TemplateExpander::SaveResult() {
   lines_ = ResultLines();
   // See note [saving without loss] in file_replacement.cpp.
-  ReplaceFile(outputFileName, ResultText());
+  ReplaceFile(outputFileName, JoinedLines(lines_));
 }
 
 std::vector<std::string> TemplateExpander::ResultLines() const {
   std::vector<std::string> result;
   result.reserve(lines_.size());
   for (const std::string& line : lines_) {
-    if (line.empty()) {  // blank lines always survive
+    if (line.find(kRemovalMark) == std::string::npos) {  // blank lines always survive
       result.push_back(line);
       continue;
     }
@@ -183,12 +200,7 @@ std::vector<std::string> TemplateExpander::ResultLines() const {
 }
 
 std::string TemplateExpander::ResultText() const {
-  std::string contents;
-  for (const std::string& line : ResultLines()) {
-    contents += line;
-    contents += "\r\n";
-  }
-  return contents;
+  return JoinedLines(ResultLines());
 }
 
 std::vector<Placeholder> TemplateExpander::FindPlaceholders() {
@@ -212,8 +224,9 @@ std::vector<Placeholder> TemplateExpander::FindPlaceholders() {
       found.push_back({kind == kReplacement    ? Placeholder::Kind::kReplacement
                        : kind == kBlockOpening ? Placeholder::Kind::kBlockOpening
                                                : Placeholder::Kind::kBlockClosing,
-                       key, line_.substr(static_cast<size_t>(cursorPos_ - 1),
-                                         static_cast<size_t>(after - cursorPos_)),
+                       key,
+                       line_.substr(static_cast<size_t>(cursorPos_ - 1),
+                                    static_cast<size_t>(after - cursorPos_)),
                        lineIndex_ + 1, cursorPos_});
       cursorPos_ = after - 1;
     }
