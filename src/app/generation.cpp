@@ -317,7 +317,8 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
         "so it cannot take this definition: " +
         run.expander.inputFileName);
   }
-  CheckUsedUnits(settings, run.expander.ResultLines());
+  run.expander.DropMarks();
+  CheckUsedUnits(settings, run.expander.Lines());
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
 
   // See note [package files].
@@ -333,7 +334,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   }
 
   // Counted after saving, so that counting can change nothing in the unit.
-  return {compiler.TokenKeyNames().size(), compiler.BuildScanTables().cells.size()};
+  return {compiler.TokenKeyNames().size(), compiler.CellCount()};
 }
 
 bool GenerateUnit(const GeneratorSettings& settings, Diagnostics& diagnostics) {

@@ -85,6 +85,10 @@ std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) cons
   return lines;
 }
 
+size_t DefinitionCompiler::CellCount() {
+  return static_cast<size_t>(NumberCells(*state_.root)) + 1;
+}
+
 std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {
   std::vector<std::string> lines;
   const int mark = diagnostics_.ErrorCount();

@@ -178,8 +178,21 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+void TemplateExpander::DropMarks() {
+  size_t kept = 0;
+  for (std::string& line : lines_) {
+    if (line.find(kRemovalMark) != std::string::npos) {
+      std::erase(line, kRemovalMark);
+      if (line.empty()) continue;  // a wholly marked line goes; blank lines always survive
+    }
+    if (&line != &lines_[kept]) lines_[kept] = std::move(line);
+    ++kept;
+  }
+  lines_.resize(kept);
+}
+
 void TemplateExpander::SaveResult() {
-  lines_ = ResultLines();
+  DropMarks();
   // See note [saving without loss] in file_replacement.cpp.
   ReplaceFile(outputFileName, JoinedLines(lines_));
 }

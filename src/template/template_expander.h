@@ -60,6 +60,9 @@ class TemplateExpander {
   /// The file is replaced only when completely written ("Cannot create file %s: " and the
   /// system's reason).
   void SaveResult();
+  /// Turns the working lines into the result in place: marked text removed, wholly marked
+  /// lines dropped. Lines() then holds what SaveResult writes.
+  void DropMarks();
   /// The lines that SaveResult writes: the working lines without the marked text.
   std::vector<std::string> ResultLines() const;
   /// Those lines as the text of the file, each ended by CR LF.
