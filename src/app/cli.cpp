@@ -73,6 +73,20 @@ std::optional<std::string> ReadValueOption(const std::vector<std::string>& args,
   return "unknown option '" + args[i] + "'";
 }
 
+bool UnitFiles::TakeArgument(const std::string& argument, std::optional<std::string>& error) {
+  if (argument == "--warnings-as-errors") {
+    warningsAsErrors = true;
+    return true;
+  }
+  if (!argument.empty() && argument[0] == '-' && argument != "-") return false;
+  if (definition) {
+    error = "unexpected argument '" + argument + "'";
+  } else {
+    definition = argument;
+  }
+  return true;
+}
+
 std::vector<ValueOption> UnitFiles::Options(std::initializer_list<ValueOption> more) {
   std::vector<ValueOption> options = {
       {"--output", "-o", &unit}, {"--unit-name", "", &unitName}, {"--template", "", &templateFile}};

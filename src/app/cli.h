@@ -53,6 +53,11 @@ std::optional<std::string> ReadValueOption(const std::vector<std::string>& args,
 /// the template.
 struct UnitFiles {
   std::optional<std::string> definition, unit, unitName, templateFile;
+  bool warningsAsErrors = false;
+
+  /// Takes `argument` when it is the definition file (a name, or "-") or
+  /// --warnings-as-errors, and returns whether it did; a second definition file sets `error`.
+  bool TakeArgument(const std::string& argument, std::optional<std::string>& error);
 
   /// The options that name them (-o/--output, --unit-name, --template), then `more`.
   std::vector<ValueOption> Options(std::initializer_list<ValueOption> more);

@@ -80,7 +80,6 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   GeneratorSettings settings;
   UnitFiles files;
   std::optional<std::string> component, page, package;
-  bool warningsAsErrors = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -88,13 +87,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
       out << kGenerateUsage;
       return kExitOk;
     }
-    if (option == "--warnings-as-errors") {
-      warningsAsErrors = true;
-      continue;
-    }
-    if (option.empty() || option[0] != '-' || option == "-") {
-      if (files.definition) return UsageError(err, "unexpected argument '" + option + "'");
-      files.definition = option;
+    if (std::optional<std::string> error; files.TakeArgument(option, error)) {
+      if (error) return UsageError(err, *error);
       continue;
     }
     bool known = false;
@@ -119,7 +113,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   settings.packageDirectory = package.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  diagnostics.SetWarningsAsErrors(files.warningsAsErrors);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 

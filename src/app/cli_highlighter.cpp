@@ -53,20 +53,14 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
                           std::ostream& err) {
   UnitFiles files;
   std::optional<std::string> className, style;
-  bool warningsAsErrors = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
       out << kHighlighterUsage;
       return kExitOk;
     }
-    if (option == "--warnings-as-errors") {
-      warningsAsErrors = true;
-      continue;
-    }
-    if (option.empty() || option[0] != '-' || option == "-") {
-      if (files.definition) return UsageError(err, "unexpected argument '" + option + "'");
-      files.definition = option;
+    if (std::optional<std::string> error; files.TakeArgument(option, error)) {
+      if (error) return UsageError(err, *error);
       continue;
     }
     const std::vector<ValueOption> valueOptions =
@@ -85,7 +79,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   settings.highlighterStyle = style.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  diagnostics.SetWarningsAsErrors(files.warningsAsErrors);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 
