@@ -25,6 +25,8 @@ constexpr const char* kScanUsage =
     "Stops after the end of INPUT.\n"
     "\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --cell-walk            read every token by walking the cells, not with the state table\n"
+    "                         (the tokens are the same; for comparing and measuring)\n"
     "  --help                 show this help\n"
     "\n"
     "'-' for DEF.ldf or INPUT reads standard input.\n";
@@ -68,6 +70,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
                    std::ostream& err) {
   std::vector<std::string> files;
   bool warningsAsErrors = false;
+  bool cellWalk = false;
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       out << kScanUsage;
@@ -75,6 +78,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     }
     if (arg == "--warnings-as-errors") {
       warningsAsErrors = true;
+      continue;
+    }
+    if (arg == "--cell-walk") {
+      cellWalk = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') {
@@ -112,6 +119,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   ScanEngine engine(tables);
+  engine.UseStateTable(!cellWalk);
   if (files[1] == "-") files[1] = kStandardInputName;
   try {
     if (files[1] == kStandardInputName) {

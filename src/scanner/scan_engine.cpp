@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "scanner/lower_case.h"
+#include "scanner/state_table_builder.h"
 
 namespace lexgen {
 namespace {
@@ -228,6 +229,7 @@ uint8_t ScanEngine::NextKey() {
   if (atEnd_) return lastKey;
 
   BindTables();
+  BindStateTable();
   if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
   const bool dispatch = firstCells_.Usable();
   int32_t rootPos = -1;  // the position in the chain of first cells of the cell at level 0
@@ -260,6 +262,21 @@ uint8_t ScanEngine::NextKey() {
     }
   }
   tokenOffset_ = r.Offset(r.cursor);
+
+  if (states_ && useStateTable_ && r.HasEndMarker()) {
+    result = RunStateTable();
+    if (result == kUndefKey && EndsBeforeTokenStart() &&
+        static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
+      r.cursor = tokenStart_;  // see note [empty kundef]
+      r.advance = true;
+    }
+    TakeKeyText();
+    lastKey = result;
+    if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == r.EntryCount()) {
+      atEnd_ = true;
+    }
+    return result;
+  }
 
   // Walk.
   uint8_t c = 0;
@@ -369,6 +386,58 @@ uint8_t ScanEngine::NextKey() {
     atEnd_ = true;
   }
   return result;
+}
+
+void ScanEngine::BindStateTable() {
+  if (statesBuilt_ && statesFor_ == tables_.cells.data() && statesForSize_ == tables_.cells.size()) {
+    return;
+  }
+  states_ = BuildStateTable(tables_).table;
+  statesBuilt_ = true;
+  statesFor_ = tables_.cells.data();
+  statesForSize_ = tables_.cells.size();
+}
+
+// Reads the token from the token start with the state table and leaves the reader as the
+// cell walk would: on the token's last character, or where it was for an empty token.
+uint8_t ScanEngine::RunStateTable() {
+  const StateTable& table = *states_;
+  const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
+  const int64_t start = reader_.Offset(tokenStart_);
+  int64_t at = start;
+  int32_t state = table.start;
+  uint8_t key = kUndefKey;
+  int64_t end = start;
+  uint8_t back = 0;
+  uint8_t kind = StateTable::kLive;
+  for (;;) {
+    const int32_t next = table.Next(state, text[at]);
+    if (next == 0) break;
+    state = next;
+    ++at;
+    if (const uint8_t accept = table.accept[static_cast<size_t>(state)]; accept != 0) {
+      key = static_cast<uint8_t>(accept - 1);
+      back = table.back[static_cast<size_t>(state)];
+      end = at - 1 - (back & 1);
+    }
+    kind = table.kind[static_cast<size_t>(state)];
+    if (kind != StateTable::kLive) break;
+  }
+  if (kind == StateTable::kPastEnd) {
+    // The walk reads past the end marker; let the reader raise that as it would.
+    reader_.MoveTo(static_cast<int64_t>(reader_.Buffer().size()) - 1);
+    reader_.advance = true;
+    reader_.ReadChar();
+  }
+  // The cursor as the walk leaves it: on the token's last character, or on the one after it
+  // not yet read.
+  const bool after = (back & StateTable::kCursorAfter) != 0;
+  const int64_t cursor = after ? end + 1 : end;
+  if (cursor >= start) {
+    reader_.MoveTo(cursor);
+    reader_.advance = !after;
+  }
+  return key;
 }
 
 // Whether the reader stands before the token's first character: the token has read nothing.

@@ -3,6 +3,7 @@
 // of a ScanTables over the characters of a SourceReader.
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "scanner/run_memo.h"
 #include "scanner/scan_tables.h"
 #include "scanner/source_reader.h"
+#include "scanner/state_table.h"
 
 namespace lexgen {
 
@@ -51,6 +53,12 @@ class ScanEngine {
   /// True once a call has consumed the end-marker character; later calls repeat its key.
   bool AtEnd() const { return atEnd_; }
 
+  /// Whether tokens are read with the state table when the tables have one (the default), or
+  /// always by walking the cells. Both give the same tokens.
+  void UseStateTable(bool use) { useStateTable_ = use; }
+  /// Whether the last NextKey read its token with the state table.
+  bool UsedStateTable() const { return states_.has_value() && useStateTable_; }
+
   bool pushedBack = false;      ///< when set, the next NextKey returns lastKey again
   uint8_t lastKey = kUndefKey;  ///< the key returned by the last scanning call
 
@@ -76,6 +84,8 @@ class ScanEngine {
   void RunSet(const CharSet& set, uint8_t letter);
   int64_t SpanStop(const CharSet& set, size_t index, int64_t from);
   uint8_t ChooseAcceptPoint();
+  void BindStateTable();
+  uint8_t RunStateTable();
   bool EndsBeforeTokenStart() const;
   void TakeKeyText();
 
@@ -98,6 +108,11 @@ class ScanEngine {
   RunMemo runs_;                // see note [linear time]
   std::vector<int64_t> steps_;  // step starts of the current run of units
   int64_t tokenOffset_ = 0;     // where the current token starts, for dropping old runs
+  bool useStateTable_ = true;
+  std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
+  const Cell* statesFor_ = nullptr;   // the cells the state table was built for
+  size_t statesForSize_ = 0;
+  bool statesBuilt_ = false;
 };
 
 }  // namespace lexgen

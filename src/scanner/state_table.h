@@ -1,0 +1,42 @@
+#pragma once
+// The cell automaton determinised: a table of states over byte classes that scans each token
+// in one forward pass with a last-accept register, giving exactly the tokens of the cell walk.
+// See note [state table] in state_table_builder.cpp.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lexgen {
+
+struct StateTable {
+  /// What entering a state does besides moving on.
+  enum Kind : uint8_t {
+    kLive = 0,     ///< reads on
+    kStop = 1,     ///< the token is decided: its register is the result
+    kPastEnd = 2,  ///< the walk would read past the end marker ("List index out of bounds")
+  };
+
+  std::array<uint8_t, 256> byteClass{};  ///< character -> class
+  int32_t classCount = 0;
+  /// state * classCount + class -> next state; 0 = no move: the register is the result.
+  std::vector<int32_t> next;
+  /// Per state: 0, or key + 1: entering the state sets the register to that key and to the
+  /// character just read (back 0) or the one before it (back 1) as the token's last.
+  std::vector<uint8_t> accept;
+  /// Per state: 0 or 1 as above, plus kCursorAfter when the walk leaves its cursor on the
+  /// character after the token (not yet read) rather than on its last.
+  std::vector<uint8_t> back;
+  static constexpr uint8_t kCursorAfter = 2;
+  std::vector<uint8_t> kind;  ///< per state, a Kind
+  /// The state a token starts in; the register starts as an undefined token of one character.
+  int32_t start = 1;
+
+  size_t StateCount() const { return accept.size(); }
+  int32_t Next(int32_t state, uint8_t c) const {
+    return next[static_cast<size_t>(state) * static_cast<size_t>(classCount) + byteClass[c]];
+  }
+};
+
+}  // namespace lexgen

@@ -1,0 +1,216 @@
+// The state table against the cell walk: the same tokens, texts, places and errors, on the
+// example definitions over real sources and random texts, and on random cell tables.
+#include "scanner/state_table_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compiler/definition_compiler.h"
+#include "compiler/diagnostics.h"
+#include "scanner/run_error.h"
+#include "scanner/scan_engine.h"
+#include "test_files.h"
+
+namespace lexgen {
+namespace {
+
+const std::string kExamples = std::string(LEXGEN_SOURCE_DIR) + "/examples/";
+
+ScanTables Compile(const std::string& file) {
+  CollectingDiagnostics diagnostics;
+  DefinitionCompiler compiler(diagnostics);
+  compiler.ParseDefinitionFile(file);
+  compiler.Link();
+  return compiler.BuildScanTables();
+}
+
+// Every token as "key line:col text", then what ended the scan.
+std::string Trace(ScanEngine& engine, std::string_view text, bool* used = nullptr) {
+  engine.LoadText(text, "t");
+  std::string trace;
+  try {
+    for (int n = 0; n < 100000 && !engine.AtEnd(); ++n) {
+      const uint8_t key = engine.NextKey();
+      const SourcePos at = engine.TokenStartPos();
+      trace += std::to_string(key) + ' ' + std::to_string(at.line) + ':' +
+               std::to_string(at.col) + ' ' + engine.KeyText() + '\n';
+      if (engine.KeyText().empty() && key != 0) break;  // an empty token would repeat
+    }
+  } catch (const RunError& e) {
+    trace += std::string("raised ") + e.what() + '\n';
+  }
+  if (used != nullptr) *used = engine.UsedStateTable();
+  return trace;
+}
+
+// Two engines over the same tables, one with the state table and one walking the cells.
+struct EnginePair {
+  explicit EnginePair(const ScanTables& tables) : table(tables), walk(tables) {
+    walk.UseStateTable(false);
+  }
+  ScanEngine table;
+  ScanEngine walk;
+};
+
+void ExpectSameTokens(EnginePair& engines, std::string_view text) {
+  bool used = false;
+  const std::string withTable = Trace(engines.table, text, &used);
+  ASSERT_EQ(withTable, Trace(engines.walk, text)) << "text: " << text;
+  ASSERT_TRUE(used);
+}
+
+TEST(StateTable, ExampleDefinitionsHaveOne) {
+  for (const char* name : {"pascal.ldf", "ldf.ldf"}) {
+    SCOPED_TRACE(name);
+    const StateTableBuild build = BuildStateTable(Compile(kExamples + name));
+    ASSERT_TRUE(build.table.has_value()) << build.reason;
+    EXPECT_GT(build.table->StateCount(), 10u);
+  }
+}
+
+TEST(StateTable, ExamplesScanRealSourcesAsTheCellWalk) {
+  const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
+  const ScanTables ldfTables = Compile(kExamples + "ldf.ldf");
+  EnginePair pascal(pascalTables);
+  EnginePair ldf(ldfTables);
+  ExpectSameTokens(ldf, ReadBytes(kExamples + "pascal.ldf"));
+  ExpectSameTokens(ldf, ReadBytes(kExamples + "ldf.ldf"));
+  ExpectSameTokens(pascal, ReadBytes(std::string(LEXGEN_SOURCE_DIR) + "/data/LexMatrix.pas"));
+  const std::filesystem::path rtl = "/usr/share/fpcsrc/3.2.2/rtl/objpas";
+  if (std::filesystem::is_directory(rtl)) {
+    for (const auto& entry : std::filesystem::directory_iterator(rtl)) {
+      if (entry.path().extension() != ".pp" && entry.path().extension() != ".inc") continue;
+      SCOPED_TRACE(entry.path().string());
+      const std::string text = ReadBytes(entry.path());
+      ExpectSameTokens(pascal, text);
+      std::string crlf;
+      for (char ch : text) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+      }
+      ExpectSameTokens(pascal, crlf);
+    }
+  }
+}
+
+TEST(StateTable, ExamplesScanRandomTextsAsTheCellWalk) {
+  const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
+  const ScanTables ldfTables = Compile(kExamples + "ldf.ldf");
+  EnginePair pascal(pascalTables);
+  EnginePair ldf(ldfTables);
+  const std::string pieces[] = {"{", "}", "(*", "*)", "//", "'", "''", "#", "$", "%", "1", "9",
+                                "e", "E", ".", "..", "a", "begin", "End", "x_1", " ", "\n",
+                                "\r\n", "\r", "\t", ":", "=", "<", ">", "+", "-", "@", "&",
+                                "\x1a", "\x80", "\\", "\"", "--", "=>", "..", "set", "more"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
+    ExpectSameTokens(round % 2 ? pascal : ldf, text);
+  }
+}
+
+// Random small tables: every operation, links that go anywhere (cycles too), escape characters,
+// closing texts, skip sets and end keys.
+ScanTables RandomTables(std::mt19937& random) {
+  const char alphabet[] = "ab'x\n";
+  ScanTables t;
+  const int sets = 1 + static_cast<int>(random() % 3);
+  for (int s = 0; s < sets; ++s) {
+    CharSet set;
+    for (char ch : alphabet) {
+      if (ch != 0 && random() % 2) set.Add(static_cast<uint8_t>(ch));
+    }
+    if (random() % 8 == 0) set.Add(26);
+    t.sets.push_back(set);
+    t.escapeChars.push_back(random() % 2 ? static_cast<uint8_t>(alphabet[random() % 4]) : 0);
+  }
+  if (random() % 3 == 0) t.skipLetter = static_cast<uint8_t>('A' + random() % sets);
+  const int closings = static_cast<int>(random() % 3);
+  for (int c = 0; c < closings; ++c) {
+    ClosingText closing;
+    const int length = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < length; ++i) closing.text += alphabet[random() % 4];
+    closing.exact = random() % 2;
+    t.closings.push_back(closing);
+  }
+  const int cells = 2 + static_cast<int>(random() % 10);
+  t.cells.resize(static_cast<size_t>(cells));
+  for (int i = 0; i < cells; ++i) {
+    Cell& cell = t.cells[static_cast<size_t>(i)];
+    cell.op = static_cast<uint8_t>(random() % 16);
+    if (i == 0) cell.op = Nop;
+    if (cell.op == Block && closings == 0) cell.op = UseCase;
+    if (cell.op == UseCase || cell.op == NoCase) {
+      cell.ch = static_cast<uint8_t>(alphabet[random() % 4]);
+    } else if (cell.op == Block) {
+      cell.ch = static_cast<uint8_t>(random() % closings);
+    } else {
+      cell.ch = static_cast<uint8_t>('A' + random() % sets);
+    }
+    // Mostly forward links, as the compiler makes them; now and then any link.
+    auto link = [&] {
+      if (random() % 3 == 0) return 0;
+      if (random() % 10 == 0) return static_cast<int>(random() % cells);
+      return i + 1 < cells ? i + 1 + static_cast<int>(random() % (cells - i - 1)) : 0;
+    };
+    cell.next = link();
+    cell.alternative = i == 0 ? (cells > 1 ? 1 : 0) : link();
+    cell.key = random() % 2 ? static_cast<uint8_t>(1 + random() % 4) : 0;
+  }
+  if (random() % 4 == 0) t.endKey = 1 + static_cast<int>(random() % 4);
+  return t;
+}
+
+// The tables in a few lines, for a failure's message.
+std::string Describe(const ScanTables& tables) {
+  std::string text = "skip " + std::to_string(tables.skipLetter) + ", end key " +
+                     std::to_string(tables.endKey) + "\n";
+  for (size_t s = 0; s < tables.sets.size(); ++s) {
+    text += "set " + std::string(1, static_cast<char>('A' + s)) + " {";
+    for (int ch = 0; ch < 256; ++ch) {
+      if (tables.sets[s].Has(static_cast<uint8_t>(ch))) text += std::to_string(ch) + ",";
+    }
+    text += "} escape " + std::to_string(tables.escapeChars[s]) + "\n";
+  }
+  for (const ClosingText& c : tables.closings) {
+    text += "closing '" + c.text + "'" + (c.exact ? " exact" : "") + "\n";
+  }
+  for (size_t i = 0; i < tables.cells.size(); ++i) {
+    const Cell& c = tables.cells[i];
+    text += std::to_string(i) + ": " + kOpLetters[c.op] + " ch " + std::to_string(c.ch) +
+            " next " + std::to_string(c.next) + " alt " + std::to_string(c.alternative) +
+            " key " + std::to_string(c.key) + "\n";
+  }
+  return text;
+}
+
+TEST(StateTable, RandomTablesScanAsTheCellWalk) {
+  std::mt19937 random(11);
+  const char alphabet[] = "ab'x\nAB\r";
+  int built = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const ScanTables tables = RandomTables(random);
+    const StateTableBuild build = BuildStateTable(tables, 2000);
+    if (!build.table) continue;
+    ++built;
+    EnginePair engines(tables);
+    for (int k = 0; k < 6; ++k) {
+      std::string text;
+      const int length = static_cast<int>(random() % 12);
+      for (int i = 0; i < length; ++i) text += alphabet[random() % (std::size(alphabet) - 1)];
+      SCOPED_TRACE("round " + std::to_string(round) + "\n" + Describe(tables));
+      ExpectSameTokens(engines, text);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(built, 1000);  // the comparison must not pass by building no table at all
+}
+
+}  // namespace
+}  // namespace lexgen
