@@ -1,5 +1,6 @@
 #include "scanner/scan_engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "scanner/lower_case.h"
@@ -23,6 +24,7 @@ void ScanEngine::Reset() {
   atEnd_ = false;
   tokenStart_ = SourcePos{};
   runs_.Reset(tables_.sets.size());
+  doomed_.clear();
 }
 
 void ScanEngine::LoadSource(const std::string& fileName) {
@@ -400,17 +402,32 @@ void ScanEngine::BindStateTable() {
 
 // Reads the token from the token start with the state table and leaves the reader as the
 // cell walk would: on the token's last character, or where it was for an empty token.
+// note [state table runs]
+// A scan with the state table reads on until no move is left and then takes the register; the
+// characters read after the register was last set were read in vain. A text such as "{ "
+// repeated makes every token read the rest of the text so (an opening whose closing text never
+// comes): quadratic time. So a scan that read more than a few characters in vain keeps, for
+// each of them, the state it was read in. A later scan that comes to one of those characters in
+// the same state would go the same way to the same end without setting the register, so it
+// stops there at once. Every character is thus read in vain at most once per state.
 uint8_t ScanEngine::RunStateTable() {
   const StateTable& table = *states_;
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
   const int64_t start = reader_.Offset(tokenStart_);
+  std::erase_if(doomed_, [start](const DoomedStretch& s) {
+    return s.from + static_cast<int64_t>(s.states.size()) <= start;
+  });
+  int64_t doomFrom = INT64_MAX;
+  for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
   int64_t at = start;
+  int64_t setAt = start;  // where the register was last set
   int32_t state = table.start;
   uint8_t key = kUndefKey;
   int64_t end = start;
   uint8_t back = 0;
   uint8_t kind = StateTable::kLive;
   for (;;) {
+    if (at >= doomFrom && Doomed(state, at)) break;
     const int32_t next = table.Next(state, text[at]);
     if (next == 0) break;
     state = next;
@@ -419,6 +436,7 @@ uint8_t ScanEngine::RunStateTable() {
       key = static_cast<uint8_t>(accept - 1);
       back = table.back[static_cast<size_t>(state)];
       end = at - 1 - (back & 1);
+      setAt = at;
     }
     kind = table.kind[static_cast<size_t>(state)];
     if (kind != StateTable::kLive) break;
@@ -429,6 +447,7 @@ uint8_t ScanEngine::RunStateTable() {
     reader_.advance = true;
     reader_.ReadChar();
   }
+  if (kind == StateTable::kLive && at - setAt > RunMemo::kShortRun) KeepDoomed(start, setAt, at);
   // The cursor as the walk leaves it: on the token's last character, or on the one after it
   // not yet read.
   const bool after = (back & StateTable::kCursorAfter) != 0;
@@ -438,6 +457,34 @@ uint8_t ScanEngine::RunStateTable() {
     reader_.advance = !after;
   }
   return key;
+}
+
+bool ScanEngine::Doomed(int32_t state, int64_t at) const {
+  for (const DoomedStretch& s : doomed_) {
+    if (at >= s.from && at - s.from < static_cast<int64_t>(s.states.size()) &&
+        s.states[static_cast<size_t>(at - s.from)] == state) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Keeps the states of the characters [from, to] of the scan that started at `start`, read
+// again from there.
+void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
+  const StateTable& table = *states_;
+  const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
+  int32_t state = table.start;
+  int64_t at = start;
+  for (; at < from; ++at) state = table.Next(state, text[at]);
+  DoomedStretch stretch{from, {}};
+  stretch.states.reserve(static_cast<size_t>(to - from + 1));
+  for (;; ++at) {
+    stretch.states.push_back(static_cast<uint16_t>(state));
+    if (at == to) break;
+    state = table.Next(state, text[at]);
+  }
+  doomed_.push_back(std::move(stretch));
 }
 
 // Whether the reader stands before the token's first character: the token has read nothing.

@@ -113,6 +113,16 @@ class ScanEngine {
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;
+  // Stretches of text that a token's scan read in vain: from `from` on, the state each
+  // character was read in, from which the scan ended with no new token end (see note
+  // [state table runs] in scan_engine.cpp).
+  struct DoomedStretch {
+    int64_t from;
+    std::vector<uint16_t> states;
+  };
+  std::vector<DoomedStretch> doomed_;
+  bool Doomed(int32_t state, int64_t at) const;
+  void KeepDoomed(int64_t start, int64_t from, int64_t to);
 };
 
 }  // namespace lexgen

@@ -696,7 +696,8 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
           auto [at, added] = ids.try_emplace(Determiniser::Key(step.next),
                                              static_cast<int32_t>(configs.size()));
           if (added) {
-            if (configs.size() > stateLimit) {
+            // State numbers fit 16 bits, with room for the stop states.
+            if (configs.size() > std::min<size_t>(stateLimit, 65000)) {
               throw Abort{"it would need more than " + std::to_string(stateLimit) + " states"};
             }
             configs.push_back(std::move(step.next));

@@ -3,7 +3,8 @@
 // The text is scanned to its end. Besides "no crash": every call reads on (the characters it
 // has consumed grow) unless its token can match empty text, which the compiler must then
 // have reported, or it returned the end-marker token's key, after which the engine reads no
-// more; tokens start in text order; only the system's errors end a scan.
+// more; tokens start in text order; only the system's errors end a scan; the state table and
+// the cell walk agree.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -71,6 +72,33 @@ void Scan(const ScanTables& tables, std::string_view text, const std::set<std::s
   }
 }
 
+// The state table and the cell walk give the same tokens, leave the reader in the same place
+// and raise the same errors.
+void CompareWithCellWalk(const ScanTables& tables, std::string_view text) {
+  ScanEngine table(tables);
+  ScanEngine walk(tables);
+  walk.UseStateTable(false);
+  table.LoadText(text, "fuzz.txt");
+  walk.LoadText(text, "fuzz.txt");
+  auto next = [](ScanEngine& engine) {
+    try {
+      const uint8_t key = engine.NextKey();
+      const SourcePos& at = engine.Reader().cursor;
+      return std::to_string(key) + " '" + engine.KeyText() + "' cursor " +
+             std::to_string(at.line) + ":" + std::to_string(at.col) +
+             (engine.Reader().advance ? "" : " (again)");
+    } catch (const RunError& e) {
+      return std::string("raised ") + e.what();
+    }
+  };
+  for (size_t calls = 0; calls <= text.size() + 2 && !walk.AtEnd(); ++calls) {
+    const std::string expected = next(walk);
+    const std::string got = next(table);
+    FUZZ_CHECK(got == expected, "state table gave " + got + ", the cell walk " + expected);
+    if (expected.starts_with("raised")) return;
+  }
+}
+
 }  // namespace
 }  // namespace lexgen::fuzz
 
@@ -81,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.find(kMarker) == std::string_view::npos) {
     // The definition language's tables: a text of any bytes as a definition file.
     RunExpectingOnlyRunErrors([&] { Scan(DefinitionLanguageTables(), input, {}, {}); });
+    CompareWithCellWalk(DefinitionLanguageTables(), input);
     return 0;
   }
   const std::string_view definition = SplitAt(input, kMarker).first;
@@ -106,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   RunExpectingOnlyRunErrors([&] { Scan(tables, text, emptyTokens, keyNames); });
+  CompareWithCellWalk(tables, text);
   return 0;
 }

@@ -97,6 +97,22 @@ TEST(StateTable, ExamplesScanRealSourcesAsTheCellWalk) {
   }
 }
 
+// Texts that make scans read far in vain: openings whose closing text never comes, and the
+// like. The stretches read in vain are kept and scans stop on them (the tokens must not
+// change for that).
+TEST(StateTable, ExamplesScanHostileTextsAsTheCellWalk) {
+  const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
+  EnginePair pascal(pascalTables);
+  for (const std::string piece : {"{ ", "(* x ", "{$ ", "'", "1.", "(*{", "{", "(*}(*"}) {
+    std::string text;
+    while (text.size() < 20000) text += piece;
+    SCOPED_TRACE(piece);
+    ExpectSameTokens(pascal, text);
+    ExpectSameTokens(pascal, text + "}*)");
+    ExpectSameTokens(pascal, "}" + text + "\r\n" + text);
+  }
+}
+
 TEST(StateTable, ExamplesScanRandomTextsAsTheCellWalk) {
   const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
   const ScanTables ldfTables = Compile(kExamples + "ldf.ldf");
