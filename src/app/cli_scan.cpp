@@ -119,7 +119,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   ScanEngine engine(tables);
-  engine.UseStateTable(!cellWalk);
+  if (cellWalk) engine.UseStateTable(false);
   if (files[1] == "-") files[1] = kStandardInputName;
   try {
     if (files[1] == kStandardInputName) {

@@ -231,7 +231,7 @@ uint8_t ScanEngine::NextKey() {
   if (atEnd_) return lastKey;
 
   BindTables();
-  BindStateTable();
+  if (WantsStateTable()) BindStateTable();
   if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
   const bool dispatch = firstCells_.Usable();
   int32_t rootPos = -1;  // the position in the chain of first cells of the cell at level 0
@@ -243,7 +243,16 @@ uint8_t ScanEngine::NextKey() {
   acceptCount_ = 0;
 
   // Skip step.
-  if (tables_.skipLetter != 0) {
+  const bool stateTable = states_ && WantsStateTable() && r.HasEndMarker();
+  if (tables_.skipLetter != 0 && stateTable && !Set(tables_.skipLetter).Has(kEndMarkerChar)) {
+    // The same as the loop below, on the buffer: the end marker ends every run.
+    const CharSet& skip = Set(tables_.skipLetter);
+    const auto* text = reinterpret_cast<const uint8_t*>(r.Buffer().data());
+    int64_t at = r.Offset(r.cursor) + (r.advance ? 1 : 0);
+    while (skip.Has(text[at])) ++at;
+    r.MoveTo(at);
+    r.advance = false;
+  } else if (tables_.skipLetter != 0) {
     const CharSet& skip = Set(tables_.skipLetter);
     while (skip.Has(r.ReadChar())) {
     }
@@ -265,7 +274,7 @@ uint8_t ScanEngine::NextKey() {
   }
   tokenOffset_ = r.Offset(r.cursor);
 
-  if (states_ && useStateTable_ && r.HasEndMarker()) {
+  if (stateTable) {
     result = RunStateTable();
     if (result == kUndefKey && EndsBeforeTokenStart() &&
         static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
@@ -421,24 +430,34 @@ uint8_t ScanEngine::RunStateTable() {
   for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
   int64_t at = start;
   int64_t setAt = start;  // where the register was last set
-  int32_t state = table.start;
+  const int32_t classes = table.classCount;
+  const int32_t specialRow = table.firstSpecial * classes;
+  const int32_t* moves = table.next.data();
+  const uint8_t* byteClass = table.byteClass.data();
+  int32_t row = table.start * classes;
   uint8_t key = kUndefKey;
   int64_t end = start;
   uint8_t back = 0;
   uint8_t kind = StateTable::kLive;
   for (;;) {
-    if (at >= doomFrom && Doomed(state, at)) break;
-    const int32_t next = table.Next(state, text[at]);
-    if (next == 0) break;
-    state = next;
+    if (at >= doomFrom && Doomed(row / classes, at)) break;
+    const int32_t next = moves[row + byteClass[text[at]]];
+    if (next < specialRow) {
+      if (next == 0) break;
+      row = next;
+      ++at;
+      continue;
+    }
+    row = next;
     ++at;
-    if (const uint8_t accept = table.accept[static_cast<size_t>(state)]; accept != 0) {
+    const auto state = static_cast<size_t>(row / classes);
+    if (const uint8_t accept = table.accept[state]; accept != 0) {
       key = static_cast<uint8_t>(accept - 1);
-      back = table.back[static_cast<size_t>(state)];
+      back = table.back[state];
       end = at - 1 - (back & 1);
       setAt = at;
     }
-    kind = table.kind[static_cast<size_t>(state)];
+    kind = table.kind[state];
     if (kind != StateTable::kLive) break;
   }
   if (kind == StateTable::kPastEnd) {
@@ -474,15 +493,15 @@ bool ScanEngine::Doomed(int32_t state, int64_t at) const {
 void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
   const StateTable& table = *states_;
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  int32_t state = table.start;
+  int32_t row = table.start * table.classCount;
   int64_t at = start;
-  for (; at < from; ++at) state = table.Next(state, text[at]);
+  for (; at < from; ++at) row = table.NextRow(row, text[at]);
   DoomedStretch stretch{from, {}};
   stretch.states.reserve(static_cast<size_t>(to - from + 1));
   for (;; ++at) {
-    stretch.states.push_back(static_cast<uint16_t>(state));
+    stretch.states.push_back(static_cast<uint16_t>(row / table.classCount));
     if (at == to) break;
-    state = table.Next(state, text[at]);
+    row = table.NextRow(row, text[at]);
   }
   doomed_.push_back(std::move(stretch));
 }

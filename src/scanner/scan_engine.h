@@ -53,11 +53,15 @@ class ScanEngine {
   /// True once a call has consumed the end-marker character; later calls repeat its key.
   bool AtEnd() const { return atEnd_; }
 
-  /// Whether tokens are read with the state table when the tables have one (the default), or
-  /// always by walking the cells. Both give the same tokens.
-  void UseStateTable(bool use) { useStateTable_ = use; }
+  /// How tokens are read; every way gives the same tokens. By default the state table is built
+  /// (once per engine) for the first text of kStateTableFrom bytes or more, and texts of that
+  /// size are read with it; shorter ones are not worth the building.
+  enum class Reading { kAuto, kStateTable, kCellWalk };
+  static constexpr size_t kStateTableFrom = 16384;
+  void UseStateTable(bool use) { reading_ = use ? Reading::kStateTable : Reading::kCellWalk; }
+  void SetReading(Reading reading) { reading_ = reading; }
   /// Whether the last NextKey read its token with the state table.
-  bool UsedStateTable() const { return states_.has_value() && useStateTable_; }
+  bool UsedStateTable() const { return states_.has_value() && WantsStateTable(); }
 
   bool pushedBack = false;      ///< when set, the next NextKey returns lastKey again
   uint8_t lastKey = kUndefKey;  ///< the key returned by the last scanning call
@@ -108,7 +112,11 @@ class ScanEngine {
   RunMemo runs_;                // see note [linear time]
   std::vector<int64_t> steps_;  // step starts of the current run of units
   int64_t tokenOffset_ = 0;     // where the current token starts, for dropping old runs
-  bool useStateTable_ = true;
+  Reading reading_ = Reading::kAuto;
+  bool WantsStateTable() const {
+    return reading_ == Reading::kStateTable ||
+           (reading_ == Reading::kAuto && reader_.Buffer().size() >= kStateTableFrom);
+  }
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;

@@ -20,7 +20,8 @@ struct StateTable {
 
   std::array<uint8_t, 256> byteClass{};  ///< character -> class
   int32_t classCount = 0;
-  /// state * classCount + class -> next state; 0 = no move: the register is the result.
+  /// Moves: row + class -> the next state's row, where a state's row is state * classCount;
+  /// row 0 (state 0) = no move: the register is the result.
   std::vector<int32_t> next;
   /// Per state: 0, or key + 1: entering the state sets the register to that key and to the
   /// character just read (back 0) or the one before it (back 1) as the token's last.
@@ -30,12 +31,15 @@ struct StateTable {
   std::vector<uint8_t> back;
   static constexpr uint8_t kCursorAfter = 2;
   std::vector<uint8_t> kind;  ///< per state, a Kind
+  /// States from this one on set the register or are not kLive; those before do neither.
+  int32_t firstSpecial = 1;
   /// The state a token starts in; the register starts as an undefined token of one character.
   int32_t start = 1;
 
   size_t StateCount() const { return accept.size(); }
-  int32_t Next(int32_t state, uint8_t c) const {
-    return next[static_cast<size_t>(state) * static_cast<size_t>(classCount) + byteClass[c]];
+  /// The row of the state after reading c in the state of row `row`.
+  int32_t NextRow(int32_t row, uint8_t c) const {
+    return next[static_cast<size_t>(row) + byteClass[c]];
   }
 };
 

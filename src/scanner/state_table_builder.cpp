@@ -802,7 +802,34 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
       }
     }
     table.next.resize(table.accept.size() * classes, 0);
-    table.start = 1;
+
+    // Plain states (no register, read on) first, so that a scan tests one number per
+    // character; the moves hold the target's row (state * classes).
+    const size_t total = table.accept.size();
+    std::vector<int32_t> order{0};
+    for (const bool special : {false, true}) {
+      if (special) table.firstSpecial = static_cast<int32_t>(order.size());
+      for (size_t id = 1; id < total; ++id) {
+        if ((table.accept[id] != 0 || table.kind[id] != StateTable::kLive) == special) {
+          order.push_back(static_cast<int32_t>(id));
+        }
+      }
+    }
+    std::vector<int32_t> number(total);
+    for (size_t n = 0; n < total; ++n) number[static_cast<size_t>(order[n])] = static_cast<int32_t>(n);
+    StateTable sorted = table;
+    for (size_t n = 0; n < total; ++n) {
+      const auto old = static_cast<size_t>(order[n]);
+      sorted.accept[n] = table.accept[old];
+      sorted.back[n] = table.back[old];
+      sorted.kind[n] = table.kind[old];
+      for (size_t k = 0; k < classes; ++k) {
+        const int32_t target = table.next[old * classes + k];
+        sorted.next[n * classes + k] = number[static_cast<size_t>(target)] * table.classCount;
+      }
+    }
+    sorted.start = number[1];
+    table = std::move(sorted);
     build.table = std::move(table);
   } catch (const Abort& abort) {
     build.reason = abort.reason;

@@ -74,9 +74,8 @@ void Scan(const ScanTables& tables, std::string_view text, const std::set<std::s
 
 // The state table and the cell walk give the same tokens, leave the reader in the same place
 // and raise the same errors.
-void CompareWithCellWalk(const ScanTables& tables, std::string_view text) {
-  ScanEngine table(tables);
-  ScanEngine walk(tables);
+void CompareWithCellWalk(ScanEngine& table, ScanEngine& walk, std::string_view text) {
+  table.UseStateTable(true);
   walk.UseStateTable(false);
   table.LoadText(text, "fuzz.txt");
   walk.LoadText(text, "fuzz.txt");
@@ -109,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.find(kMarker) == std::string_view::npos) {
     // The definition language's tables: a text of any bytes as a definition file.
     RunExpectingOnlyRunErrors([&] { Scan(DefinitionLanguageTables(), input, {}, {}); });
-    CompareWithCellWalk(DefinitionLanguageTables(), input);
+    // Built once for all inputs: building the state table takes longer than a scan here.
+    static ScanEngine table(DefinitionLanguageTables());
+    static ScanEngine walk(DefinitionLanguageTables());
+    CompareWithCellWalk(table, walk, input);
     return 0;
   }
   const std::string_view definition = SplitAt(input, kMarker).first;
@@ -135,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   RunExpectingOnlyRunErrors([&] { Scan(tables, text, emptyTokens, keyNames); });
-  CompareWithCellWalk(tables, text);
+  ScanEngine table(tables);
+  ScanEngine walk(tables);
+  CompareWithCellWalk(table, walk, text);
   return 0;
 }

@@ -50,6 +50,7 @@ std::string Trace(ScanEngine& engine, std::string_view text, bool* used = nullpt
 // Two engines over the same tables, one with the state table and one walking the cells.
 struct EnginePair {
   explicit EnginePair(const ScanTables& tables) : table(tables), walk(tables) {
+    table.UseStateTable(true);
     walk.UseStateTable(false);
   }
   ScanEngine table;
