@@ -214,6 +214,14 @@ type
     FSpans: array of TLxSpans;     { per set letter }
     FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
     FStepBuf: array of Integer;    { the step starts of the current run of units }
+    FDoomFrom: array of Integer;   { see note [state table runs] }
+    FDoomStates: array of array of Word;
+    FDoomCount: Integer;
+    FRegKey: TKey;                 { the register of a scan with the state table }
+    FRegEnd: Integer;
+    FRegBack: Byte;
+    FRegSet: Integer;              { where the register was last set }
+    FRegKind: Byte;                { the kind of the state the scan stopped in }
     procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
@@ -228,6 +236,10 @@ type
     procedure ForgetRuns;
     procedure PassSkipped;
     function FindClosing(Index: Integer): Boolean;
+    function ScanStates: TKey;
+    function EnterSpecial(State, At: Integer): Boolean;
+    function Doomed(State, At: Integer): Boolean;
+    procedure KeepDoomed(Start, From, Stop: Integer);
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
@@ -408,6 +420,7 @@ const
 {%cdxchar}
 {%clex}
 {%cclose}
+{%cstates}
 const
   LxMaxLevel = 127;    { the path holds levels 0 .. LxMaxLevel }
   LxMaxAccept = 127;   { at most this many accepting points per token }
@@ -827,6 +840,7 @@ begin
   FText := PAnsiChar(FBuf) - 1;
   FPersonLineCount := 0;
   ForgetRuns;
+  FDoomCount := 0;
   for I := 0 to High(FCloseFail) do
   begin
     FCloseFail[I] := FBufLen + 1;
@@ -1301,6 +1315,154 @@ begin
   Result := True;
 end;
 
+{ note [state table]
+  The generator turns the cells into a table of states over classes of characters
+  (LxClass, LxNext) that reads a token in one pass and gives exactly the token that the
+  cell walk in NextKey gives. A move holds the next state's row (state * LxClasses). The
+  states from LxSpecialRow on may set the register: the token's key and its last character
+  (LxAccept, LxBack: the character just read or the one before; bit 2: the reader stays on
+  the character after it, as a run leaves it). A stop state (LxKind 1) decides the token;
+  kind 2 means that the walk would read past the end of the text. When no move is left,
+  the register is the token. A definition without a table (LxStates False) is walked cell
+  by cell. }
+function TLexScanner.ScanStates: TKey;
+var
+  Text: PAnsiChar;
+  At, Row, Next, DoomFrom, Cursor, I: Integer;
+begin
+  { Stretches kept from scans before that end before this token are of no more use. }
+  DoomFrom := High(Integer);
+  I := 0;
+  while I < FDoomCount do
+    if FDoomFrom[I] + Length(FDoomStates[I]) <= FTokenFrom then
+    begin
+      Dec(FDoomCount);
+      FDoomFrom[I] := FDoomFrom[FDoomCount];
+      FDoomStates[I] := FDoomStates[FDoomCount];
+      FDoomStates[FDoomCount] := nil;
+    end
+    else
+    begin
+      if FDoomFrom[I] < DoomFrom then
+        DoomFrom := FDoomFrom[I];
+      Inc(I);
+    end;
+  FRegKey := kundef;
+  FRegEnd := FTokenFrom;
+  FRegBack := 0;
+  FRegSet := FTokenFrom;
+  FRegKind := 0;
+  Text := FText;
+  At := FTokenFrom;
+  Row := LxStartRow;
+  repeat
+    if (At >= DoomFrom) and Doomed(Row div LxClasses, At) then
+      Break;
+    Next := LxNext[Row + LxClass[Text[At]]];
+    Inc(At);
+    if Next < LxSpecialRow then
+    begin
+      if Next = 0 then
+      begin
+        Dec(At);
+        Break;
+      end;
+      Row := Next;
+    end
+    else
+    begin
+      Row := Next;
+      if EnterSpecial(Row div LxClasses, At) then
+        Break;
+    end;
+  until False;
+  if FRegKind = 2 then
+  begin
+    { The walk reads past the end of the text: the reader fails as it does there. }
+    FollowLines(FBufLen);
+    NextLine;
+  end;
+  if (FRegKind = 0) and (At - FRegSet > LxShortRun) then
+    KeepDoomed(FTokenFrom, FRegSet, At);
+  if FRegBack and 2 <> 0 then
+    Cursor := FRegEnd + 1
+  else
+    Cursor := FRegEnd;
+  if Cursor >= FTokenFrom then
+  begin
+    FollowLines(Cursor);
+    NextChar := FRegBack and 2 = 0;
+  end;
+  Result := FRegKey;
+end;
+
+{ Entered a state from LxSpecialRow on, At being the character after the one just read:
+  sets the register if the state does, and tells whether the token is decided. }
+function TLexScanner.EnterSpecial(State, At: Integer): Boolean;
+var
+  Accept: Byte;
+begin
+  Accept := LxAccept[State];
+  if Accept <> 0 then
+  begin
+    FRegKey := TKey(Accept - 1);
+    FRegBack := LxBack[State];
+    FRegEnd := At - 1 - (FRegBack and 1);
+    FRegSet := At;
+  end;
+  FRegKind := LxKind[State];
+  Result := FRegKind <> 0;
+end;
+
+{ note [state table runs]
+  The characters that a scan reads after the register was last set are read in vain. A
+  text such as "{ " repeated makes every token read the rest of the text so: quadratic
+  time. So a scan that read more than a few characters in vain keeps, for each of them, the
+  state it was read in. A later scan that comes to one of those characters in the same
+  state would go the same way to the same end without setting the register, so it stops
+  there at once, and every character is read in vain at most once per state. }
+function TLexScanner.Doomed(State, At: Integer): Boolean;
+var
+  I: Integer;
+begin
+  for I := 0 to FDoomCount - 1 do
+    if (At >= FDoomFrom[I]) and (At - FDoomFrom[I] < Length(FDoomStates[I])) and
+      (FDoomStates[I][At - FDoomFrom[I]] = State) then
+    begin
+      Result := True;
+      Exit;
+    end;
+  Result := False;
+end;
+
+{ Keeps the states of the characters From .. Stop of the scan that started at Start, read
+  again from there. }
+procedure TLexScanner.KeepDoomed(Start, From, Stop: Integer);
+var
+  Row, At: Integer;
+  States: array of Word;
+begin
+  Row := LxStartRow;
+  for At := Start to From - 1 do
+    Row := LxNext[Row + LxClass[FText[At]]];
+  States := nil;
+  SetLength(States, Stop - From + 1);
+  for At := From to Stop do
+  begin
+    States[At - From] := Row div LxClasses;
+    if At < Stop then
+      Row := LxNext[Row + LxClass[FText[At]]];
+  end;
+  if FDoomCount = Length(FDoomFrom) then
+  begin
+    SetLength(FDoomFrom, 2 * FDoomCount + 4);
+    SetLength(FDoomStates, 2 * FDoomCount + 4);
+  end;
+  FDoomFrom[FDoomCount] := From;
+  FDoomStates[FDoomCount] := States;
+  Inc(FDoomCount);
+end;
+
 { note [accepting point]
   Every matched cell with a key is an accepting point. The token is the last one, except
   that among the points at the end of the list that end in the same column the first one
@@ -1352,14 +1514,20 @@ begin
     else
       FTokenLine := FLine;
   end;
-  { Only the first step starts at cell 0; every later one follows a link that is not 0. }
-  C := Chx;
-  if FRootLen > 0 then
+  if LxStates then
+    Result := ScanStates  { see note [state table] }
+  else
   begin
-    { See note [first cell]. }
-    Cur := FFirstCell[C];
-    RootPos := FRootAfter[Ord(C)];
+    { Only the first step starts at cell 0; every later one follows a link that is not 0. }
+    C := Chx;
+    if FRootLen > 0 then
+    begin
+      { See note [first cell]. }
+      Cur := FFirstCell[C];
+      RootPos := FRootAfter[Ord(C)];
+    end;
   end;
+  if not LxStates then
   repeat
     Cell := @CLex[Cur];
     { One case over all operations; a set operation finds its set first. }

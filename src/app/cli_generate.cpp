@@ -39,6 +39,8 @@ constexpr const char* kGenerateUsage =
     "  --rem-blanks           include removing blanks\n"
     "  --rem-tabs             include removing tabs\n"
     "  --rem-eol              include removing line ends\n"
+    "  --cell-walk            write no state table: the unit walks its cells for every token\n"
+    "                         (the same tokens, slower; for comparing)\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
     "  --help                 show this text\n"
     "\n"
@@ -65,6 +67,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--rem-blanks", &GeneratorSettings::removeBlanks},
     {"--rem-tabs", &GeneratorSettings::removeTabs},
     {"--rem-eol", &GeneratorSettings::removeLineEnds},
+    {"--cell-walk", &GeneratorSettings::cellWalk},
 };
 
 int UsageError(std::ostream& err, const std::string& text) {

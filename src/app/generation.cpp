@@ -14,6 +14,7 @@
 #include "app/template_section.h"
 #include "app/used_units.h"
 #include "compiler/definition_compiler.h"
+#include "compiler/state_table_emitter.h"
 #include "scanner/lower_case.h"
 #include "scanner/run_error.h"
 #include "template/file_replacement.h"
@@ -26,7 +27,7 @@ namespace {
 // The keys that AnswerPlaceholder and AnswerCondition answer, in both templates.
 constexpr std::string_view kReplacementKeys[] = {
     "unitname", "contact", "compname", "page",    "keys",   "cset",    "clex",
-    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang", "hlattrs", "cellstep"};
+    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang", "hlattrs", "cellstep", "cstates"};
 constexpr std::string_view kConditionKeys[] = {"tree", "copy",  "skip",   "list",  "clean",
                                                "save", "lfunc", "lgroup", "cunit", "ccomp",
                                                "remb", "remt",  "reme",   "icon",  "cellstep"};
@@ -76,6 +77,8 @@ class GenerationRun {
 
   /// Whether the template asked for the closing-text table ("cclose").
   bool ClosingTableWritten() const { return closingTableWritten_; }
+  /// Why the unit has no state table although the template asked for one; empty otherwise.
+  const std::string& NoStateTableReason() const { return noStateTable_; }
 
  private:
   void AnswerPlaceholder(const std::string& key);
@@ -88,7 +91,12 @@ class GenerationRun {
   std::vector<std::string> tableLines_;         // the lines of the last multi-line answer
   uint8_t skipLetter_ = 0;  // letter of the skip set, known once "cset" is answered
   bool closingTableWritten_ = false;
+  std::string noStateTable_;
 };
+
+// Definitions with more cells than this get no state table: determinising them would take
+// longer than the generation as a whole, and their tables would be larger than the unit.
+constexpr size_t kStateTableCellLimit = 20000;
 
 void GenerationRun::AnswerPlaceholder(const std::string& key) {
   if (key == "unitname") {
@@ -127,6 +135,18 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
     expander.Replace(PageLiteral(UnitNameFromPath(settings_.definitionFileName)));
   } else if (key == "hlattrs") {
     ReplaceByTable(EmitAttributeTable(attributes_));
+  } else if (key == "cstates") {
+    // See note [state table] in state_table_builder.cpp.
+    StateTableBuild build;
+    if (settings_.cellWalk) {
+      build.reason = "--cell-walk";
+    } else if (compiler_.CellCount() > kStateTableCellLimit) {
+      build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
+    } else {
+      build = BuildStateTable(compiler_.BuildScanTables());
+    }
+    noStateTable_ = build.table || settings_.cellWalk ? std::string() : build.reason;
+    ReplaceByTable(EmitStateTable(build));
   } else if (key == "cellstep") {
     // See note [cell step].
     ReplaceByTable(
@@ -316,6 +336,11 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
         "The template has no placeholder {%cclose} for the closing texts of blocks, "
         "so it cannot take this definition: " +
         run.expander.inputFileName);
+  }
+  if (!run.NoStateTableReason().empty()) {
+    diagnostics.Note(SourceLocation{settings.definitionFileName},
+                     "the unit walks its cells for every token, which is slower, because it has "
+                     "no state table: " + run.NoStateTableReason());
   }
   run.expander.DropMarks();
   CheckUsedUnits(settings, run.expander.Lines());

@@ -741,11 +741,31 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     table.accept.assign(count, 0);
     table.back.assign(count, 0);
     table.kind.assign(count, StateTable::kLive);
-    for (size_t id = 2; id < count; ++id) {
-      const Outcome& d = fallback[id];
-      if (d.end == 0 || d.end == 1) {
-        table.accept[id] = static_cast<uint8_t>(d.key + 1);
-        table.back[id] = Back(d.end, d.advance);
+    // What the register holds on a move into a state: the default of the state moved from,
+    // its position taken into the new frame.
+    auto carried = [&](size_t from, const Move& move) {
+      const Outcome& d = fallback[from];
+      const std::vector<Pos>& map = maps[static_cast<size_t>(move.map)];
+      const Pos end = d.end == -1 ? 0
+                      : static_cast<size_t>(d.end) < map.size() ? map[static_cast<size_t>(d.end)]
+                                                                 : kNoPos;
+      return Outcome{d.key, end, d.advance};
+    };
+    // A state sets the register only where some move into it would not bring its default.
+    std::vector<bool> sets(count, false);
+    for (size_t id = 1; id < count; ++id) {
+      for (size_t k = 0; k < classes; ++k) {
+        const Move& move = moves[id * classes + k];
+        if (move.kind != StepResult::kLive) continue;
+        const auto target = static_cast<size_t>(move.target);
+        if (sets[target] || carried(id, move) == fallback[target]) continue;
+        if (fallback[target].end != 0 && fallback[target].end != 1) {
+          throw Abort{"the default token changes to an older one on " +
+                      sample(static_cast<int32_t>(id), members[k])};
+        }
+        sets[target] = true;
+        table.accept[target] = static_cast<uint8_t>(fallback[target].key + 1);
+        table.back[target] = Back(fallback[target].end, fallback[target].advance);
       }
     }
     std::map<std::pair<uint8_t, uint8_t>, int32_t> stops;  // (key, back) -> stop state
@@ -786,17 +806,6 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
           }
         } else {
           target = move.target;
-          const Outcome& e = fallback[static_cast<size_t>(target)];
-          if (e.end != 0 && e.end != 1) {
-            const std::vector<Pos>& map = maps[static_cast<size_t>(move.map)];
-            const Pos carried = d.end == -1 ? 0
-                                : static_cast<size_t>(d.end) < map.size() ? map[static_cast<size_t>(d.end)]
-                                                                           : kNoPos;
-            if (Outcome{d.key, carried, d.advance} != e) {
-              throw Abort{"the default token changes to an older one on " +
-                          sample(static_cast<int32_t>(id), members[k])};
-            }
-          }
         }
         table.next[id * classes + k] = target;
       }

@@ -83,6 +83,10 @@ const Variant kVariants[] = {
     {"minimal_plain", kMinimal, {}},
     {"minimal_all_component", kMinimal, With(With(kAllOptions, "--component"), "TLexComp")},
     {"nokeys_all", kNoKeys, With(kAllOptions, "--rem-eol")},
+    // The unit without a state table walks its cells, as every unit did before.
+    {"pascal_cell_walk", kPascal, {"--cell-walk"}, Inputs::kAll},
+    {"ldf_all_cell_walk", kLdf, With(kAllOptions, "--cell-walk"), Inputs::kAll},
+    {"escapes_cell_walk", kEscapes, {"--cell-walk"}},
     {"skipall_plain", kSkipAll, {}},
     {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
     {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},

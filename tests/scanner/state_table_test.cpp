@@ -73,6 +73,50 @@ TEST(StateTable, ExampleDefinitionsHaveOne) {
   }
 }
 
+// Tables that get no state table, with the reason, and that the engine then walks.
+TEST(StateTable, NoneWhereTheWalkGoesBeyondWhatATableHolds) {
+  auto cells = [](std::vector<Cell> list) {
+    ScanTables t;
+    CharSet letters;
+    letters.AddRange('a', 'z');
+    t.sets = {letters};
+    t.escapeChars = {0};
+    t.cells = std::move(list);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    ScanTables tables;
+    const char* reason;
+    const char* text;
+  };
+  ScanTables lineEndEscape = cells({{0, 1, 0, Nop, 0}, {0, 0, 'A', MXSet, 1}});
+  lineEndEscape.escapeChars = {10};
+  const Case cases[] = {
+      // 'a' over and over, a record and a level each time: a long enough text overflows one.
+      {"records without end", cells({{0, 1, 0, Nop, 0}, {1, 0, 'a', UseCase, 1}}),
+       " holds", "aaaa"},
+      // A run that goes on to a next cell that reads the same character: the path overflows.
+      {"levels without end", cells({{0, 1, 0, Nop, 0}, {1, 0, 'A', MESet, 0}}),
+       "deeper than the path holds", "ab"},
+      {"an escape character that ends lines", lineEndEscape, "line end", "a\nb"},
+      {"a link out of range", cells({{0, 1, 0, Nop, 0}, {7, 0, 'a', UseCase, 1}}),
+       "out of range", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StateTableBuild build = BuildStateTable(c.tables);
+    EXPECT_FALSE(build.table.has_value());
+    EXPECT_NE(build.reason.find(c.reason), std::string::npos) << build.reason;
+    ScanEngine engine(c.tables);
+    engine.UseStateTable(true);
+    ScanEngine walk(c.tables);
+    walk.UseStateTable(false);
+    EXPECT_EQ(Trace(engine, std::string(200, 'a') + c.text), Trace(walk, std::string(200, 'a') + c.text));
+    EXPECT_FALSE(engine.UsedStateTable());
+  }
+}
+
 TEST(StateTable, ExamplesScanRealSourcesAsTheCellWalk) {
   const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
   const ScanTables ldfTables = Compile(kExamples + "ldf.ldf");
