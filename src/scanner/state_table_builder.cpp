@@ -177,6 +177,10 @@ class Determiniser {
   int32_t nextBlock_ = 0;
   static constexpr int32_t kFeedLimit = 1024;
   int32_t feeds_ = 0;  // cells tried in this step
+  // Cells tried in all steps: a budget that keeps generation within a fraction of a second;
+  // examples/pascal.ldf needs a small part of it.
+  static constexpr int64_t kTotalFeedLimit = 1000000;
+  int64_t totalFeeds_ = 0;
   std::vector<Item> out_;
   std::vector<std::vector<int32_t>> cuts_;
   std::vector<int32_t> closed_;
@@ -292,6 +296,7 @@ void Determiniser::Feed(Item item, uint8_t ch, Pos at) {
   // A walk that keeps trying cells on one character without end, or with more branches than
   // anyone writes, is left to the cell walk.
   if (++feeds_ > kFeedLimit) throw Abort{"a character starts too many branches of the walk"};
+  if (++totalFeeds_ > kTotalFeedLimit) throw Abort{"determinising it would take too long"};
   const Cell& cell = CellAt(item.cell);
   const uint8_t op = cell.op;
   const bool doubled = op == SDSet || op == SDESet || op == MDSet || op == MDESet;
