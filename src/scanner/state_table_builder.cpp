@@ -486,6 +486,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   for (Item& item : items) {
     records += item.sum.count;
     if (records > 127) throw Abort{"a walk can make more records than the accept list holds"};
+    // A finished branch that recorded nothing and never matched at level 0 changes nothing.
+    if (item.kind == Item::kDead && item.sum.count == 0 && item.sum.rootEnd == kNoPos) continue;
     if (item.kind == Item::kDead && !merged.empty() && merged.back().kind == Item::kDead &&
         merged.back().conds == item.conds) {
       merged.back().sum = Concat(merged.back().sum, item.sum);
