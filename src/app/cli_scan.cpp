@@ -1,8 +1,11 @@
 // The 'scan' command: compiles a definition and scans a file with the resulting tables,
 // one line per token.
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli.h"
@@ -31,34 +34,88 @@ constexpr const char* kScanUsage =
     "\n"
     "'-' for DEF.ldf or INPUT reads standard input.\n";
 
-// Appends `text` to `result` with the escapes of the scan's output.
-void AppendEscaped(std::string& result, const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  for (const char ch : text) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c == '\\') {
-      result += "\\\\";
-    } else if (c == '\t') {
-      result += "\\t";
-    } else if (c == '\n') {
-      result += "\\n";
-    } else if (c == '\r') {
-      result += "\\r";
-    } else if (c < 32 || c >= 127) {
-      result += "\\x";
-      result += kHex[c >> 4];
-      result += kHex[c & 15];
-    } else {
-      result += ch;
-    }
-  }
-}
+// The scan's output, gathered in a buffer and written in large pieces: a stream call per
+// field would cost more than the scan.
+class ScanOutput {
+ public:
+  explicit ScanOutput(std::ostream& out) : out_(out), buffer_(new char[kSize + kRoom]) {}
 
-void AppendNumber(std::string& result, int32_t value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  result.append(digits, end);
-}
+  // Appends a token's line: LINE:COL<TAB>NAME<TAB>TEXT<LF>, the text escaped.
+  void AddToken(PersonPos where, std::string_view name, std::string_view text) {
+    // The most a line takes: two numbers, the name, each byte of the text as \xHH.
+    const size_t most = 32 + name.size() + 4 * text.size();
+    if (used_ + most > kSize + kRoom) {
+      Drain();
+      if (most > kSize + kRoom) {
+        std::string line;
+        line.resize(most);
+        const size_t n = Format(line.data(), where, name, text);
+        Write(line.data(), n);
+        return;
+      }
+    }
+    used_ += Format(buffer_.get() + used_, where, name, text);
+    if (used_ >= kSize) Drain();
+  }
+
+  // Writes what is gathered.
+  void Drain() {
+    if (used_ > 0) Write(buffer_.get(), used_);
+    used_ = 0;
+  }
+  void Flush() {
+    Drain();
+    out_.flush();
+  }
+  bool Good() const { return static_cast<bool>(out_); }
+
+ private:
+  static constexpr size_t kSize = size_t{1} << 16;  // written once this much is gathered
+  static constexpr size_t kRoom = size_t{1} << 12;  // for the line that passes kSize
+
+  void Write(const char* data, size_t size) {
+    if (out_) out_.write(data, static_cast<std::streamsize>(size));
+  }
+
+  static size_t Format(char* to, PersonPos where, std::string_view name, std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    char* p = to;
+    p = std::to_chars(p, p + 12, where.line).ptr;
+    *p++ = ':';
+    p = std::to_chars(p, p + 12, where.col).ptr;
+    *p++ = '\t';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '\t';
+    for (const char ch : text) {
+      const auto c = static_cast<uint8_t>(ch);
+      if (c >= 32 && c < 127 && c != '\\') {
+        *p++ = ch;
+        continue;
+      }
+      *p++ = '\\';
+      if (c == '\\') {
+        *p++ = '\\';
+      } else if (c == '\t') {
+        *p++ = 't';
+      } else if (c == '\n') {
+        *p++ = 'n';
+      } else if (c == '\r') {
+        *p++ = 'r';
+      } else {
+        *p++ = 'x';
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 15];
+      }
+    }
+    *p++ = '\n';
+    return static_cast<size_t>(p - to);
+  }
+
+  std::ostream& out_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+};
 
 std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
   return key < keyNames.size() ? keyNames[key] : std::to_string(key);
@@ -132,17 +189,9 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     ReportRunError(diagnostics, error);
     return kExitRunError;
   }
-  // The lines are gathered and written in large pieces: a stream call per field would
-  // cost more than the scan.
   std::vector<std::string> names;
   for (int k = 0; k < 256; ++k) names.push_back(KeyNameOf(keyNames, static_cast<uint8_t>(k)));
-  std::string pending;
-  pending.reserve(1 << 17);
-  auto flushPending = [&] {
-    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-    pending.clear();
-    out.flush();
-  };
+  ScanOutput output(out);
   try {
     // A call that leaves the reader exactly where the previous one left it consumed nothing,
     // and every later call would return the same empty token: stop instead of looping.
@@ -151,12 +200,12 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     for (;;) {
       const uint8_t key = engine.NextKey();
       const SourceReader& reader = engine.Reader();
-      const SourceLocation where = engine.TokenLocation();
+      const SourcePos start = engine.TokenStartPos();
+      const PersonPos where = reader.LocatePos(start.line, start.col);
       if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
           reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
-        flushPending();
-        SourceLocation at = where;
-        at.file = files[1];
+        output.Flush();
+        SourceLocation at{files[1], where.line, where.col};
         err << FormatDiagnostic(Severity::kError, at,
                                 "The token " + KeyNameOf(keyNames, key) +
                                     " matches empty text here; the scan cannot go on")
@@ -165,26 +214,15 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       }
       lastPos = reader.cursor;
       lastAdvance = reader.advance;
-      AppendNumber(pending, where.line);
-      pending += ':';
-      AppendNumber(pending, where.col);
-      pending += '\t';
-      pending += names[key];
-      pending += '\t';
-      AppendEscaped(pending, engine.KeyText());
-      pending += '\n';
-      if (pending.size() >= (1 << 16)) {
-        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-        pending.clear();
-        if (!out) break;  // nothing more can be written; CheckWritten says why
-      }
+      output.AddToken(where, names[key], engine.KeyText());
+      if (!output.Good()) break;  // nothing more can be written; CheckWritten says why
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
     }
-    flushPending();
+    output.Flush();
     CheckWritten(out);
   } catch (RunError& error) {
-    flushPending();
+    output.Flush();
     if (error.Where().file.empty() && error.Where().line == 0) {
       const SourceReader& reader = engine.Reader();
       SourceLocation where = reader.Locate(reader.cursor.line, reader.cursor.col);

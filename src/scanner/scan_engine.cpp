@@ -231,7 +231,10 @@ uint8_t ScanEngine::NextKey() {
   if (atEnd_) return lastKey;
 
   BindTables();
-  if (WantsStateTable()) BindStateTable();
+  if (WantsStateTable() && !(statesBuilt_ && statesFor_ == tables_.cells.data() &&
+                             statesForSize_ == tables_.cells.size())) {
+    BindStateTable();
+  }
   if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
   const bool dispatch = firstCells_.Usable();
   int32_t rootPos = -1;  // the position in the chain of first cells of the cell at level 0
@@ -242,17 +245,10 @@ uint8_t ScanEngine::NextKey() {
   keyText_.clear();
   acceptCount_ = 0;
 
+  if (states_ && WantsStateTable() && r.HasEndMarker()) return NextKeyByStates();
+
   // Skip step.
-  const bool stateTable = states_ && WantsStateTable() && r.HasEndMarker();
-  if (tables_.skipLetter != 0 && stateTable && !Set(tables_.skipLetter).Has(kEndMarkerChar)) {
-    // The same as the loop below, on the buffer: the end marker ends every run.
-    const CharSet& skip = Set(tables_.skipLetter);
-    const auto* text = reinterpret_cast<const uint8_t*>(r.Buffer().data());
-    int64_t at = r.Offset(r.cursor) + (r.advance ? 1 : 0);
-    while (skip.Has(text[at])) ++at;
-    r.MoveTo(at);
-    r.advance = false;
-  } else if (tables_.skipLetter != 0) {
+  if (tables_.skipLetter != 0) {
     const CharSet& skip = Set(tables_.skipLetter);
     while (skip.Has(r.ReadChar())) {
     }
@@ -273,21 +269,6 @@ uint8_t ScanEngine::NextKey() {
     }
   }
   tokenOffset_ = r.Offset(r.cursor);
-
-  if (stateTable) {
-    result = RunStateTable();
-    if (result == kUndefKey && EndsBeforeTokenStart() &&
-        static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
-      r.cursor = tokenStart_;  // see note [empty kundef]
-      r.advance = true;
-    }
-    TakeKeyText();
-    lastKey = result;
-    if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == r.EntryCount()) {
-      atEnd_ = true;
-    }
-    return result;
-  }
 
   // Walk.
   uint8_t c = 0;
@@ -399,12 +380,111 @@ uint8_t ScanEngine::NextKey() {
   return result;
 }
 
+// NextKey with the state table, from the skip step on. It leaves the reader, the token's start
+// and its text as the walk does, but works on offsets into the buffer: the reader's cursor is
+// only written, never read back whole, right after it moved.
+uint8_t ScanEngine::NextKeyByStates() {
+  SourceReader& r = reader_;
+  const auto* text = reinterpret_cast<const uint8_t*>(r.Buffer().data());
+  // Skip step; the end marker ends every run unless the skip set holds it.
+  if (tables_.skipLetter != 0) {
+    const CharSet& skip = Set(tables_.skipLetter);
+    if (skip.Has(kEndMarkerChar)) {
+      while (skip.Has(r.ReadChar())) {
+      }
+    } else {
+      int64_t at = r.Offset(r.cursor) + (r.advance ? 1 : 0);
+      while (skip.Has(text[at])) ++at;
+      r.MoveTo(at);
+    }
+    r.advance = false;
+  }
+
+  // TokenStart: the character to be read next.
+  const int32_t line = r.cursor.line;
+  const int32_t col = r.cursor.col;
+  const int64_t cursorAt = r.EntryStart(static_cast<size_t>(line)) + col - 1;
+  tokenOffset_ = cursorAt;
+  int64_t first = cursorAt;
+  if (r.advance) {
+    ++first;
+    if (first >= r.EntryStart(static_cast<size_t>(line) + 1)) {
+      const auto next = static_cast<size_t>(line) + 1;
+      tokenStart_.line = line + 1;
+      tokenStart_.col = 1;
+      tokenStart_.length =
+          next < r.EntryCount() ? static_cast<int32_t>(r.Entry(next).size()) : 0;
+    } else {
+      tokenStart_.line = line;
+      tokenStart_.col = col + 1;
+      tokenStart_.length = r.cursor.length;
+    }
+  } else {
+    tokenStart_.line = line;
+    tokenStart_.col = col;
+    tokenStart_.length = r.cursor.length;
+  }
+
+  // On the end marker already: the walk's read fails as this one does.
+  if (first >= static_cast<int64_t>(r.Buffer().size())) r.ReadChar();
+  uint8_t result = RunStateTable(first);
+  int64_t last = r.EntryStart(static_cast<size_t>(r.cursor.line)) + r.cursor.col - 1;
+  if (!r.advance) --last;
+  if (result == kUndefKey && last < first &&
+      static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
+    r.cursor = tokenStart_;  // see note [empty kundef]
+    r.advance = true;
+    last = first;
+  }
+  // The token's text: see TakeKeyText.
+  if (last >= first) {
+    if (last + 1 < r.EntryStart(static_cast<size_t>(tokenStart_.line) + 1)) {
+      keyText_.assign(reinterpret_cast<const char*>(text) + first,
+                      static_cast<size_t>(last - first + 1));
+    } else {
+      TakeKeyText();
+    }
+  }
+  lastKey = result;
+  if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == r.EntryCount()) {
+    atEnd_ = true;
+  }
+  return result;
+}
+
 void ScanEngine::BindStateTable() {
   if (statesBuilt_ && statesFor_ == tables_.cells.data() && statesForSize_ == tables_.cells.size()) {
     return;
   }
   states_ = BuildStateTable(tables_).table;
   statesBuilt_ = true;
+  // note [scan layout]
+  // The scan keeps the row of its state, and a state's row in the table is its number times
+  // the number of classes: knowing the state of a row that sets the register would take a
+  // division. So the scan uses a copy whose rows are a power of two long, in which a state is
+  // its row shifted, with what entering each state does in one word: accept | back << 8 |
+  // kind << 16.
+  scanMoves_.clear();
+  scanInfo_.clear();
+  if (states_) {
+    const StateTable& table = *states_;
+    int shift = 0;
+    while ((1 << shift) < table.classCount) ++shift;
+    scanShift_ = shift;
+    const size_t count = table.StateCount();
+    scanMoves_.assign(count << shift, 0);
+    scanInfo_.resize(count);
+    for (size_t state = 0; state < count; ++state) {
+      for (int32_t c = 0; c < table.classCount; ++c) {
+        const int32_t next = table.next[state * static_cast<size_t>(table.classCount) +
+                                        static_cast<size_t>(c)];
+        scanMoves_[(state << shift) + static_cast<size_t>(c)] =
+            static_cast<uint32_t>(next / table.classCount) << shift;
+      }
+      scanInfo_[state] = table.accept[state] | static_cast<uint32_t>(table.back[state]) << 8 |
+                         static_cast<uint32_t>(table.kind[state]) << 16;
+    }
+  }
   statesFor_ = tables_.cells.data();
   statesForSize_ = tables_.cells.size();
 }
@@ -419,45 +499,52 @@ void ScanEngine::BindStateTable() {
 // each of them, the state it was read in. A later scan that comes to one of those characters in
 // the same state would go the same way to the same end without setting the register, so it
 // stops there at once. Every character is thus read in vain at most once per state.
-uint8_t ScanEngine::RunStateTable() {
+uint8_t ScanEngine::RunStateTable(int64_t start) {
   const StateTable& table = *states_;
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  const int64_t start = reader_.Offset(tokenStart_);
-  std::erase_if(doomed_, [start](const DoomedStretch& s) {
-    return s.from + static_cast<int64_t>(s.states.size()) <= start;
-  });
   int64_t doomFrom = INT64_MAX;
-  for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
+  if (!doomed_.empty()) {
+    std::erase_if(doomed_, [start](const DoomedStretch& s) {
+      return s.from + static_cast<int64_t>(s.states.size()) <= start;
+    });
+    for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
+  }
   int64_t at = start;
   int64_t setAt = start;  // where the register was last set
-  const int32_t classes = table.classCount;
-  const int32_t specialRow = table.firstSpecial * classes;
-  const int32_t* moves = table.next.data();
+  const int shift = scanShift_;
+  // Rows of plain states are [1 << shift, firstSpecial << shift); row 0 is no move. Rows are
+  // unsigned: no widening on the path from one move to the next.
+  const auto plainRows = static_cast<uint32_t>(table.firstSpecial - 1) << shift;
+  const uint32_t* moves = scanMoves_.data();
+  const uint32_t* info = scanInfo_.data();
   const uint8_t* byteClass = table.byteClass.data();
-  int32_t row = table.start * classes;
+  const uint32_t firstRow = 1u << shift;
+  uint32_t row = static_cast<uint32_t>(table.start) << shift;
   uint8_t key = kUndefKey;
   int64_t end = start;
   uint8_t back = 0;
   uint8_t kind = StateTable::kLive;
   for (;;) {
-    if (at >= doomFrom && Doomed(row / classes, at)) break;
-    const int32_t next = moves[row + byteClass[text[at]]];
-    if (next < specialRow) {
-      if (next == 0) break;
+    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) break;
+    const uint32_t next = moves[row + byteClass[text[at]]];
+    ++at;
+    if (next - firstRow < plainRows) {
       row = next;
-      ++at;
       continue;
     }
+    if (next == 0) {
+      --at;
+      break;
+    }
     row = next;
-    ++at;
-    const auto state = static_cast<size_t>(row / classes);
-    if (const uint8_t accept = table.accept[state]; accept != 0) {
+    const uint32_t does = info[row >> shift];
+    if (const auto accept = static_cast<uint8_t>(does); accept != 0) {
       key = static_cast<uint8_t>(accept - 1);
-      back = table.back[state];
+      back = static_cast<uint8_t>(does >> 8);
       end = at - 1 - (back & 1);
       setAt = at;
     }
-    kind = table.kind[state];
+    kind = static_cast<uint8_t>(does >> 16);
     if (kind != StateTable::kLive) break;
   }
   if (kind == StateTable::kPastEnd) {

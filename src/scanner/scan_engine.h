@@ -89,7 +89,8 @@ class ScanEngine {
   int64_t SpanStop(const CharSet& set, size_t index, int64_t from);
   uint8_t ChooseAcceptPoint();
   void BindStateTable();
-  uint8_t RunStateTable();
+  uint8_t NextKeyByStates();
+  uint8_t RunStateTable(int64_t start);
   bool EndsBeforeTokenStart() const;
   void TakeKeyText();
 
@@ -118,6 +119,10 @@ class ScanEngine {
            (reading_ == Reading::kAuto && reader_.Buffer().size() >= kStateTableFrom);
   }
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
+  // The state table laid out for the scan (see note [scan layout] in scan_engine.cpp).
+  std::vector<uint32_t> scanMoves_;
+  std::vector<uint32_t> scanInfo_;
+  int scanShift_ = 0;
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;

@@ -1,6 +1,8 @@
 #include "scanner/source_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +51,11 @@ std::string FileErrorText(int error) {
 }
 
 struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+  int fd;
+  explicit FileCloser(int f) : fd(f) {}
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+  ~FileCloser() { close(fd); }
 };
 
 }  // namespace
@@ -85,8 +91,9 @@ const std::vector<std::string>& SourceReader::SourceLines() const {
 // `complete` is false the rest of the file could not be read, and only lines closed by a CR are
 // kept.
 void SourceReader::SplitInPlace(bool complete) {
-  const auto end = buffer_.find(static_cast<char>(kEndMarkerChar));
-  if (end != std::string::npos) buffer_.resize(end);
+  if (const void* end = std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size())) {
+    buffer_.resize(static_cast<size_t>(static_cast<const char*>(end) - buffer_.data()));
+  }
   const size_t size = buffer_.size();
   char* text = buffer_.data();
   starts_.assign(1, 0);
@@ -143,31 +150,38 @@ void SourceReader::LoadSource(const std::string& fileName) {
   Clear();
   fileName_ = fileName;
   if (fileName.empty()) throw RunError(FileErrorText(ENOENT), SourceLocation{fileName});
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) throw RunError(FileErrorText(errno), SourceLocation{fileName});
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw RunError(FileErrorText(errno), SourceLocation{fileName});
+  const FileCloser closer(fd);
 
-  // Read into the buffer itself: sized by the file where the system knows its size, with
-  // room for the line feed and the end marker (see note [one buffer]).
+  // Read into the buffer itself, never zero-filled first: sized by the file where the system
+  // knows its size, with room for the line feed and the end marker (see note [one buffer]).
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     buffer_.reserve(static_cast<size_t>(info.st_size) + 2);
   }
   int readError = 0;
-  errno = 0;
+  char spill[1 << 14];  // a read past the room that the file's size promised
   for (;;) {
     const size_t have = buffer_.size();
-    size_t room = buffer_.capacity() - have;
-    if (room < (1 << 16)) room = std::max<size_t>(1 << 16, have);
-    buffer_.resize(have + room);
-    const size_t n = std::fread(buffer_.data() + have, 1, room, file.get());
-    buffer_.resize(have + n);
-    if (n < room) {
-      if (std::ferror(file.get())) readError = errno ? errno : EIO;
+    const size_t room = buffer_.capacity() - std::min(buffer_.capacity(), have + 2);
+    char* into = room > 0 ? buffer_.data() + have : spill;
+    const ssize_t n = read(fd, into, room > 0 ? room : sizeof spill);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      readError = errno != 0 ? errno : EIO;
       break;
     }
+    if (n == 0) break;
+    const auto got = static_cast<size_t>(n);
+    if (room == 0) {
+      buffer_.reserve(std::max<size_t>(have + got + 2 + (1 << 16), 2 * have));
+      std::memcpy(buffer_.data() + have, spill, got);
+    }
+    buffer_.ResizeUninitialised(have + got);
   }
   // Ctrl-Z ends the text: nothing after it matters, even a read error.
-  const bool endedEarly = buffer_.find(static_cast<char>(kEndMarkerChar)) != std::string::npos;
+  const bool endedEarly = std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size()) != nullptr;
   if (readError && !endedEarly) {
     // The lines read so far stay; no end marker, the cursor is not reset.
     SplitInPlace(false);
@@ -203,16 +217,22 @@ void SourceReader::NextLine() {
   cursor.length = static_cast<int32_t>(Entry(static_cast<size_t>(cursor.line)).size());
 }
 
-void SourceReader::MoveTo(int64_t offset) {
-  auto line = static_cast<size_t>(cursor.line);
-  if (offset >= static_cast<int64_t>(starts_[line + 1])) {
-    // The entry that holds the offset: the last one that starts at or before it.
-    const auto next = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(line) + 1,
-                                       starts_.end() - 1, static_cast<uint64_t>(offset));
-    line = static_cast<size_t>(next - starts_.begin()) - 1;
-    cursor.line = static_cast<int32_t>(line);
-    cursor.length = static_cast<int32_t>(starts_[line + 1] - starts_[line]);
+// The cursor goes to an entry after its own. Scans move on by one token at a time, so the
+// entries just after the cursor's are tried first; the rest is searched.
+void SourceReader::MoveToLaterEntry(int64_t offset) {
+  const auto target = static_cast<uint64_t>(offset);
+  const size_t last = starts_.size() - 1;  // the entry after the last one
+  size_t next = static_cast<size_t>(cursor.line) + 1;
+  for (int tries = 0; tries < 8 && next < last && starts_[next] <= target; ++tries) ++next;
+  if (next < last && starts_[next] <= target) {
+    next = static_cast<size_t>(
+        std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(next), starts_.end() - 1,
+                         target) -
+        starts_.begin());
   }
+  const size_t line = next - 1;
+  cursor.line = static_cast<int32_t>(line);
+  cursor.length = static_cast<int32_t>(starts_[line + 1] - starts_[line]);
   cursor.col = static_cast<int32_t>(offset - starts_[line]) + 1;
 }
 
@@ -269,11 +289,15 @@ void SourceReader::BuildLineIndex() const {
 
 SourceLocation SourceReader::Locate(int32_t entry, int32_t col) const {
   SourceLocation where{fileName_};
-  if (EntryCount() == 0) {
-    where.line = 1;
-    where.col = 1;
-    return where;
-  }
+  const PersonPos pos = LocatePos(entry, col);
+  where.line = pos.line;
+  where.col = pos.col;
+  return where;
+}
+
+PersonPos SourceReader::LocatePos(int32_t entry, int32_t col) const {
+  PersonPos where{1, 1};
+  if (EntryCount() == 0) return where;
   if (!indexed_) BuildLineIndex();
   const int32_t last = static_cast<int32_t>(EntryCount()) - 1;
   const auto e = static_cast<size_t>(std::clamp(entry, 0, last));

@@ -9,6 +9,7 @@
 
 #include "scanner/run_error.h"
 #include "scanner/source_location.h"
+#include "scanner/text_buffer.h"
 
 namespace lexgen {
 
@@ -24,6 +25,12 @@ struct SourcePos {
   int32_t length = 0;  ///< length of the current entry, its line feed included
 
   friend bool operator==(const SourcePos&, const SourcePos&) = default;
+};
+
+/// Line and column as a person counts them, both from 1.
+struct PersonPos {
+  int32_t line = 0;
+  int32_t col = 0;
 };
 
 /// Holds the source as entries: every line with a line feed appended, then the end-marker
@@ -60,10 +67,10 @@ class SourceReader {
   /// Number of entries, and entry `index`, which must exist.
   size_t EntryCount() const { return starts_.size() - 1; }
   std::string_view Entry(size_t index) const {
-    return std::string_view(buffer_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+    return std::string_view(buffer_.data() + starts_[index], starts_[index + 1] - starts_[index]);
   }
   /// All entries one after the other.
-  std::string_view Buffer() const { return buffer_; }
+  std::string_view Buffer() const { return buffer_.View(); }
   /// Whether the last entry is the end-marker entry (after a complete load).
   bool HasEndMarker() const {
     return EntryCount() > 0 && Entry(EntryCount() - 1).size() == 1 &&
@@ -73,8 +80,18 @@ class SourceReader {
   int64_t Offset(const SourcePos& pos) const {
     return static_cast<int64_t>(starts_[static_cast<size_t>(pos.line)]) + pos.col - 1;
   }
+  /// The offset in Buffer() of entry `index`'s first character; index EntryCount() gives
+  /// the buffer's size.
+  int64_t EntryStart(size_t index) const { return starts_[index]; }
   /// Puts the cursor on the character at `offset` of Buffer(), at or after the cursor.
-  void MoveTo(int64_t offset);
+  void MoveTo(int64_t offset) {
+    const auto line = static_cast<size_t>(cursor.line);
+    if (offset >= static_cast<int64_t>(starts_[line + 1])) {
+      MoveToLaterEntry(offset);
+    } else {
+      cursor.col = static_cast<int32_t>(offset - starts_[line]) + 1;
+    }
+  }
   /// The name given to the last load.
   const std::string& FileName() const { return fileName_; }
 
@@ -82,6 +99,8 @@ class SourceReader {
   /// line), for the character at `col` (1-based) of entry `entry`. Out-of-range values are
   /// clamped to the nearest character.
   SourceLocation Locate(int32_t entry, int32_t col) const;
+  /// The same, line and column only.
+  PersonPos LocatePos(int32_t entry, int32_t col) const;
 
   /// The file's bytes that the characters from `first` to `last` (entries and columns, both
   /// included) stand for: an entry's appended line feed stands for the line end the file has
@@ -98,18 +117,19 @@ class SourceReader {
   void SplitInPlace(bool complete);
   void Finish();
   void NextLine();
+  void MoveToLaterEntry(int64_t offset);
   uint8_t CurrentChar() const {
     if (static_cast<size_t>(cursor.line) >= EntryCount()) ThrowBadLine(cursor.line);
     const auto line = static_cast<size_t>(cursor.line);
     if (cursor.col < 1 || static_cast<uint32_t>(cursor.col) > starts_[line + 1] - starts_[line])
       ThrowBadColumn();
-    return static_cast<uint8_t>(buffer_[starts_[line] + static_cast<uint32_t>(cursor.col) - 1]);
+    return static_cast<uint8_t>(buffer_.data()[starts_[line] + static_cast<uint32_t>(cursor.col) - 1]);
   }
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
   void BuildLineIndex() const;
 
-  std::string buffer_;               // the entries, one after the other
+  TextBuffer buffer_;                // the entries, one after the other
   std::vector<uint32_t> starts_{0};  // entry i is buffer_[starts_[i], starts_[i + 1])
   std::string fileName_;
   bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)

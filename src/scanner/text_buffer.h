@@ -1,0 +1,94 @@
+#pragma once
+// A growable byte buffer whose new room is left as it is, not zero-filled: a text read into
+// it is written once, by the read.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include <sys/mman.h>
+
+namespace lexgen {
+
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  TextBuffer(TextBuffer&& other) noexcept { Swap(other); }
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    TextBuffer(std::move(other)).Swap(*this);
+    return *this;
+  }
+  ~TextBuffer() { std::free(data_); }
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  char back() const { return data_[size_ - 1]; }
+  std::string_view View() const { return {data_, size_}; }
+
+  void clear() { size_ = 0; }
+  /// Makes room for `capacity` bytes in all; the bytes held stay.
+  void reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    char* bigger = Allocate(capacity);
+    if (size_ > 0) std::memcpy(bigger, data_, size_);
+    std::free(data_);
+    data_ = bigger;
+    capacity_ = capacity;
+  }
+  /// Sets the size; bytes that this adds are not initialised.
+  void ResizeUninitialised(size_t size) {
+    if (size > capacity_) reserve(std::max(size, capacity_ * 2));
+    size_ = size;
+  }
+  void resize(size_t size) {
+    const size_t old = size_;
+    ResizeUninitialised(size);
+    if (size > old) std::memset(data_ + old, 0, size - old);
+  }
+  void push_back(char ch) {
+    if (size_ == capacity_) reserve(capacity_ < 16 ? 16 : capacity_ * 2);
+    data_[size_++] = ch;
+  }
+  void append(std::string_view text) {
+    const size_t at = size_;
+    ResizeUninitialised(size_ + text.size());
+    if (!text.empty()) std::memcpy(data_ + at, text.data(), text.size());
+  }
+
+ private:
+  // Large buffers are aligned to and advised for huge pages: far fewer page faults when the
+  // text is read into them.
+  static constexpr size_t kHugePage = size_t{1} << 21;
+  static char* Allocate(size_t capacity) {
+    void* p = nullptr;
+    if (capacity >= kHugePage) {
+      const size_t rounded = (capacity + kHugePage - 1) & ~(kHugePage - 1);
+      p = std::aligned_alloc(kHugePage, rounded);
+      if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+      p = std::malloc(capacity);
+    }
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<char*>(p);
+  }
+  void Swap(TextBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace lexgen
