@@ -231,9 +231,17 @@ uint8_t ScanEngine::NextKey() {
   if (atEnd_) return lastKey;
 
   BindTables();
-  if (WantsStateTable() && !(statesBuilt_ && statesFor_ == tables_.cells.data() &&
-                             statesForSize_ == tables_.cells.size())) {
-    BindStateTable();
+  if (WantsStateTable()) {
+    if (!(statesBuilt_ && statesFor_ == tables_.cells.data() &&
+          statesForSize_ == tables_.cells.size())) {
+      BindStateTable();
+    }
+    if (states_ && reader_.HasEndMarker() && firstCells_.BuiltFor(tables_.cells)) {
+      if (cellCount_ == 0) RangeError();
+      keyText_.clear();
+      acceptCount_ = 0;
+      return NextKeyByStates();
+    }
   }
   if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
   const bool dispatch = firstCells_.Usable();

@@ -181,8 +181,7 @@ void SourceReader::LoadSource(const std::string& fileName) {
     buffer_.ResizeUninitialised(have + got);
   }
   // Ctrl-Z ends the text: nothing after it matters, even a read error.
-  const bool endedEarly = std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size()) != nullptr;
-  if (readError && !endedEarly) {
+  if (readError && std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size()) == nullptr) {
     // The lines read so far stay; no end marker, the cursor is not reset.
     SplitInPlace(false);
     throw RunError(FileErrorText(readError), SourceLocation{fileName});

@@ -3,12 +3,14 @@
 #include "scanner/source_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scanner/lower_case.h"
@@ -94,6 +96,25 @@ TEST(SourceReader, LoadsAFileBiggerThanOneReadBuffer) {
   ASSERT_EQ(reader.SourceLines().size(), 20001u);
   EXPECT_EQ(reader.SourceLines()[12345], "line 12345\n");
   std::filesystem::remove(path);
+}
+
+// A pipe has no size to read by: the text comes in pieces, and the buffer grows as it does.
+TEST(SourceReader, LoadsAPipeOfUnknownSize) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  text += "last";
+  const auto path = TempPath("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] { WriteBytes(path, text); });
+  SourceReader fromPipe;
+  fromPipe.LoadSource(path.string());
+  writer.join();
+  std::filesystem::remove(path);
+  SourceReader fromText;
+  fromText.LoadText(text);
+  EXPECT_EQ(fromPipe.Buffer(), fromText.Buffer());
+  ASSERT_EQ(fromPipe.EntryCount(), 20002u);  // 20,000 CR LF lines, "last", the end marker
+  EXPECT_EQ(fromPipe.FileText({0, 1, 0}, {20000, 5, 0}), text);
 }
 
 TEST(SourceReader, ChxWalksEntriesAndStopsAtTheEndMarker) {
