@@ -243,7 +243,7 @@ type
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
-    procedure TakeText(var Text: AnsiString; Len: Integer);
+    procedure TakeText(var Text: AnsiString; Len: Integer; MayHoldEnd: Boolean);
     function OrigSlice(FromPos, ToPos: Integer): AnsiString;
     function LineOf(BufPos, Hint: Integer): Integer;
     function OrigIndex(BufPos, Line: Integer): Integer;
@@ -724,7 +724,8 @@ begin
   { Room for the line feed and the end marker that TakeText may add. }
   if Length(Text) < Len + 2 then
     SetLength(Text, Len + 2);
-  TakeText(Text, Len);
+  { Where no chunk held a Ctrl-Z, the text holds none. }
+  TakeText(Text, Len, Ended);
 end;
 
 procedure TLexScanner.LoadText(const Text: AnsiString);
@@ -740,7 +741,7 @@ begin
   SetLength(Copied, Len + 2);
   if Len > 0 then
     Move(Text[1], Copied[1], Len);
-  TakeText(Copied, Len);
+  TakeText(Copied, Len, True);
 end;
 
 { note [one buffer]
@@ -752,7 +753,7 @@ end;
   and the scanner keeps only that buffer: where each line starts in the text as loaded,
   and so which line end it had, is in FOrigStarts, from which OrigSlice gives back any
   part of the text as loaded. }
-procedure TLexScanner.TakeText(var Text: AnsiString; Len: Integer);
+procedure TLexScanner.TakeText(var Text: AnsiString; Len: Integer; MayHoldEnd: Boolean);
 var
   I, N, Lines: Integer;
   Src, Dst: PAnsiChar;
@@ -768,7 +769,7 @@ begin
       TooLong('The text');
     Len := I;
   end
-  else
+  else if MayHoldEnd then
   begin
     I := LxIndexOf(PAnsiChar(Text), Len, #26);
     if I >= 0 then
@@ -1318,7 +1319,7 @@ end;
 { note [state table]
   The generator turns the cells into a table of states over classes of characters
   (LxClass, LxNext) that reads a token in one pass and gives exactly the token that the
-  cell walk in NextKey gives. A move holds the next state's row (state * LxClasses). The
+  cell walk in NextKey gives. A move holds the next state's row (state shl LxClassShift). The
   states from LxSpecialRow on may set the register: the token's key and its last character
   (LxAccept, LxBack: the character just read or the one before; bit 2: the reader stays on
   the character after it, as a run leaves it). A stop state (LxKind 1) decides the token;
@@ -1356,7 +1357,7 @@ begin
   At := FTokenFrom;
   Row := LxStartRow;
   repeat
-    if (At >= DoomFrom) and Doomed(Row div LxClasses, At) then
+    if (At >= DoomFrom) and Doomed(Row shr LxClassShift, At) then
       Break;
     Next := LxNext[Row + LxClass[Text[At]]];
     Inc(At);
@@ -1372,7 +1373,7 @@ begin
     else
     begin
       Row := Next;
-      if EnterSpecial(Row div LxClasses, At) then
+      if EnterSpecial(Row shr LxClassShift, At) then
         Break;
     end;
   until False;
@@ -1449,7 +1450,7 @@ begin
   SetLength(States, Stop - From + 1);
   for At := From to Stop do
   begin
-    States[At - From] := Row div LxClasses;
+    States[At - From] := Row shr LxClassShift;
     if At < Stop then
       Row := LxNext[Row + LxClass[FText[At]]];
   end;

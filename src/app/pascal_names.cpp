@@ -185,7 +185,7 @@ constexpr std::string_view kTemplateNames[] = {
     "lxaccept",
     "lxback",
     "lxclass",
-    "lxclasses",
+    "lxclassshift",
     "lxdefault",
     "lxdropblanks",
     "lxdroplineends",

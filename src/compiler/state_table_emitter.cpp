@@ -29,7 +29,7 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     std::string zeros = "0";
     for (int c = 1; c < 256; ++c) zeros += ", 0";
     lines.push_back("  LxStates: Boolean = False;");
-    lines.push_back("  LxClasses = 1;");
+    lines.push_back("  LxClassShift = 0;");
     lines.push_back("  LxStartRow = 0;");
     lines.push_back("  LxSpecialRow = 0;");
     lines.push_back("  LxClass: array [AnsiChar] of Byte = (" + zeros + ");");
@@ -39,20 +39,32 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     lines.push_back("  LxKind: array [0..0] of Byte = (0);");
     return lines;
   }
+  // Rows a power of two long, so that a state is its row shifted; the columns past the
+  // classes are never read.
   const StateTable& table = *build.table;
   const size_t states = table.StateCount();
+  int shift = 0;
+  while ((1 << shift) < table.classCount) ++shift;
+  const auto classes = static_cast<size_t>(table.classCount);
+  std::vector<int64_t> moves(states << shift, 0);
+  for (size_t state = 0; state < states; ++state) {
+    for (size_t c = 0; c < classes; ++c) {
+      const int64_t next = table.next[state * classes + c] / table.classCount;
+      moves[(state << shift) + c] = next << shift;
+    }
+  }
   lines.push_back("  LxStates: Boolean = True;");
-  lines.push_back("  LxClasses = " + std::to_string(table.classCount) + ";");
-  lines.push_back("  LxStartRow = " + std::to_string(table.start * table.classCount) + ";");
-  lines.push_back("  LxSpecialRow = " + std::to_string(table.firstSpecial * table.classCount) + ";");
-  std::vector<int> classes(table.byteClass.begin(), table.byteClass.end());
-  AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", classes);
-  const bool small = std::all_of(table.next.begin(), table.next.end(),
-                                 [](int32_t row) { return row < 65536; });
+  lines.push_back("  LxClassShift = " + std::to_string(shift) + ";");
+  lines.push_back("  LxStartRow = " + std::to_string(static_cast<int64_t>(table.start) << shift) + ";");
+  lines.push_back("  LxSpecialRow = " +
+                  std::to_string(static_cast<int64_t>(table.firstSpecial) << shift) + ";");
+  std::vector<int> byteClasses(table.byteClass.begin(), table.byteClass.end());
+  AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", byteClasses);
+  const bool small = std::all_of(moves.begin(), moves.end(), [](int64_t row) { return row < 65536; });
   AppendArray(lines,
-              "  LxNext: array [0.." + std::to_string(table.next.size() - 1) + "] of " +
+              "  LxNext: array [0.." + std::to_string(moves.size() - 1) + "] of " +
                   (small ? "Word" : "LongInt") + " = (",
-              table.next);
+              moves);
   const std::string perState = "array [0.." + std::to_string(states - 1) + "] of Byte = (";
   std::vector<int> accept(table.accept.begin(), table.accept.end());
   std::vector<int> back(table.back.begin(), table.back.end());

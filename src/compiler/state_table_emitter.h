@@ -8,7 +8,7 @@
 
 namespace lexgen {
 
-/// The lines of the state table constants (LxStates, LxClasses, LxClass, LxNext, LxAccept,
+/// The lines of the state table constants (LxStates, LxClassShift, LxClass, LxNext, LxAccept,
 /// LxBack, LxKind and the rows the scan starts in and tests against). Without a table,
 /// LxStates is False and the arrays hold one unused entry each.
 std::vector<std::string> EmitStateTable(const StateTableBuild& build);
