@@ -26,13 +26,15 @@ class TextBuffer {
   }
   ~TextBuffer() { std::free(data_); }
 
-  char* data() { return data_; }
-  const char* data() const { return data_; }
+  /// Never null, as for a std::string: the C functions that take it must not get null even
+  /// for no bytes.
+  char* data() { return data_ != nullptr ? data_ : none_; }
+  const char* data() const { return data_ != nullptr ? data_ : none_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   char back() const { return data_[size_ - 1]; }
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {data(), size_}; }
 
   void clear() { size_ = 0; }
   /// Makes room for `capacity` bytes in all; the bytes held stay.
@@ -89,6 +91,7 @@ class TextBuffer {
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  char none_[1] = {0};  // what data() gives before anything is held
 };
 
 }  // namespace lexgen
