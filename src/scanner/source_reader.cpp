@@ -251,36 +251,42 @@ void SourceReader::ThrowBadColumn() {
 // the entry's CR was, or at the end of the text for a last line without a line end; the
 // end-marker entry stands at the end of the text. Positions are therefore those of the bytes
 // of the file. The index is built on the first call after a load, so scanning never pays.
+// Every entry but the last text one is closed by a CR, so entry e starts on person line
+// 1 + e + (lone LFs before it), in column 1; only the last entry's start is kept apart.
 void SourceReader::BuildLineIndex() const {
   const size_t n = EntryCount();
-  entryLine_.assign(n, 1);
-  entryCol_.assign(n, 1);
-  lfStart_.assign(n + 1, 0);
+  lfStart_.clear();
   lfCols_.clear();
-  for (size_t e = 0; e < n; ++e) {
-    const std::string_view line = Entry(e);
-    lfStart_[e] = static_cast<int32_t>(lfCols_.size());
-    for (size_t i = line.find(static_cast<char>(kLineFeed));
-         i != std::string_view::npos && i + 1 < line.size();
-         i = line.find(static_cast<char>(kLineFeed), i + 1)) {
-      lfCols_.push_back(static_cast<int32_t>(i + 1));
+  const auto* begin = buffer_.data();
+  const auto lineFeeds = static_cast<size_t>(std::count(begin, begin + buffer_.size(), '\n'));
+  const size_t textEntries = HasEndMarker() ? n - 1 : n;
+  if (lineFeeds > textEntries) {
+    lfCols_.reserve(lineFeeds - textEntries);
+    lfStart_.resize(n + 1);
+    for (size_t e = 0; e < n; ++e) {
+      const std::string_view line = Entry(e);
+      lfStart_[e] = static_cast<int32_t>(lfCols_.size());
+      for (size_t i = line.find(static_cast<char>(kLineFeed));
+           i != std::string_view::npos && i + 1 < line.size();
+           i = line.find(static_cast<char>(kLineFeed), i + 1)) {
+        lfCols_.push_back(static_cast<int32_t>(i + 1));
+      }
     }
-    lfStart_[e + 1] = static_cast<int32_t>(lfCols_.size());
+    lfStart_[n] = static_cast<int32_t>(lfCols_.size());
   }
-  // Text entries are all closed by a CR except perhaps the last one before the end marker.
-  const bool hasEndMarker = HasEndMarker();
-  const size_t textLines = hasEndMarker ? n - 1 : n;
-  for (size_t e = 0; e + 1 < n; ++e) {
-    const bool closed = e + 1 < textLines || lastLineClosed_ || !hasEndMarker;
-    const int32_t lfs = lfStart_[e + 1] - lfStart_[e];
-    if (closed) {
-      entryLine_[e + 1] = entryLine_[e] + lfs + 1;
-      entryCol_[e + 1] = 1;
+  endLine_ = 1;
+  endCol_ = 1;
+  if (n >= 2) {
+    const size_t e = n - 2;  // the entry before the last
+    const int32_t before = LfStart(e);
+    const int32_t lfs = LfStart(e + 1) - before;
+    endLine_ = 1 + static_cast<int32_t>(e) + before + lfs;
+    // The last text line has no line end: the end marker stands right after it.
+    if (HasEndMarker() && !lastLineClosed_) {
+      const auto len = static_cast<int32_t>(Entry(e).size());
+      endCol_ = lfs > 0 ? len - lfCols_[static_cast<size_t>(LfStart(e + 1) - 1)] : len;
     } else {
-      const int32_t len = static_cast<int32_t>(Entry(e).size());
-      entryLine_[e + 1] = entryLine_[e] + lfs;
-      entryCol_[e + 1] = lfs > 0 ? len - lfCols_[static_cast<size_t>(lfStart_[e + 1] - 1)]
-                                 : entryCol_[e] + len - 1;
+      ++endLine_;
     }
   }
   indexed_ = true;
@@ -301,10 +307,13 @@ PersonPos SourceReader::LocatePos(int32_t entry, int32_t col) const {
   const int32_t last = static_cast<int32_t>(EntryCount()) - 1;
   const auto e = static_cast<size_t>(std::clamp(entry, 0, last));
   col = std::clamp(col, 1, static_cast<int32_t>(Entry(e).size()));
+  const bool lastEntry = e + 1 == EntryCount();
+  const int32_t startLine = lastEntry ? endLine_ : 1 + static_cast<int32_t>(e) + LfStart(e);
+  const int32_t startCol = lastEntry ? endCol_ : 1;
   // Lone LFs of this entry that stand before the character. Scans ask in text order, so the
   // search goes on from the last answer when it can (a run of LFs is passed once in all).
-  const auto first = lfCols_.begin() + lfStart_[e];
-  const auto end = lfCols_.begin() + lfStart_[e + 1];
+  const auto first = lfCols_.begin() + LfStart(e);
+  const auto end = lfCols_.begin() + LfStart(e + 1);
   auto after = first;
   if (lastEntry_ == e && lastCol_ <= col) {
     after = lfCols_.begin() + lastAfter_;
@@ -316,8 +325,8 @@ PersonPos SourceReader::LocatePos(int32_t entry, int32_t col) const {
   lastCol_ = col;
   lastAfter_ = after - lfCols_.begin();
   const auto before = static_cast<int32_t>(after - first);
-  where.line = entryLine_[e] + before;
-  where.col = before > 0 ? col - *(after - 1) : entryCol_[e] + col - 1;
+  where.line = startLine + before;
+  where.col = before > 0 ? col - *(after - 1) : startCol + col - 1;
   return where;
 }
 

@@ -128,6 +128,7 @@ class SourceReader {
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
   void BuildLineIndex() const;
+  int32_t LfStart(size_t entry) const { return lfStart_.empty() ? 0 : lfStart_[entry]; }
 
   TextBuffer buffer_;                // the entries, one after the other
   std::vector<uint32_t> starts_{0};  // entry i is buffer_[starts_[i], starts_[i + 1])
@@ -136,11 +137,11 @@ class SourceReader {
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
-  mutable bool indexed_ = false;            // reset by every load, with lastEntry_ and lines_
-  mutable std::vector<int32_t> entryLine_;  // person line of each entry's first character
-  mutable std::vector<int32_t> entryCol_;   // person column of each entry's first character
-  mutable std::vector<int32_t> lfStart_;    // per entry: first index into lfCols_
-  mutable std::vector<int32_t> lfCols_;     // columns of lone LFs inside entries
+  mutable bool indexed_ = false;           // reset by every load, with lastEntry_ and lines_
+  mutable std::vector<int32_t> lfStart_;   // per entry: first index into lfCols_; empty: none
+  mutable std::vector<int32_t> lfCols_;    // columns of lone LFs inside entries
+  mutable int32_t endLine_ = 1;            // person line and column of the last entry's first
+  mutable int32_t endCol_ = 1;             // character
   mutable size_t lastEntry_ = SIZE_MAX;     // the last Locate: entry, column, place in lfCols_
   mutable int32_t lastCol_ = 0;
   mutable std::ptrdiff_t lastAfter_ = 0;
