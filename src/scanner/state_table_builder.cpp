@@ -107,6 +107,7 @@ struct Item {
   int32_t level = 0;
   int32_t aux = 0;    // block: closing characters matched; units: a unit was taken
   int32_t block = -1;  // a block thread's id
+  int32_t weight = 1;  // how many alike branches this one stands for; see note [alike branches]
   std::vector<int32_t> conds;  // blocks that must fail for this item to count
   Summary sum;
   uint8_t outKey = 0;  // decided: the walk's result
@@ -250,7 +251,10 @@ void Determiniser::Matched(const Item& item, Pos cursor, bool advance) {
   go.mode = Mode::kApply;
   go.aux = 0;
   go.block = -1;
-  if (cell.key != 0) go.sum = Record(go.sum, cell.key, end, advance);
+  if (cell.key != 0) {
+    go.sum = Record(go.sum, cell.key, end, advance);
+    go.sum.count += item.weight - 1;
+  }
   if (item.level == 0) go.sum.rootEnd = cursor;
   if (cell.next == 0) {
     go.kind = Item::kDecided;
@@ -268,6 +272,7 @@ void Determiniser::Matched(const Item& item, Pos cursor, bool advance) {
     Item alt;
     alt.cell = cell.alternative;
     alt.level = item.level;
+    alt.weight = item.weight;
     alt.conds = item.conds;
     Continue(std::move(alt), cursor);
   }
@@ -352,6 +357,7 @@ void Determiniser::Feed(Item item, uint8_t ch, Pos at) {
           if (cell.alternative != 0) {
             alt.cell = cell.alternative;
             alt.level = item.level;
+            alt.weight = item.weight;
             alt.conds = item.conds;
             alt.conds.push_back(item.block);
           }
@@ -480,6 +486,33 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     }
   }
 
+  // note [alike branches]
+  // Threads next to each other that are alike but for their level (above 0) read the same
+  // characters the same way and make the same records. The search takes the second only where
+  // the first has failed, and then repeats the first's records, which changes no choice: a run
+  // of records followed by the same run chooses as the run alone does, and so does a run with
+  // other records between its repetitions. So they become one thread that stands for both.
+  // Its records, made and to come, count for both, for the limit of the accept list; it keeps
+  // the deeper level, for the limit of the path. (An identifier that runs beside a keyword's
+  // letters starts such a thread at every letter.)
+  std::vector<Item> alike;
+  for (Item& item : items) {
+    if (!alike.empty()) {
+      Item& prev = alike.back();
+      if (prev.kind == Item::kThread && item.kind == Item::kThread && prev.level > 0 &&
+          item.level > 0 && prev.block < 0 && item.block < 0 && prev.cell == item.cell &&
+          prev.mode == item.mode && prev.aux == item.aux && prev.conds == item.conds &&
+          prev.sum == item.sum) {
+        prev.weight += item.weight;
+        prev.level = std::max(prev.level, item.level);
+        prev.sum.count += item.sum.count;
+        continue;
+      }
+    }
+    alike.push_back(std::move(item));
+  }
+  items = std::move(alike);
+
   // Counts of records along the search, and the merge of finished threads.
   int32_t records = 0;
   std::vector<Item> merged;
@@ -590,6 +623,7 @@ std::string Determiniser::Key(const Config& config) {
     put(item.level);
     put(item.aux);
     put(item.block);
+    put(item.weight);
     put(static_cast<int64_t>(item.conds.size()));
     for (int32_t b : item.conds) put(b);
     put(item.sum.count);
