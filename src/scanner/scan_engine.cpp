@@ -232,11 +232,8 @@ uint8_t ScanEngine::NextKey() {
 
   BindTables();
   if (WantsStateTable()) {
-    if (!(statesBuilt_ && statesFor_ == tables_.cells.data() &&
-          statesForSize_ == tables_.cells.size())) {
-      BindStateTable();
-    }
-    if (states_ && reader_.HasEndMarker() && firstCells_.BuiltFor(tables_.cells)) {
+    BindStateTable();  // builds once per set of cells
+    if (states_ && reader_.HasEndMarker()) {
       if (cellCount_ == 0) RangeError();
       keyText_.clear();
       acceptCount_ = 0;
@@ -252,8 +249,6 @@ uint8_t ScanEngine::NextKey() {
   uint8_t result = kUndefKey;
   keyText_.clear();
   acceptCount_ = 0;
-
-  if (states_ && WantsStateTable() && r.HasEndMarker()) return NextKeyByStates();
 
   // Skip step.
   if (tables_.skipLetter != 0) {
