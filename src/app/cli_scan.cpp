@@ -1,11 +1,14 @@
 // The 'scan' command: compiles a definition and scans a file with the resulting tables,
 // one line per token.
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/cli.h"
@@ -35,26 +38,35 @@ constexpr const char* kScanUsage =
     "'-' for DEF.ldf or INPUT reads standard input.\n";
 
 // The scan's output, gathered in a buffer and written in large pieces: a stream call per
-// field would cost more than the scan.
+// field would cost more than the scan. Tokens come in text order, so a line number is made
+// once for all the tokens on its line; the key names are kept ready with the tab after them.
 class ScanOutput {
  public:
-  explicit ScanOutput(std::ostream& out) : out_(out), buffer_(new char[kSize + kRoom]) {}
+  ScanOutput(std::ostream& out, const std::vector<std::string>& names)
+      : out_(out), buffer_(new char[kSize + kRoom]), good_(static_cast<bool>(out)) {
+    for (size_t key = 0; key < names_.size(); ++key) {
+      Name& name = names_[key];
+      name.text = names[key] + '\t';
+      if (name.text.size() <= kSlot) std::memcpy(name.slot, name.text.data(), name.text.size());
+    }
+  }
 
   // Appends a token's line: LINE:COL<TAB>NAME<TAB>TEXT<LF>, the text escaped.
-  void AddToken(PersonPos where, std::string_view name, std::string_view text) {
-    // The most a line takes: two numbers, the name, each byte of the text as \xHH.
-    const size_t most = 32 + name.size() + 4 * text.size();
+  void AddToken(PersonPos where, uint8_t key, std::string_view text) {
+    // The most a line takes: the numbers and the name (written in whole slots), each byte of
+    // the text as \xHH.
+    const size_t most = 96 + names_[key].text.size() + 4 * text.size();
     if (used_ + most > kSize + kRoom) {
       Drain();
       if (most > kSize + kRoom) {
         std::string line;
         line.resize(most);
-        const size_t n = Format(line.data(), where, name, text);
+        const size_t n = Format(line.data(), where, key, text);
         Write(line.data(), n);
         return;
       }
     }
-    used_ += Format(buffer_.get() + used_, where, name, text);
+    used_ += Format(buffer_.get() + used_, where, key, text);
     if (used_ >= kSize) Drain();
   }
 
@@ -67,47 +79,115 @@ class ScanOutput {
     Drain();
     out_.flush();
   }
-  bool Good() const { return static_cast<bool>(out_); }
+  // Whether the stream still takes what is written; it changes only when something is.
+  bool Good() const { return good_; }
 
  private:
   static constexpr size_t kSize = size_t{1} << 16;  // written once this much is gathered
   static constexpr size_t kRoom = size_t{1} << 12;  // for the line that passes kSize
+  static constexpr size_t kSlot = 32;               // names up to this long, tab included,
+                                                    // are copied as whole slots
+  struct Name {
+    std::string text;  // the name and a tab
+    char slot[kSlot] = {};
+  };
 
   void Write(const char* data, size_t size) {
     if (out_) out_.write(data, static_cast<std::streamsize>(size));
+    good_ = static_cast<bool>(out_);
   }
 
-  static size_t Format(char* to, PersonPos where, std::string_view name, std::string_view text) {
+  // "LINE:" for the line of the tokens being written.
+  void MakeLineText(int32_t line) {
+    line_ = line;
+    char* end = std::to_chars(lineText_, lineText_ + 12, line).ptr;
+    *end++ = ':';
+    lineLength_ = static_cast<size_t>(end - lineText_);
+  }
+
+  static char* PutNumber(char* p, int32_t n) {
+    static const char kTwoDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (static_cast<uint32_t>(n) < 10) {
+      *p++ = static_cast<char>('0' + n);
+    } else if (static_cast<uint32_t>(n) < 100) {
+      std::memcpy(p, kTwoDigits + 2 * n, 2);
+      p += 2;
+    } else {
+      p = std::to_chars(p, p + 12, n).ptr;
+    }
+    return p;
+  }
+
+  // Whether none of the 8 bytes in `w` needs escaping: each is from 32 to 126 and none is a
+  // backslash. (Each test finds whether some byte is below, above or equal to a value, one
+  // bit per byte for all eight at once.)
+  static bool AllPlain(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    const uint64_t below32 = (w - kOnes * 32) & ~w & kHigh;
+    const uint64_t above126 = ((w + kOnes) | w) & kHigh;
+    const uint64_t v = w ^ (kOnes * '\\');
+    const uint64_t backslash = (v - kOnes) & ~v & kHigh;
+    return (below32 | above126 | backslash) == 0;
+  }
+
+  static char* PutEscaped(char* p, char ch) {
     static const char kHex[] = "0123456789ABCDEF";
+    const auto c = static_cast<uint8_t>(ch);
+    if (c >= 32 && c < 127 && c != '\\') {
+      *p++ = ch;
+      return p;
+    }
+    *p++ = '\\';
+    if (c == '\\') {
+      *p++ = '\\';
+    } else if (c == '\t') {
+      *p++ = 't';
+    } else if (c == '\n') {
+      *p++ = 'n';
+    } else if (c == '\r') {
+      *p++ = 'r';
+    } else {
+      *p++ = 'x';
+      *p++ = kHex[c >> 4];
+      *p++ = kHex[c & 15];
+    }
+    return p;
+  }
+
+  // Writes the line into `to`, which has room for the most it can take (see AddToken).
+  size_t Format(char* to, PersonPos where, uint8_t key, std::string_view text) {
     char* p = to;
-    p = std::to_chars(p, p + 12, where.line).ptr;
-    *p++ = ':';
-    p = std::to_chars(p, p + 12, where.col).ptr;
+    if (where.line != line_) MakeLineText(where.line);
+    std::memcpy(p, lineText_, sizeof lineText_);
+    p += lineLength_;
+    p = PutNumber(p, where.col);
     *p++ = '\t';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    *p++ = '\t';
-    for (const char ch : text) {
-      const auto c = static_cast<uint8_t>(ch);
-      if (c >= 32 && c < 127 && c != '\\') {
-        *p++ = ch;
+    const Name& name = names_[key];
+    if (name.text.size() <= kSlot) {
+      std::memcpy(p, name.slot, kSlot);
+    } else {
+      std::memcpy(p, name.text.data(), name.text.size());
+    }
+    p += name.text.size();
+    const char* s = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i + 8 <= n) {
+      uint64_t w = 0;
+      std::memcpy(&w, s + i, 8);
+      if (AllPlain(w)) {
+        std::memcpy(p, &w, 8);
+        p += 8;
+        i += 8;
         continue;
       }
-      *p++ = '\\';
-      if (c == '\\') {
-        *p++ = '\\';
-      } else if (c == '\t') {
-        *p++ = 't';
-      } else if (c == '\n') {
-        *p++ = 'n';
-      } else if (c == '\r') {
-        *p++ = 'r';
-      } else {
-        *p++ = 'x';
-        *p++ = kHex[c >> 4];
-        *p++ = kHex[c & 15];
-      }
+      for (const size_t stop = i + 8; i < stop; ++i) p = PutEscaped(p, s[i]);
     }
+    for (; i < n; ++i) p = PutEscaped(p, s[i]);
     *p++ = '\n';
     return static_cast<size_t>(p - to);
   }
@@ -115,6 +195,11 @@ class ScanOutput {
   std::ostream& out_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  bool good_;
+  std::array<Name, 256> names_;
+  int32_t line_ = -1;  // the line that lineText_ holds, and its length
+  char lineText_[16] = {};
+  size_t lineLength_ = 0;
 };
 
 std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
@@ -191,17 +276,16 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
   std::vector<std::string> names;
   for (int k = 0; k < 256; ++k) names.push_back(KeyNameOf(keyNames, static_cast<uint8_t>(k)));
-  ScanOutput output(out);
+  ScanOutput output(out, names);
   try {
     // A call that leaves the reader exactly where the previous one left it consumed nothing,
     // and every later call would return the same empty token: stop instead of looping.
     SourcePos lastPos{-1, -1, -1};
     bool lastAdvance = false;
+    const SourceReader& reader = std::as_const(engine).Reader();
     for (;;) {
       const uint8_t key = engine.NextKey();
-      const SourceReader& reader = engine.Reader();
-      const SourcePos start = engine.TokenStartPos();
-      const PersonPos where = reader.LocatePos(start.line, start.col);
+      const PersonPos where = reader.LocateOffset(reader.Offset(engine.TokenStartPos()));
       if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
           reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
         output.Flush();
@@ -214,7 +298,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       }
       lastPos = reader.cursor;
       lastAdvance = reader.advance;
-      output.AddToken(where, names[key], engine.KeyText());
+      output.AddToken(where, key, engine.KeyTextView());
       if (!output.Good()) break;  // nothing more can be written; CheckWritten says why
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
@@ -224,7 +308,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   } catch (RunError& error) {
     output.Flush();
     if (error.Where().file.empty() && error.Where().line == 0) {
-      const SourceReader& reader = engine.Reader();
+      const SourceReader& reader = std::as_const(engine).Reader();
       SourceLocation where = reader.Locate(reader.cursor.line, reader.cursor.col);
       where.file = files[1];
       error.SetWhere(where);

@@ -1,6 +1,7 @@
 #include "scanner/scan_engine.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "scanner/lower_case.h"
@@ -28,11 +29,13 @@ void ScanEngine::Reset() {
 }
 
 void ScanEngine::LoadSource(const std::string& fileName) {
+  if (textState_ != kTextHeld) MakeKeyText();  // the text it stands for goes
   reader_.LoadSource(fileName);
   Reset();
 }
 
 void ScanEngine::LoadText(std::string_view text, std::string fileName) {
+  if (textState_ != kTextHeld) MakeKeyText();
   reader_.LoadText(text, std::move(fileName));
   Reset();
 }
@@ -57,6 +60,12 @@ inline const CharSet& ScanEngine::Set(uint8_t letter) const {
   const auto index = static_cast<uint32_t>(letter - 'A');
   if (index >= setCount_) RangeError();
   return sets_[index];
+}
+
+inline const CharSet& ScanEngine::SkipSet() const {
+  const auto index = static_cast<uint32_t>(tables_.skipLetter - 'A');
+  if (index >= tables_.sets.size()) RangeError();
+  return tables_.sets[index];
 }
 
 inline uint8_t ScanEngine::Escape(uint8_t letter) const {
@@ -223,6 +232,24 @@ inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
 }
 
 uint8_t ScanEngine::NextKey() {
+  // The way of most calls, once the first one has chosen the state table: see note [state
+  // table calls].
+  if (byStates_ && !pushedBack && lastKey != statesEndKey_ &&
+      byStatesLoad_ == reader_.LoadCount() && statesCells_ == tables_.cells.data() &&
+      statesCellsEnd_ == std::to_address(tables_.cells.end())) {
+    return NextKeyByStates();
+  }
+  return NextKeyChoosing();
+}
+
+// note [state table calls]
+// Which way a call reads its token depends on the reading asked for, the text (its size, its
+// end marker) and the cells; the first call on the state table notes what it found, and
+// later calls go straight to the table while the reading, the load and the cells (the
+// vector's storage) are the same, up to the end of the text. What the table was built from counts as fixed while the
+// cells are: the skip set and the end key are noted with the rest.
+uint8_t ScanEngine::NextKeyChoosing() {
+  byStates_ = false;
   if (pushedBack) {
     pushedBack = false;
     return lastKey;
@@ -235,11 +262,38 @@ uint8_t ScanEngine::NextKey() {
     BindStateTable();  // builds once per set of cells
     if (states_ && reader_.HasEndMarker()) {
       if (cellCount_ == 0) RangeError();
-      keyText_.clear();
-      acceptCount_ = 0;
+      NoteStateTableCalls();
       return NextKeyByStates();
     }
   }
+  return NextKeyByWalk();
+}
+
+void ScanEngine::NoteStateTableCalls() {
+  byStates_ = true;
+  byStatesLoad_ = reader_.LoadCount();
+  statesCells_ = tables_.cells.data();
+  statesCellsEnd_ = std::to_address(tables_.cells.end());
+  statesEndKey_ = tables_.endKey > 0 ? static_cast<uint16_t>(tables_.endKey) : uint16_t{0x100};
+  text_ = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
+  textEnd_ = static_cast<int64_t>(reader_.Buffer().size());
+  skipTable_.fill(0);
+  skipStep_ = SkipStep::kNone;
+  if (tables_.skipLetter != 0) {
+    // A skip set that holds the end marker, or that does not exist, takes the walk's way
+    // (which raises the error).
+    skipStep_ = SkipStep::kByReader;
+    const auto index = static_cast<uint32_t>(tables_.skipLetter - 'A');
+    if (index < tables_.sets.size() && !tables_.sets[index].Has(kEndMarkerChar)) {
+      skipStep_ = SkipStep::kByTable;
+      for (int c = 0; c < 256; ++c) {
+        skipTable_[static_cast<size_t>(c)] = tables_.sets[index].Has(static_cast<uint8_t>(c));
+      }
+    }
+  }
+}
+
+uint8_t ScanEngine::NextKeyByWalk() {
   if (!firstCells_.BuiltFor(tables_.cells)) firstCells_.Build(tables_.cells);
   const bool dispatch = firstCells_.Usable();
   int32_t rootPos = -1;  // the position in the chain of first cells of the cell at level 0
@@ -248,6 +302,7 @@ uint8_t ScanEngine::NextKey() {
   path_[0].cell = &CellAt(0);
   uint8_t result = kUndefKey;
   keyText_.clear();
+  textState_ = kTextHeld;
   acceptCount_ = 0;
 
   // Skip step.
@@ -383,76 +438,94 @@ uint8_t ScanEngine::NextKey() {
   return result;
 }
 
-// NextKey with the state table, from the skip step on. It leaves the reader, the token's start
-// and its text as the walk does, but works on offsets into the buffer: the reader's cursor is
-// only written, never read back whole, right after it moved.
-uint8_t ScanEngine::NextKeyByStates() {
+// NextKey with the state table, from the skip step on. It leaves the reader and the token's
+// start as the walk does, but works on offsets into the buffer: the reader's cursor is only
+// written, never read back whole, right after it moved. The token's text is taken when asked
+// for; see note [text when asked].
+inline uint8_t ScanEngine::NextKeyByStates() {
   SourceReader& r = reader_;
-  const auto* text = reinterpret_cast<const uint8_t*>(r.Buffer().data());
-  // Skip step; the end marker ends every run unless the skip set holds it.
-  if (tables_.skipLetter != 0) {
-    const CharSet& skip = Set(tables_.skipLetter);
-    if (skip.Has(kEndMarkerChar)) {
-      while (skip.Has(r.ReadChar())) {
-      }
+  // The text stays empty if the scan raises an error.
+  textState_ = kTextInBuffer;
+  textSize_ = 0;
+  int64_t first = 0;
+  int64_t entryEnd = 0;  // where the entry of the token's start ends
+  if (skipStep_ == SkipStep::kByTable) {
+    // The end marker ends every run.
+    const auto line = static_cast<size_t>(r.cursor.line);
+    const int64_t entryStart = r.EntryStart(line);
+    entryEnd = r.EntryStart(line + 1);
+    first = entryStart + r.cursor.col - 1 + (r.advance ? 1 : 0);
+    // Past the end marker: the walk's read fails as this one does.
+    if (first >= textEnd_) r.ReadChar();
+    while (skipTable_[text_[first]] != 0) ++first;
+    if (first < entryEnd) {
+      r.cursor.col = static_cast<int32_t>(first - entryStart) + 1;
     } else {
-      int64_t at = r.Offset(r.cursor) + (r.advance ? 1 : 0);
-      while (skip.Has(text[at])) ++at;
-      r.MoveTo(at);
+      r.MoveTo(first);
+      entryEnd = r.EntryStart(static_cast<size_t>(r.cursor.line) + 1);
     }
     r.advance = false;
+    // TokenStart: the character to be read next, the one the reader stands on.
+    tokenStart_ = r.cursor;
+  } else {
+    first = StartWithoutSkipTable();
+    // On the end marker already: the walk's read fails as this one does.
+    if (first >= textEnd_) r.ReadChar();
+    entryEnd = r.EntryStart(static_cast<size_t>(tokenStart_.line) + 1);
   }
+  tokenOffset_ = first - (r.advance ? 1 : 0);
+  const uint8_t result = RunStateTable(first);
+  int64_t last = r.Offset(r.cursor) - (r.advance ? 0 : 1);
+  if (last < first && result == kUndefKey &&
+      static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
+    r.cursor = tokenStart_;  // see note [empty kundef]
+    r.advance = true;
+    last = first;
+  }
+  textFirst_ = first;
+  if (last >= first) {
+    textSize_ = static_cast<size_t>(last - first + 1);
+    // A token that goes on past its first entry, or takes the entry's line feed, has its
+    // line ends as the file has them: see TakeKeyText.
+    if (last + 1 >= entryEnd) textState_ = kTextFromFile;
+  }
+  lastKey = result;
+  // The end-marker character, the buffer's last, consumed.
+  if (last == textEnd_ - 1 && r.advance) {
+    atEnd_ = true;
+    byStates_ = false;
+  }
+  return result;
+}
 
+// The skip step and the token's start of NextKeyByStates for a definition without a skip set,
+// or with one that the table does not take. Returns the offset of the token's first character.
+int64_t ScanEngine::StartWithoutSkipTable() {
+  SourceReader& r = reader_;
+  if (skipStep_ == SkipStep::kByReader) {
+    const CharSet& skip = SkipSet();
+    while (skip.Has(r.ReadChar())) {
+    }
+    r.advance = false;
+    tokenStart_ = r.cursor;
+    return r.Offset(r.cursor);
+  }
   // TokenStart: the character to be read next.
   const int32_t line = r.cursor.line;
-  const int32_t col = r.cursor.col;
-  const int64_t cursorAt = r.EntryStart(static_cast<size_t>(line)) + col - 1;
-  tokenOffset_ = cursorAt;
-  int64_t first = cursorAt;
+  int64_t first = r.Offset(r.cursor);
+  tokenStart_ = r.cursor;
   if (r.advance) {
     ++first;
     if (first >= r.EntryStart(static_cast<size_t>(line) + 1)) {
       const auto next = static_cast<size_t>(line) + 1;
       tokenStart_.line = line + 1;
       tokenStart_.col = 1;
-      tokenStart_.length =
-          next < r.EntryCount() ? static_cast<int32_t>(r.Entry(next).size()) : 0;
+      tokenStart_.length = next < r.EntryCount() ? static_cast<int32_t>(r.Entry(next).size()) : 0;
     } else {
-      tokenStart_.line = line;
-      tokenStart_.col = col + 1;
-      tokenStart_.length = r.cursor.length;
-    }
-  } else {
-    tokenStart_.line = line;
-    tokenStart_.col = col;
-    tokenStart_.length = r.cursor.length;
-  }
-
-  // On the end marker already: the walk's read fails as this one does.
-  if (first >= static_cast<int64_t>(r.Buffer().size())) r.ReadChar();
-  uint8_t result = RunStateTable(first);
-  int64_t last = r.EntryStart(static_cast<size_t>(r.cursor.line)) + r.cursor.col - 1;
-  if (!r.advance) --last;
-  if (result == kUndefKey && last < first &&
-      static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
-    r.cursor = tokenStart_;  // see note [empty kundef]
-    r.advance = true;
-    last = first;
-  }
-  // The token's text: see TakeKeyText.
-  if (last >= first) {
-    if (last + 1 < r.EntryStart(static_cast<size_t>(tokenStart_.line) + 1)) {
-      keyText_.assign(reinterpret_cast<const char*>(text) + first,
-                      static_cast<size_t>(last - first + 1));
-    } else {
-      TakeKeyText();
+      ++tokenStart_.col;
     }
   }
-  lastKey = result;
-  if (r.advance && r.cursor.col >= 1 && static_cast<size_t>(r.cursor.line) + 1 == r.EntryCount()) {
-    atEnd_ = true;
-  }
-  return result;
+  return first;
 }
 
 void ScanEngine::BindStateTable() {
@@ -634,7 +707,7 @@ uint8_t ScanEngine::ChooseAcceptPoint() {
 // The token's text is the file's bytes from its first to its last character. A token within
 // one line that does not take its line end is the same in the entry; any other is taken with
 // the line ends that the file has.
-void ScanEngine::TakeKeyText() {
+void ScanEngine::TakeKeyText() const {
   SourcePos last = reader_.cursor;
   if (!reader_.advance) --last.col;
   const std::string_view line = reader_.Entry(static_cast<size_t>(last.line));
@@ -646,6 +719,23 @@ void ScanEngine::TakeKeyText() {
     return;
   }
   keyText_ = reader_.FileText(tokenStart_, last);
+}
+
+// note [text when asked]
+// Reading a token with the state table leaves its text where it is: most callers never ask
+// for it, and copying it costs as much as finding it. KeyText copies it on the first call
+// after the scan; until then the engine knows where it lies (a stretch of the buffer, or from
+// the token's start to the reader's cursor when the file's line ends must be put back), and
+// everything that could change the reader takes the text first: a load, and handing out the
+// reader for changing.
+void ScanEngine::MakeKeyText() const {
+  if (textState_ == kTextInBuffer) {
+    keyText_.assign(reader_.Buffer().data() + textFirst_, textSize_);
+  } else {
+    keyText_.clear();
+    TakeKeyText();
+  }
+  textState_ = kTextHeld;
 }
 
 }  // namespace lexgen

@@ -40,9 +40,23 @@ class ScanEngine {
   /// accept list holds, or name a set or cell that does not exist.
   uint8_t NextKey();
   /// The text of the last scanned token, as written.
-  const std::string& KeyText() const { return keyText_; }
+  const std::string& KeyText() const {
+    if (textState_ != kTextHeld) MakeKeyText();
+    return keyText_;
+  }
+  /// The same text without a copy where the text holds it as it is; valid until the engine
+  /// scans, loads or hands out its reader for changing.
+  std::string_view KeyTextView() const {
+    if (textState_ == kTextInBuffer) {
+      return reader_.Buffer().substr(static_cast<size_t>(textFirst_), textSize_);
+    }
+    return KeyText();
+  }
 
-  SourceReader& Reader() { return reader_; }
+  SourceReader& Reader() {
+    if (textState_ != kTextHeld) MakeKeyText();  // the reader may be changed
+    return reader_;
+  }
   const SourceReader& Reader() const { return reader_; }
   const ScanTables& Tables() const { return tables_; }
 
@@ -58,8 +72,13 @@ class ScanEngine {
   /// size are read with it; shorter ones are not worth the building.
   enum class Reading { kAuto, kStateTable, kCellWalk };
   static constexpr size_t kStateTableFrom = 16384;
-  void UseStateTable(bool use) { reading_ = use ? Reading::kStateTable : Reading::kCellWalk; }
-  void SetReading(Reading reading) { reading_ = reading; }
+  void UseStateTable(bool use) {
+    SetReading(use ? Reading::kStateTable : Reading::kCellWalk);
+  }
+  void SetReading(Reading reading) {
+    reading_ = reading;
+    byStates_ = false;
+  }
   /// Whether the last NextKey read its token with the state table.
   bool UsedStateTable() const { return states_.has_value() && WantsStateTable(); }
 
@@ -89,10 +108,16 @@ class ScanEngine {
   int64_t SpanStop(const CharSet& set, size_t index, int64_t from);
   uint8_t ChooseAcceptPoint();
   void BindStateTable();
+  uint8_t NextKeyChoosing();
+  uint8_t NextKeyByWalk();
+  void NoteStateTableCalls();
   uint8_t NextKeyByStates();
+  int64_t StartWithoutSkipTable();
   uint8_t RunStateTable(int64_t start);
   bool EndsBeforeTokenStart() const;
-  void TakeKeyText();
+  void TakeKeyText() const;
+  void MakeKeyText() const;
+  const CharSet& SkipSet() const;
 
   const ScanTables& tables_;
   const Cell* cells_ = nullptr;
@@ -103,7 +128,13 @@ class ScanEngine {
   uint32_t escapeCount_ = 0;
   SourceReader reader_;
   ClosingSearch closingSearch_;
-  std::string keyText_;
+  // The last token's text: held in keyText_, or still to be taken from the reader (see note
+  // [text when asked] in scan_engine.cpp).
+  enum TextState : uint8_t { kTextHeld, kTextInBuffer, kTextFromFile };
+  mutable std::string keyText_;
+  mutable TextState textState_ = kTextHeld;
+  int64_t textFirst_ = 0;  // kTextInBuffer: the text is Buffer()[textFirst_, + textSize_)
+  size_t textSize_ = 0;
   SourcePos tokenStart_;
   bool atEnd_ = false;
   std::array<Level, kPathLevels> path_{};
@@ -114,6 +145,19 @@ class ScanEngine {
   std::vector<int64_t> steps_;  // step starts of the current run of units
   int64_t tokenOffset_ = 0;     // where the current token starts, for dropping old runs
   Reading reading_ = Reading::kAuto;
+  // NextKey goes straight to the state table while the reading, the load and the cells are
+  // those it was chosen for (see note [state table calls] in scan_engine.cpp), with what it
+  // noted then.
+  bool byStates_ = false;
+  uint64_t byStatesLoad_ = 0;
+  const Cell* statesCells_ = nullptr;
+  const Cell* statesCellsEnd_ = nullptr;
+  uint16_t statesEndKey_ = 0x100;  // the end key, or 0x100 for none
+  const uint8_t* text_ = nullptr;  // the reader's buffer and its size
+  int64_t textEnd_ = 0;
+  enum class SkipStep : uint8_t { kNone, kByTable, kByReader };
+  SkipStep skipStep_ = SkipStep::kNone;
+  std::array<uint8_t, 256> skipTable_{};  // 1 for the members of the skip set
   bool WantsStateTable() const {
     return reading_ == Reading::kStateTable ||
            (reading_ == Reading::kAuto && reader_.Buffer().size() >= kStateTableFrom);

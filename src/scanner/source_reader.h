@@ -92,6 +92,8 @@ class SourceReader {
       cursor.col = static_cast<int32_t>(offset - starts_[line]) + 1;
     }
   }
+  /// Counts the loads (begun ones too): a text is known by its number.
+  uint64_t LoadCount() const { return loadCount_; }
   /// The name given to the last load.
   const std::string& FileName() const { return fileName_; }
 
@@ -101,6 +103,9 @@ class SourceReader {
   SourceLocation Locate(int32_t entry, int32_t col) const;
   /// The same, line and column only.
   PersonPos LocatePos(int32_t entry, int32_t col) const;
+  /// LocatePos for the character at `offset` of Buffer() (clamped like LocatePos). Cheapest
+  /// when asked in text order: the count of lines goes on from the last answer.
+  PersonPos LocateOffset(int64_t offset) const;
 
   /// The file's bytes that the characters from `first` to `last` (entries and columns, both
   /// included) stand for: an entry's appended line feed stands for the line end the file has
@@ -128,11 +133,13 @@ class SourceReader {
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
   void BuildLineIndex() const;
+  PersonPos TrackTo(int64_t offset) const;
   int32_t LfStart(size_t entry) const { return lfStart_.empty() ? 0 : lfStart_[entry]; }
 
   TextBuffer buffer_;                // the entries, one after the other
   std::vector<uint32_t> starts_{0};  // entry i is buffer_[starts_[i], starts_[i + 1])
   std::string fileName_;
+  uint64_t loadCount_ = 0;
   bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
@@ -145,6 +152,11 @@ class SourceReader {
   mutable size_t lastEntry_ = SIZE_MAX;     // the last Locate: entry, column, place in lfCols_
   mutable int32_t lastCol_ = 0;
   mutable std::ptrdiff_t lastAfter_ = 0;
+  // LocateOffset's last answer: the offset, the person line there and the offset where that
+  // line starts. Reset by every load.
+  mutable int64_t trackAt_ = 0;
+  mutable int32_t trackLine_ = 1;
+  mutable int64_t trackLineStart_ = 0;
   mutable std::vector<std::string> lines_;  // SourceLines(), once asked for
   mutable bool linesMade_ = false;
 };

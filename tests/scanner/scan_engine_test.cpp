@@ -334,6 +334,33 @@ TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
   EXPECT_EQ(engine.KeyText(), "a\ra\na");
 }
 
+// With the state table a token's text is taken only when asked for (see note [text when
+// asked]): asked late, after a load or after the reader was handed out for changing, it must
+// still be the text of the last token, with the file's line ends, and the same by either way.
+TEST(ScanText, TextAskedLateIsTheLastTokens) {
+  const ScanTables tables = Make({{0, 1, 0, Nop, 0}, {0, 0, 'A', MSet, 1}}, {{"a\n", 0}, {" ", 0}},
+                                 'B');
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "state table" : "cell walk");
+    ScanEngine engine(tables);
+    engine.UseStateTable(table);
+    engine.LoadText("aa\r\naa a b");
+    EXPECT_EQ(engine.NextKey(), 1);
+    EXPECT_EQ(engine.KeyTextView(), "aa\r\naa");
+    EXPECT_EQ(engine.KeyText(), "aa\r\naa");
+    EXPECT_EQ(engine.NextKey(), 1);
+    EXPECT_EQ(engine.KeyTextView(), "a");
+    engine.LoadText("bbbb");
+    EXPECT_EQ(engine.KeyText(), "a");
+    EXPECT_EQ(engine.NextKey(), 0);
+    engine.Reader().LoadText("aaaa");
+    EXPECT_EQ(engine.KeyText(), "b");
+    EXPECT_EQ(engine.NextKey(), 1);
+    EXPECT_EQ(engine.KeyTextView(), "aaaa");  // the appended line feed stands for nothing
+    EXPECT_EQ(engine.UsedStateTable(), table);
+  }
+}
+
 TEST(ScanText, TokenStartWithoutSkipStep) {
   // Without a skip step a token begins with the character after the last one consumed,
   // on the next entry when that one was the last of its entry.

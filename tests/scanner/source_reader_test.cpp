@@ -286,13 +286,58 @@ TEST(SourceReader, LocateCountsLinesAsAPersonDoes) {
   }
 }
 
+// LocateOffset counts line feeds in the buffer instead of looking up entries; it must give
+// LocatePos's answer for every character, asked in text order (as scans do), in reverse and
+// from far away.
+TEST(SourceReader, LocateOffsetAgreesWithLocatePos) {
+  std::string longLine(100, 'x');
+  const std::string texts[] = {
+      "",          "ab",         "ab\r\ncd\r\n", "ab\ncd\n", "ab\ncd", "a\n\nb\r\nc",
+      "a\rb\r\n\r\nc", "\n\n\r\r\n", longLine + "\n" + longLine + "\r\n\n" + longLine,
+      "0123456\n89abcdef\n0123456789abcdef0\n\r\n\r"};
+  for (const std::string& text : texts) {
+    SourceReader reader;
+    reader.LoadText(text);
+    const auto size = static_cast<int64_t>(reader.Buffer().size());
+    std::vector<PersonPos> expected;
+    for (size_t entry = 0; entry < reader.EntryCount(); ++entry) {
+      for (size_t col = 1; col <= reader.Entry(entry).size(); ++col) {
+        expected.push_back(
+            reader.LocatePos(static_cast<int32_t>(entry), static_cast<int32_t>(col)));
+      }
+    }
+    ASSERT_EQ(expected.size(), static_cast<size_t>(size));
+    auto expectAt = [&](int64_t offset, const std::string& order) {
+      const PersonPos got = reader.LocateOffset(offset);
+      const PersonPos& want = expected[static_cast<size_t>(offset)];
+      EXPECT_TRUE(got.line == want.line && got.col == want.col)
+          << testing::PrintToString(text) << " offset " << offset << " (" << order << "): "
+          << got.line << ":" << got.col << ", not " << want.line << ":" << want.col;
+    };
+    for (int64_t offset = 0; offset < size; ++offset) expectAt(offset, "forward");
+    for (int64_t offset = size - 1; offset >= 0; --offset) expectAt(offset, "backward");
+    for (int64_t offset = 0; offset < size; offset += 37) {
+      expectAt(size - 1, "far");
+      expectAt(offset, "far");
+    }
+    // Out of the buffer: clamped like LocatePos.
+    const PersonPos before = reader.LocateOffset(-5);
+    EXPECT_TRUE(before.line == expected.front().line && before.col == expected.front().col);
+    const PersonPos after = reader.LocateOffset(size + 5);
+    EXPECT_TRUE(after.line == expected.back().line && after.col == expected.back().col);
+  }
+}
+
 TEST(SourceReader, LocateFollowsAReload) {
   SourceReader reader;
   reader.LoadText("a\nb\nc");
   EXPECT_EQ(reader.Locate(0, 5).line, 3);
+  EXPECT_EQ(reader.LocateOffset(4).line, 3);
   reader.LoadText("a\r\nb\r\nc");
   EXPECT_EQ(reader.Locate(2, 1).line, 3);
   EXPECT_EQ(reader.Locate(0, 1).line, 1);
+  reader.LoadText("abcdef");
+  EXPECT_EQ(reader.LocateOffset(5).line, 1);  // not the line of the same offset before
 }
 
 TEST(LowerCase, MapsOnlyAsciiCapitals) {

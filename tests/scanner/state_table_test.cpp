@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/definition_compiler.h"
@@ -28,16 +29,19 @@ ScanTables Compile(const std::string& file) {
   return compiler.BuildScanTables();
 }
 
-// Every token as "key line:col text", then what ended the scan.
+// Every token as "key line:col text, where the reader stands", then what ended the scan.
 std::string Trace(ScanEngine& engine, std::string_view text, bool* used = nullptr) {
   engine.LoadText(text, "t");
   std::string trace;
+  const SourceReader& reader = std::as_const(engine).Reader();
   try {
     for (int n = 0; n < 100000 && !engine.AtEnd(); ++n) {
       const uint8_t key = engine.NextKey();
       const SourcePos at = engine.TokenStartPos();
       trace += std::to_string(key) + ' ' + std::to_string(at.line) + ':' +
-               std::to_string(at.col) + ' ' + engine.KeyText() + '\n';
+               std::to_string(at.col) + ' ' + engine.KeyText() + ", " +
+               std::to_string(reader.cursor.line) + ':' + std::to_string(reader.cursor.col) +
+               (reader.advance ? "\n" : " again\n");
       if (engine.KeyText().empty() && key != 0) break;  // an empty token would repeat
     }
   } catch (const RunError& e) {
