@@ -340,23 +340,18 @@ PersonPos SourceReader::LocatePos(int32_t entry, int32_t col) const {
 // than the line feeds before it in the buffer, and its column counts from the last of them.
 // Only the end marker differs: after a last line without a line end it stands where that
 // line's appended line feed does, which stands for nothing.
-PersonPos SourceReader::LocateOffset(int64_t offset) const {
+PersonPos SourceReader::LocateFar(int64_t offset) const {
   const auto size = static_cast<int64_t>(buffer_.size());
-  if (offset >= trackAt_ && offset < size - 1) return TrackTo(offset);
-  if (offset < 0 || offset >= size - 1) {
-    if (offset >= size - 1 && HasEndMarker()) {
-      // The end marker: after a closed last line on the line after it, else where that line's
-      // appended line feed stands.
-      return TrackTo(lastLineClosed_ || size < 2 ? size - 1 : size - 2);
-    }
-    const int64_t at = std::clamp<int64_t>(offset, 0, std::max<int64_t>(size - 1, 0));
-    const auto after =
-        std::upper_bound(starts_.begin(), starts_.end() - 1, static_cast<uint64_t>(at));
-    const auto entry =
-        static_cast<int32_t>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
-    return LocatePos(entry, static_cast<int32_t>(at - EntryStart(static_cast<size_t>(entry))) + 1);
+  if (offset >= 0 && offset < size - 1) return TrackTo(offset);
+  if (offset >= size - 1 && HasEndMarker()) {
+    // The end marker: after a closed last line on the line after it, else where that line's
+    // appended line feed stands.
+    return TrackTo(lastLineClosed_ || size < 2 ? size - 1 : size - 2);
   }
-  return TrackTo(offset);
+  const int64_t at = std::clamp<int64_t>(offset, 0, std::max<int64_t>(size - 1, 0));
+  const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, static_cast<uint64_t>(at));
+  const auto entry = static_cast<int32_t>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
+  return LocatePos(entry, static_cast<int32_t>(at - EntryStart(static_cast<size_t>(entry))) + 1);
 }
 
 // The count of LocateOffset, from its last answer (or from the start of the text for an
@@ -372,33 +367,21 @@ PersonPos SourceReader::TrackTo(int64_t offset) const {
   int64_t at = trackAt_;
   int32_t line = trackLine_;
   int64_t lineStart = trackLineStart_;
-  // Eight characters at a time: the lowest byte that the test marks is the first line feed
-  // among them. Far on, line feed to line feed.
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHigh = 0x8080808080808080;
-  while (at < offset) {
-    if (offset - at > 64 || at + 8 > size) {
-      while (const void* lf = std::memchr(text + at, kLineFeed, static_cast<size_t>(offset - at))) {
-        at = static_cast<const char*>(lf) - text + 1;
-        ++line;
-        lineStart = at;
-      }
-      break;
+  // Eight characters at a time, as far as the buffer goes.
+  while (at < offset && at + 8 <= size) {
+    const int64_t span = std::min<int64_t>(offset - at, 8);
+    const uint64_t marks = LineFeedMarks(text + at, span);
+    if (marks != 0) {
+      line += LineFeedCount(marks);
+      lineStart = at + LastLineFeed(marks) + 1;
     }
-    uint64_t w = 0;
-    std::memcpy(&w, text + at, 8);
-    const uint64_t v = w ^ (kOnes * kLineFeed);
-    uint64_t marks = (v - kOnes) & ~v & kHigh;
-    const int64_t span = offset - at;
-    if (span < 8) marks &= (uint64_t{1} << (8 * span)) - 1;
-    if (marks == 0) {
-      if (span <= 8) break;
-      at += 8;
-      continue;
+    at += span;
+  }
+  for (; at < offset; ++at) {
+    if (text[at] == static_cast<char>(kLineFeed)) {
+      ++line;
+      lineStart = at + 1;
     }
-    at += std::countr_zero(marks) / 8 + 1;
-    ++line;
-    lineStart = at;
   }
   trackAt_ = offset;
   trackLine_ = line;

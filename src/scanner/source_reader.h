@@ -2,7 +2,9 @@
 // A definition file held as a list of lines, with the character cursor that the scanning
 // engine walks over it.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,7 +107,21 @@ class SourceReader {
   PersonPos LocatePos(int32_t entry, int32_t col) const;
   /// LocatePos for the character at `offset` of Buffer() (clamped like LocatePos). Cheapest
   /// when asked in text order: the count of lines goes on from the last answer.
-  PersonPos LocateOffset(int64_t offset) const;
+  PersonPos LocateOffset(int64_t offset) const {
+    // A few characters on from the last answer: one step of the count, here.
+    const auto size = static_cast<int64_t>(buffer_.size());
+    if (static_cast<uint64_t>(offset - trackAt_) <= 8 && trackAt_ + 8 <= size &&
+        offset < size - 1) {
+      const uint64_t marks = LineFeedMarks(buffer_.data() + trackAt_, offset - trackAt_);
+      if (marks != 0) {
+        trackLine_ += LineFeedCount(marks);
+        trackLineStart_ = trackAt_ + LastLineFeed(marks) + 1;
+      }
+      trackAt_ = offset;
+      return PersonPos{trackLine_, static_cast<int32_t>(offset - trackLineStart_) + 1};
+    }
+    return LocateFar(offset);
+  }
 
   /// The file's bytes that the characters from `first` to `last` (entries and columns, both
   /// included) stand for: an entry's appended line feed stands for the line end the file has
@@ -133,7 +149,26 @@ class SourceReader {
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
   void BuildLineIndex() const;
+  PersonPos LocateFar(int64_t offset) const;
   PersonPos TrackTo(int64_t offset) const;
+  // The line feeds among the first `span` (at most 8) of the 8 characters at `text`: byte i of
+  // the result is 0x80 where character i is one, else 0 (exactly: no carry passes from byte to
+  // byte).
+  static uint64_t LineFeedMarks(const char* text, int64_t span) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    uint64_t w = 0;
+    std::memcpy(&w, text, 8);
+    const uint64_t v = w ^ (kOnes * kLineFeed);
+    uint64_t marks = ~(((v & kLow7) + kLow7) | v | kLow7);
+    if (span < 8) marks &= (uint64_t{1} << (8 * span)) - 1;
+    return marks;
+  }
+  // How many line feeds `marks` holds, and the index of the last (there is one).
+  static int32_t LineFeedCount(uint64_t marks) {
+    return static_cast<int32_t>(((marks >> 7) * 0x0101010101010101) >> 56);
+  }
+  static int64_t LastLineFeed(uint64_t marks) { return (63 - std::countl_zero(marks)) / 8; }
   int32_t LfStart(size_t entry) const { return lfStart_.empty() ? 0 : lfStart_[entry]; }
 
   TextBuffer buffer_;                // the entries, one after the other

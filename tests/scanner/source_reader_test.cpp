@@ -293,7 +293,7 @@ TEST(SourceReader, LocateOffsetAgreesWithLocatePos) {
   std::string longLine(100, 'x');
   const std::string texts[] = {
       "",          "ab",         "ab\r\ncd\r\n", "ab\ncd\n", "ab\ncd", "a\n\nb\r\nc",
-      "a\rb\r\n\r\nc", "\n\n\r\r\n", longLine + "\n" + longLine + "\r\n\n" + longLine,
+      "a\rb\r\n\r\nc", "\n\n\r\r\n", "\n\na\n\n\nbcd\n\n\n\n\nefgh", longLine + "\n" + longLine + "\r\n\n" + longLine,
       "0123456\n89abcdef\n0123456789abcdef0\n\r\n\r"};
   for (const std::string& text : texts) {
     SourceReader reader;
@@ -314,7 +314,12 @@ TEST(SourceReader, LocateOffsetAgreesWithLocatePos) {
           << testing::PrintToString(text) << " offset " << offset << " (" << order << "): "
           << got.line << ":" << got.col << ", not " << want.line << ":" << want.col;
     };
-    for (int64_t offset = 0; offset < size; ++offset) expectAt(offset, "forward");
+    for (const int64_t stride : {1, 3, 8}) {
+      reader.LocateOffset(0);
+      for (int64_t offset = 0; offset < size; offset += stride) {
+        expectAt(offset, "forward by " + std::to_string(stride));
+      }
+    }
     for (int64_t offset = size - 1; offset >= 0; --offset) expectAt(offset, "backward");
     for (int64_t offset = 0; offset < size; offset += 37) {
       expectAt(size - 1, "far");
