@@ -52,7 +52,7 @@ class ScanOutput {
   }
 
   // Appends a token's line: LINE:COL<TAB>NAME<TAB>TEXT<LF>, the text escaped.
-  void AddToken(PersonPos where, uint8_t key, std::string_view text) {
+  [[gnu::always_inline]] void AddToken(PersonPos where, uint8_t key, std::string_view text) {
     // The most a line takes: the numbers and the name (written in whole slots), each byte of
     // the text as \xHH.
     const size_t most = 96 + names_[key].text.size() + 4 * text.size();
@@ -159,7 +159,7 @@ class ScanOutput {
   }
 
   // Writes the line into `to`, which has room for the most it can take (see AddToken).
-  size_t Format(char* to, PersonPos where, uint8_t key, std::string_view text) {
+  [[gnu::always_inline]] size_t Format(char* to, PersonPos where, uint8_t key, std::string_view text) {
     char* p = to;
     if (where.line != line_) MakeLineText(where.line);
     std::memcpy(p, lineText_, sizeof lineText_);

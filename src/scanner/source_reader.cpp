@@ -106,17 +106,35 @@ void SourceReader::SplitInPlace(bool complete) {
   const void* firstCR = std::memchr(text, kCR, size);
   size_t i = firstCR ? static_cast<size_t>(static_cast<const char*>(firstCR) - text) : size;
   n = i;  // the characters before the first CR stay where they are
-  for (; i < size; ++i) {
+  if (i < size) {
+    // Room for every line at once: growing the lists costs more than counting.
+    size_t lines = 0;
+    size_t j = i;
+    for (; j + 8 <= size; j += 8) lines += static_cast<size_t>(MarkCount(Marks(text + j, kCR)));
+    for (; j < size; ++j) lines += static_cast<uint8_t>(text[j]) == kCR ? 1 : 0;
+    starts_.reserve(lines + 3);
+    lineEnds_.reserve(lines + 1);
+    lastLineClosed_ = true;
+  }
+  // Eight characters at a time while none is a CR: the eight move to n, which is never after
+  // i, so nothing is overwritten that is still to be read.
+  while (i < size) {
+    if (i + 8 <= size && Marks(text + i, kCR) == 0) {
+      std::memmove(text + n, text + i, 8);
+      n += 8;
+      i += 8;
+      continue;
+    }
     const char ch = text[i];
     if (static_cast<uint8_t>(ch) == kCR) {
       text[n++] = static_cast<char>(kLineFeed);
       starts_.push_back(static_cast<uint32_t>(n));
       const bool crLf = i + 1 < size && static_cast<uint8_t>(text[i + 1]) == kLineFeed;
       lineEnds_.push_back(crLf ? kEndCrLf : kEndCr);
-      if (crLf) ++i;
-      lastLineClosed_ = true;
+      i += crLf ? 2 : 1;
     } else {
       text[n++] = ch;
+      ++i;
     }
   }
   if (n > starts_.back()) {
@@ -372,8 +390,8 @@ PersonPos SourceReader::TrackTo(int64_t offset) const {
     const int64_t span = std::min<int64_t>(offset - at, 8);
     const uint64_t marks = LineFeedMarks(text + at, span);
     if (marks != 0) {
-      line += LineFeedCount(marks);
-      lineStart = at + LastLineFeed(marks) + 1;
+      line += MarkCount(marks);
+      lineStart = at + LastMark(marks) + 1;
     }
     at += span;
   }

@@ -114,8 +114,8 @@ class SourceReader {
         offset < size - 1) {
       const uint64_t marks = LineFeedMarks(buffer_.data() + trackAt_, offset - trackAt_);
       if (marks != 0) {
-        trackLine_ += LineFeedCount(marks);
-        trackLineStart_ = trackAt_ + LastLineFeed(marks) + 1;
+        trackLine_ += MarkCount(marks);
+        trackLineStart_ = trackAt_ + LastMark(marks) + 1;
       }
       trackAt_ = offset;
       return PersonPos{trackLine_, static_cast<int32_t>(offset - trackLineStart_) + 1};
@@ -151,24 +151,27 @@ class SourceReader {
   void BuildLineIndex() const;
   PersonPos LocateFar(int64_t offset) const;
   PersonPos TrackTo(int64_t offset) const;
-  // The line feeds among the first `span` (at most 8) of the 8 characters at `text`: byte i of
-  // the result is 0x80 where character i is one, else 0 (exactly: no carry passes from byte to
-  // byte).
-  static uint64_t LineFeedMarks(const char* text, int64_t span) {
+  // Eight characters at a time: byte i of Marks(text, c) is 0x80 where character i of the eight
+  // at `text` is c, else 0 (exactly: no carry passes from byte to byte); MarkCount counts them
+  // and LastMark gives the index of the last (there is one).
+  static uint64_t Marks(const char* text, uint8_t c) {
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
     uint64_t w = 0;
     std::memcpy(&w, text, 8);
-    const uint64_t v = w ^ (kOnes * kLineFeed);
-    uint64_t marks = ~(((v & kLow7) + kLow7) | v | kLow7);
+    const uint64_t v = w ^ (kOnes * c);
+    return ~(((v & kLow7) + kLow7) | v | kLow7);
+  }
+  static int32_t MarkCount(uint64_t marks) {
+    return static_cast<int32_t>(((marks >> 7) * 0x0101010101010101) >> 56);
+  }
+  static int64_t LastMark(uint64_t marks) { return (63 - std::countl_zero(marks)) / 8; }
+  // The line feeds among the first `span` (at most 8) of the eight characters at `text`.
+  static uint64_t LineFeedMarks(const char* text, int64_t span) {
+    uint64_t marks = Marks(text, kLineFeed);
     if (span < 8) marks &= (uint64_t{1} << (8 * span)) - 1;
     return marks;
   }
-  // How many line feeds `marks` holds, and the index of the last (there is one).
-  static int32_t LineFeedCount(uint64_t marks) {
-    return static_cast<int32_t>(((marks >> 7) * 0x0101010101010101) >> 56);
-  }
-  static int64_t LastLineFeed(uint64_t marks) { return (63 - std::countl_zero(marks)) / 8; }
   int32_t LfStart(size_t entry) const { return lfStart_.empty() ? 0 : lfStart_[entry]; }
 
   TextBuffer buffer_;                // the entries, one after the other

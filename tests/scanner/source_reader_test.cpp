@@ -66,6 +66,10 @@ const SplitCase kSplitCases[] = {
     {"a\r\x1A", {"a\n", kEnd}},
     // Every other byte is kept as it is.
     {std::string("\0\t\xFF", 3), {std::string("\0\t\xFF\n", 4), kEnd}},
+    // Long lines move eight characters at a time: CRs just before, on and after the edges of
+    // those steps, and a CR LF across one.
+    {"x\r0123456789abcdef\r\n0123456\r\nabcdefghijklmnop\r\r\n01234567",
+     {"x\n", "0123456789abcdef\n", "0123456\n", "abcdefghijklmnop\n", "\n", "01234567\n", kEnd}},
 };
 
 class ReaderSplit : public ::testing::TestWithParam<SplitCase> {};
