@@ -202,6 +202,7 @@ type
     FRootLen: Integer;
     FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
     FSkipSet: TLxCharSet;          { see note [skip step] }
+    FSkips: array [AnsiChar] of Boolean;  { FSkipSet as a table, read faster }
     FHasSkip: Boolean;
     FCloseFail: array of Integer;  { per closing text; see note [closing texts] }
     FCloseFrom: array of Integer;
@@ -217,11 +218,6 @@ type
     FDoomFrom: array of Integer;   { see note [state table runs] }
     FDoomStates: array of array of Word;
     FDoomCount: Integer;
-    FRegKey: TKey;                 { the register of a scan with the state table }
-    FRegEnd: Integer;
-    FRegBack: Byte;
-    FRegSet: Integer;              { where the register was last set }
-    FRegKind: Byte;                { the kind of the state the scan stopped in }
     procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
@@ -235,9 +231,10 @@ type
     procedure KeepSteps(Memo, First, Count, Stop: Integer);
     procedure ForgetRuns;
     procedure PassSkipped;
+    procedure StartToken;
+    procedure EndToken(Key: TKey; Accepted: Boolean);
     function FindClosing(Index: Integer): Boolean;
     function ScanStates: TKey;
-    function EnterSpecial(State, At: Integer): Boolean;
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
@@ -413,7 +410,7 @@ function GroupText(List: TLexList; First, Last: Integer): AnsiString;
 implementation
 
 uses
-  TypInfo;
+  TypInfo{$IFDEF LINUX}, Syscall{$ENDIF};
 
 const
 {%cset}
@@ -477,6 +474,28 @@ begin
 end;
 
 { The index (from 0) of the first C among the Len characters at P; -1 if none. }
+{ Asks the system to back a large buffer with huge pages before a text is read into it. On
+  some machines every first touch of a fresh page costs a fault, and filling many megabytes
+  of fresh memory took longer than scanning them. Only a hint: where the system does not
+  take it, nothing changes. }
+{$IFDEF LINUX}
+procedure LxAdviseHugePages(P: Pointer; Len: SizeInt);
+const
+  Page = 4096;
+  MadvHugePage = 14;
+  Worth = 4 * 1024 * 1024;
+var
+  Address, First, Last: TSysParam;
+begin
+  if Len < Worth then
+    Exit;
+  Address := PAnsiChar(P) - PAnsiChar(nil);
+  First := (Address + Page - 1) and not TSysParam(Page - 1);
+  Last := (Address + Len) and not TSysParam(Page - 1);
+  Do_SysCall(syscall_nr_madvise, First, Last - First, MadvHugePage);
+end;
+{$ENDIF}
+
 function LxIndexOf(P: PAnsiChar; Len: Integer; C: AnsiChar): Integer;
 {$IFDEF FPC}
 begin
@@ -645,6 +664,8 @@ begin
   finally
     Probe.Free;
   end;
+  for C := Low(AnsiChar) to High(AnsiChar) do
+    FSkips[C] := C in FSkipSet;
   { The end-marker token: a first cell that matches #26 exactly and carries a key.
     After it has been read the scanner reads no further. }
   FEndKey := kundef;
@@ -699,6 +720,7 @@ begin
       SetLength(Text, Stream.Size + Chunk)
     else
       SetLength(Text, Chunk);
+    {$IFDEF LINUX}LxAdviseHugePages(Pointer(Text), Length(Text));{$ENDIF}
     Len := 0;
     Ended := False;
     repeat
@@ -710,6 +732,7 @@ begin
           SetLength(Text, MaxText + 1)
         else
           SetLength(Text, 2 * Len);
+        {$IFDEF LINUX}LxAdviseHugePages(Pointer(Text), Length(Text));{$ENDIF}
       end;
       Room := Length(Text) - Len;
       Got := Stream.Read(Text[Len + 1], Room);
@@ -739,6 +762,7 @@ begin
     Len := MaxText + 1;
   Copied := '';
   SetLength(Copied, Len + 2);
+  {$IFDEF LINUX}LxAdviseHugePages(Pointer(Copied), Length(Copied));{$ENDIF}
   if Len > 0 then
     Move(Text[1], Copied[1], Len);
   TakeText(Copied, Len, True);
@@ -1150,6 +1174,7 @@ end;
 procedure TLexScanner.PassSkipped;
 var
   P, E: Integer;
+  Text: PAnsiChar;
 begin
   P := FPos;
   E := FLineEnd;
@@ -1163,16 +1188,17 @@ begin
       P := FPos + 1;
       E := FLineEnd;
     end;
-  if not (#26 in FSkipSet) then
+  Text := FText;
+  if not FSkips[#26] then
   begin
     { See note [runs over line ends]. }
-    while FText[P] in FSkipSet do
+    while FSkips[Text[P]] do
       Inc(P);
     FollowLines(P);
     NextChar := False;
     Exit;
   end;
-  while FText[P] in FSkipSet do
+  while FSkips[Text[P]] do
     if P < E then
       Inc(P)
     else
@@ -1319,18 +1345,25 @@ end;
 { note [state table]
   The generator turns the cells into a table of states over classes of characters
   (LxClass, LxNext) that reads a token in one pass and gives exactly the token that the
-  cell walk in NextKey gives. A move holds the next state's row (state shl LxClassShift). The
-  states from LxSpecialRow on may set the register: the token's key and its last character
-  (LxAccept, LxBack: the character just read or the one before; bit 2: the reader stays on
-  the character after it, as a run leaves it). A stop state (LxKind 1) decides the token;
-  kind 2 means that the walk would read past the end of the text. When no move is left,
-  the register is the token. A definition without a table (LxStates False) is walked cell
-  by cell. }
+  cell walk in NextKey gives. A move holds the next state's row (state shl LxClassShift).
+  A state may stand for a token: its key and its last character (LxAccept, LxBack: the
+  character that entered the state or the one before; bit 2: the reader stays on the
+  character after it, as a run leaves it). The register holds the token of the last such
+  state, taken where that state was entered; it is written only when the scan leaves such a
+  state for one that stands for none, or ends in one, so that a run of letters writes
+  nothing. Rows below LxSpecialRow do nothing when entered, and those from LxLoopRow on stay
+  on some characters, which are read in a loop of their own; LxSpecialRow itself means that no
+  move is left, and the register is the token; the rows after it take over the register or
+  end the scan: a stop state (LxKind 1) decides the token, kind 2 means that the walk would
+  read past the end of the text. A definition without a table (LxStates False) is walked
+  cell by cell. }
 function TLexScanner.ScanStates: TKey;
 var
-  Text: PAnsiChar;
-  At, Row, Next, DoomFrom, Cursor, I: Integer;
+  Text, P, Limit: PAnsiChar;
+  At, Row, Next, DoomFrom, Cursor, I, Kind, Back: Integer;
+  RegRow, RegAt: Integer;  { the register: a state that stands for a token, and where it was entered }
 begin
+  StartToken;
   { Stretches kept from scans before that end before this token are of no more use. }
   DoomFrom := High(Integer);
   I := 0;
@@ -1348,71 +1381,91 @@ begin
         DoomFrom := FDoomFrom[I];
       Inc(I);
     end;
-  FRegKey := kundef;
-  FRegEnd := FTokenFrom;
-  FRegBack := 0;
-  FRegSet := FTokenFrom;
-  FRegKind := 0;
+  { The state of no move stands for an undefined token of one character. }
+  RegRow := LxSpecialRow;
+  RegAt := FTokenFrom + 1;
+  Kind := 0;
   Text := FText;
-  At := FTokenFrom;
+  { The scan reads the text through P; from Limit on, characters may lie in a stretch read
+    in vain. No scan reads past the end marker. }
+  P := Text + FTokenFrom;
+  if DoomFrom <= FBufLen then
+    Limit := Text + DoomFrom
+  else
+    Limit := Text + FBufLen + 1;
   Row := LxStartRow;
   repeat
-    if (At >= DoomFrom) and Doomed(Row shr LxClassShift, At) then
-      Break;
-    Next := LxNext[Row + LxClass[Text[At]]];
-    Inc(At);
-    if Next < LxSpecialRow then
-    begin
-      if Next = 0 then
+    if P >= Limit then
+      if Doomed(Row shr LxClassShift, P - Text) then
       begin
-        Dec(At);
+        if LxAccept[Row shr LxClassShift] <> 0 then
+        begin
+          RegRow := Row;
+          RegAt := P - Text;
+        end;
         Break;
       end;
+    Next := LxNext[Row + LxClass[P^]];
+    Inc(P);
+    if Next < LxSpecialRow then
+    begin
       Row := Next;
+      if Next >= LxLoopRow then
+        { A state that stays on some characters (the text of a comment, the letters of an
+          identifier): these moves do not depend on each other, so the processor reads
+          ahead. A stretch known to be read in vain is left to the test above. }
+        while (P < Limit) and (LxNext[Row + LxClass[P^]] = Row) do
+          Inc(P);
+    end
+    else if Next = LxSpecialRow then
+    begin
+      Dec(P);
+      if LxAccept[Row shr LxClassShift] <> 0 then
+      begin
+        RegRow := Row;
+        RegAt := P - Text;
+      end;
+      Break;
     end
     else
     begin
+      if LxAccept[Next shr LxClassShift] <> 0 then
+      begin
+        RegRow := Next;
+        RegAt := P - Text;
+      end
+      else if LxAccept[Row shr LxClassShift] <> 0 then
+      begin
+        { Left a state that stands for a token, entered at the character before. }
+        RegRow := Row;
+        RegAt := P - Text - 1;
+      end;
       Row := Next;
-      if EnterSpecial(Row shr LxClassShift, At) then
+      Kind := LxKind[Row shr LxClassShift];
+      if Kind <> 0 then
         Break;
     end;
   until False;
-  if FRegKind = 2 then
+  At := P - Text;
+  if Kind = 2 then
   begin
     { The walk reads past the end of the text: the reader fails as it does there. }
     FollowLines(FBufLen);
     NextLine;
   end;
-  if (FRegKind = 0) and (At - FRegSet > LxShortRun) then
-    KeepDoomed(FTokenFrom, FRegSet, At);
-  if FRegBack and 2 <> 0 then
-    Cursor := FRegEnd + 1
-  else
-    Cursor := FRegEnd;
+  if (Kind = 0) and (At - RegAt > LxShortRun) then
+    KeepDoomed(FTokenFrom, RegAt, At);
+  Back := LxBack[RegRow shr LxClassShift];
+  Cursor := RegAt - 1 - (Back and 1);
+  if Back and 2 <> 0 then
+    Inc(Cursor);
   if Cursor >= FTokenFrom then
   begin
     FollowLines(Cursor);
-    NextChar := FRegBack and 2 = 0;
+    NextChar := Back and 2 = 0;
   end;
-  Result := FRegKey;
-end;
-
-{ Entered a state from LxSpecialRow on, At being the character after the one just read:
-  sets the register if the state does, and tells whether the token is decided. }
-function TLexScanner.EnterSpecial(State, At: Integer): Boolean;
-var
-  Accept: Byte;
-begin
-  Accept := LxAccept[State];
-  if Accept <> 0 then
-  begin
-    FRegKey := TKey(Accept - 1);
-    FRegBack := LxBack[State];
-    FRegEnd := At - 1 - (FRegBack and 1);
-    FRegSet := At;
-  end;
-  FRegKind := LxKind[State];
-  Result := FRegKind <> 0;
+  Result := TKey(LxAccept[RegRow shr LxClassShift] - 1);
+  EndToken(Result, False);
 end;
 
 { note [state table runs]
@@ -1491,44 +1544,26 @@ begin
     Result := FLastKey;
     Exit;
   end;
+  if LxStates then
+  begin
+    Result := ScanStates;  { see note [state table] }
+    Exit;
+  end;
   Level := 0;
   Cur := 0;
   RootPos := -1;
   Result := kundef;
   AcceptCount := 0;
   BestEndCol := 0;
-  FSkipFrom := FPos + Ord(NextChar);
-  { The token starts at the next character that Chx returns. }
-  if FHasSkip then
+  StartToken;
+  { Only the first step starts at cell 0; every later one follows a link that is not 0. }
+  C := Chx;
+  if FRootLen > 0 then
   begin
-    PassSkipped;  { does what the skip step below does; see note [skip step] }
-    { PassSkipped leaves the reader on that character, to be read again. }
-    FTokenFrom := FPos;
-    FTokenLine := FLine;
-  end
-  else
-  begin
-    {%skipset}
-    FTokenFrom := FPos + Ord(NextChar);
-    if FTokenFrom > FLineEnd then
-      FTokenLine := FLine + 1
-    else
-      FTokenLine := FLine;
+    { See note [first cell]. }
+    Cur := FFirstCell[C];
+    RootPos := FRootAfter[Ord(C)];
   end;
-  if LxStates then
-    Result := ScanStates  { see note [state table] }
-  else
-  begin
-    { Only the first step starts at cell 0; every later one follows a link that is not 0. }
-    C := Chx;
-    if FRootLen > 0 then
-    begin
-      { See note [first cell]. }
-      Cur := FFirstCell[C];
-      RootPos := FRootAfter[Ord(C)];
-    end;
-  end;
-  if not LxStates then
   repeat
     Cell := @CLex[Cur];
     { One case over all operations; a set operation finds its set first. }
@@ -1699,8 +1734,38 @@ begin
     Result := BestKey;
     SetPos(BestPos, BestLine);
     NextChar := BestNextChar;
+  end;
+  EndToken(Result, AcceptCount > 0);
+end;
+
+{ Passes over the characters to skip: the token starts at the next character that Chx
+  returns. }
+procedure TLexScanner.StartToken;
+begin
+  FSkipFrom := FPos + Ord(NextChar);
+  if FHasSkip then
+  begin
+    PassSkipped;  { does what the skip step below does; see note [skip step] }
+    { PassSkipped leaves the reader on that character, to be read again. }
+    FTokenFrom := FPos;
+    FTokenLine := FLine;
   end
-  else if (Result = kundef) and (FPos - Ord(not NextChar) < FTokenFrom) and
+  else
+  begin
+    {%skipset}
+    FTokenFrom := FPos + Ord(NextChar);
+    if FTokenFrom > FLineEnd then
+      FTokenLine := FLine + 1
+    else
+      FTokenLine := FLine;
+  end;
+end;
+
+{ Ends the token of key Key where the reader stands; Accepted: the walk found an accepting
+  point. }
+procedure TLexScanner.EndToken(Key: TKey; Accepted: Boolean);
+begin
+  if not Accepted and (Key = kundef) and (FPos - Ord(not NextChar) < FTokenFrom) and
     (FTokenFrom <= FBufLen) then
   begin
     { note [empty kundef]
@@ -1713,9 +1778,9 @@ begin
   end;
   FTokenTo := FPos - Ord(not NextChar);
   FKeyTextValid := False;
-  FLastKey := Result;
+  FLastKey := Key;
   FAtEnd := (NextChar and (FPos = FBufLen)) or
-    ((FEndKey <> kundef) and (Result = FEndKey) and not FWholeText);
+    ((FEndKey <> kundef) and (Key = FEndKey) and not FWholeText);
 end;
 
 { A token inside one line is the same in FBuf as in the text; one that holds a line end

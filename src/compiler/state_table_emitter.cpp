@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "scanner/scan_layout.h"
+
 namespace lexgen {
 namespace {
 
@@ -31,6 +33,7 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     lines.push_back("  LxStates: Boolean = False;");
     lines.push_back("  LxClassShift = 0;");
     lines.push_back("  LxStartRow = 0;");
+    lines.push_back("  LxLoopRow = 0;");
     lines.push_back("  LxSpecialRow = 0;");
     lines.push_back("  LxClass: array [AnsiChar] of Byte = (" + zeros + ");");
     lines.push_back("  LxNext: array [0..0] of LongInt = (0);");
@@ -39,36 +42,26 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     lines.push_back("  LxKind: array [0..0] of Byte = (0);");
     return lines;
   }
-  // Rows a power of two long, so that a state is its row shifted; the columns past the
-  // classes are never read.
-  const StateTable& table = *build.table;
-  const size_t states = table.StateCount();
-  int shift = 0;
-  while ((1 << shift) < table.classCount) ++shift;
-  const auto classes = static_cast<size_t>(table.classCount);
-  std::vector<int64_t> moves(states << shift, 0);
-  for (size_t state = 0; state < states; ++state) {
-    for (size_t c = 0; c < classes; ++c) {
-      const int64_t next = table.next[state * classes + c] / table.classCount;
-      moves[(state << shift) + c] = next << shift;
-    }
-  }
+  // See note [lazy register] in scan_layout.cpp.
+  const ScanLayout layout = LayOutStateTable(*build.table);
   lines.push_back("  LxStates: Boolean = True;");
-  lines.push_back("  LxClassShift = " + std::to_string(shift) + ";");
-  lines.push_back("  LxStartRow = " + std::to_string(static_cast<int64_t>(table.start) << shift) + ";");
-  lines.push_back("  LxSpecialRow = " +
-                  std::to_string(static_cast<int64_t>(table.firstSpecial) << shift) + ";");
-  std::vector<int> byteClasses(table.byteClass.begin(), table.byteClass.end());
+  lines.push_back("  LxClassShift = " + std::to_string(layout.shift) + ";");
+  lines.push_back("  LxStartRow = " + std::to_string(layout.startRow) + ";");
+  lines.push_back("  LxLoopRow = " + std::to_string(layout.firstLoopRow) + ";");
+  lines.push_back("  LxSpecialRow = " + std::to_string(layout.firstSpecialRow) + ";");
+  std::vector<int> byteClasses(layout.byteClass.begin(), layout.byteClass.end());
   AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", byteClasses);
-  const bool small = std::all_of(moves.begin(), moves.end(), [](int64_t row) { return row < 65536; });
+  const bool small = std::all_of(layout.moves.begin(), layout.moves.end(),
+                                 [](uint32_t row) { return row < 65536; });
   AppendArray(lines,
-              "  LxNext: array [0.." + std::to_string(moves.size() - 1) + "] of " +
+              "  LxNext: array [0.." + std::to_string(layout.moves.size() - 1) + "] of " +
                   (small ? "Word" : "LongInt") + " = (",
-              moves);
-  const std::string perState = "array [0.." + std::to_string(states - 1) + "] of Byte = (";
-  std::vector<int> accept(table.accept.begin(), table.accept.end());
-  std::vector<int> back(table.back.begin(), table.back.end());
-  std::vector<int> kind(table.kind.begin(), table.kind.end());
+              layout.moves);
+  const std::string perState =
+      "array [0.." + std::to_string(layout.StateCount() - 1) + "] of Byte = (";
+  std::vector<int> accept(layout.accept.begin(), layout.accept.end());
+  std::vector<int> back(layout.back.begin(), layout.back.end());
+  std::vector<int> kind(layout.kind.begin(), layout.kind.end());
   AppendArray(lines, "  LxAccept: " + perState, accept);
   AppendArray(lines, "  LxBack: " + perState, back);
   AppendArray(lines, "  LxKind: " + perState, kind);

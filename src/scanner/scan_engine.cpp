@@ -534,31 +534,13 @@ void ScanEngine::BindStateTable() {
   }
   states_ = BuildStateTable(tables_).table;
   statesBuilt_ = true;
-  // note [scan layout]
-  // The scan keeps the row of its state, and a state's row in the table is its number times
-  // the number of classes: knowing the state of a row that sets the register would take a
-  // division. So the scan uses a copy whose rows are a power of two long, in which a state is
-  // its row shifted, with what entering each state does in one word: accept | back << 8 |
-  // kind << 16.
-  scanMoves_.clear();
   scanInfo_.clear();
   if (states_) {
-    const StateTable& table = *states_;
-    int shift = 0;
-    while ((1 << shift) < table.classCount) ++shift;
-    scanShift_ = shift;
-    const size_t count = table.StateCount();
-    scanMoves_.assign(count << shift, 0);
-    scanInfo_.resize(count);
-    for (size_t state = 0; state < count; ++state) {
-      for (int32_t c = 0; c < table.classCount; ++c) {
-        const int32_t next = table.next[state * static_cast<size_t>(table.classCount) +
-                                        static_cast<size_t>(c)];
-        scanMoves_[(state << shift) + static_cast<size_t>(c)] =
-            static_cast<uint32_t>(next / table.classCount) << shift;
-      }
-      scanInfo_[state] = table.accept[state] | static_cast<uint32_t>(table.back[state]) << 8 |
-                         static_cast<uint32_t>(table.kind[state]) << 16;
+    layout_ = LayOutStateTable(*states_);
+    scanInfo_.resize(layout_.StateCount());
+    for (size_t state = 0; state < scanInfo_.size(); ++state) {
+      scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
+                         static_cast<uint32_t>(layout_.kind[state]) << 16;
     }
   }
   statesFor_ = tables_.cells.data();
@@ -576,7 +558,6 @@ void ScanEngine::BindStateTable() {
 // the same state would go the same way to the same end without setting the register, so it
 // stops there at once. Every character is thus read in vain at most once per state.
 uint8_t ScanEngine::RunStateTable(int64_t start) {
-  const StateTable& table = *states_;
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
   int64_t doomFrom = INT64_MAX;
   if (!doomed_.empty()) {
@@ -585,51 +566,70 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     });
     for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
   }
-  int64_t at = start;
-  int64_t setAt = start;  // where the register was last set
-  const int shift = scanShift_;
-  // Rows of plain states are [1 << shift, firstSpecial << shift); row 0 is no move. Rows are
-  // unsigned: no widening on the path from one move to the next.
-  const auto plainRows = static_cast<uint32_t>(table.firstSpecial - 1) << shift;
-  const uint32_t* moves = scanMoves_.data();
+  const int shift = layout_.shift;
+  const uint32_t* moves = layout_.moves.data();
   const uint32_t* info = scanInfo_.data();
-  const uint8_t* byteClass = table.byteClass.data();
-  const uint32_t firstRow = 1u << shift;
-  uint32_t row = static_cast<uint32_t>(table.start) << shift;
-  uint8_t key = kUndefKey;
-  int64_t end = start;
-  uint8_t back = 0;
+  const uint8_t* byteClass = layout_.byteClass.data();
+  const uint32_t noMove = layout_.NoMoveRow();
+  const uint32_t firstLoop = layout_.firstLoopRow;
+  int64_t at = start;
+  uint32_t row = layout_.startRow;
+  // The register: a row whose state stands for a token, and where the scan entered it (see
+  // note [lazy register] in scan_layout.cpp); the scan starts with that of the state of no
+  // move, an undefined token of one character.
+  uint32_t regRow = noMove;
+  int64_t regAt = start + 1;
   uint8_t kind = StateTable::kLive;
   for (;;) {
-    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) break;
-    const uint32_t next = moves[row + byteClass[text[at]]];
-    ++at;
-    if (next - firstRow < plainRows) {
-      row = next;
-      continue;
-    }
-    if (next == 0) {
-      --at;
+    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) {
+      if (static_cast<uint8_t>(info[row >> shift]) != 0) {
+        regRow = row;
+        regAt = at;
+      }
       break;
     }
-    row = next;
-    const uint32_t does = info[row >> shift];
-    if (const auto accept = static_cast<uint8_t>(does); accept != 0) {
-      key = static_cast<uint8_t>(accept - 1);
-      back = static_cast<uint8_t>(does >> 8);
-      end = at - 1 - (back & 1);
-      setAt = at;
+    const uint32_t next = moves[row + byteClass[text[at]]];
+    ++at;
+    if (next < noMove) {
+      row = next;
+      if (next >= firstLoop) {
+        // See note [lazy register] in scan_layout.cpp; a known stretch read in vain is left
+        // to the test above.
+        while (at < doomFrom && moves[row + byteClass[text[at]]] == row) ++at;
+      }
+      continue;
     }
+    if (next == noMove) {
+      --at;
+      if (static_cast<uint8_t>(info[row >> shift]) != 0) {
+        regRow = row;
+        regAt = at;
+      }
+      break;
+    }
+    const uint32_t does = info[next >> shift];
+    if (static_cast<uint8_t>(does) != 0) {
+      regRow = next;
+      regAt = at;
+    } else if (static_cast<uint8_t>(info[row >> shift]) != 0) {
+      regRow = row;  // left for a state that stands for no token, entered a character before
+      regAt = at - 1;
+    }
+    row = next;
     kind = static_cast<uint8_t>(does >> 16);
     if (kind != StateTable::kLive) break;
   }
+  const uint32_t reg = info[regRow >> shift];
+  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
+  const auto back = static_cast<uint8_t>(reg >> 8);
+  const int64_t end = regAt - 1 - (back & 1);
   if (kind == StateTable::kPastEnd) {
     // The walk reads past the end marker; let the reader raise that as it would.
     reader_.MoveTo(static_cast<int64_t>(reader_.Buffer().size()) - 1);
     reader_.advance = true;
     reader_.ReadChar();
   }
-  if (kind == StateTable::kLive && at - setAt > RunMemo::kShortRun) KeepDoomed(start, setAt, at);
+  if (kind == StateTable::kLive && at - regAt > RunMemo::kShortRun) KeepDoomed(start, regAt, at);
   // The cursor as the walk leaves it: on the token's last character, or on the one after it
   // not yet read.
   const bool after = (back & StateTable::kCursorAfter) != 0;
@@ -654,17 +654,20 @@ bool ScanEngine::Doomed(int32_t state, int64_t at) const {
 // Keeps the states of the characters [from, to] of the scan that started at `start`, read
 // again from there.
 void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
-  const StateTable& table = *states_;
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  int32_t row = table.start * table.classCount;
+  const int shift = layout_.shift;
+  auto nextRow = [&](uint32_t row, int64_t at) {
+    return layout_.moves[row + layout_.byteClass[text[at]]];
+  };
+  uint32_t row = layout_.startRow;
   int64_t at = start;
-  for (; at < from; ++at) row = table.NextRow(row, text[at]);
+  for (; at < from; ++at) row = nextRow(row, at);
   DoomedStretch stretch{from, {}};
   stretch.states.reserve(static_cast<size_t>(to - from + 1));
   for (;; ++at) {
-    stretch.states.push_back(static_cast<uint16_t>(row / table.classCount));
+    stretch.states.push_back(static_cast<uint16_t>(row >> shift));
     if (at == to) break;
-    row = table.NextRow(row, text[at]);
+    row = nextRow(row, at);
   }
   doomed_.push_back(std::move(stretch));
 }

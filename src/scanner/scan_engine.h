@@ -11,6 +11,7 @@
 #include "scanner/closing_text.h"
 #include "scanner/first_cell_table.h"
 #include "scanner/run_memo.h"
+#include "scanner/scan_layout.h"
 #include "scanner/scan_tables.h"
 #include "scanner/source_reader.h"
 #include "scanner/state_table.h"
@@ -163,10 +164,8 @@ class ScanEngine {
            (reading_ == Reading::kAuto && reader_.Buffer().size() >= kStateTableFrom);
   }
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
-  // The state table laid out for the scan (see note [scan layout] in scan_engine.cpp).
-  std::vector<uint32_t> scanMoves_;
-  std::vector<uint32_t> scanInfo_;
-  int scanShift_ = 0;
+  ScanLayout layout_;               // the state table as the scan runs it
+  std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;
