@@ -88,7 +88,6 @@ class GenerationRun {
   const GeneratorSettings& settings_;
   DefinitionCompiler& compiler_;
   std::vector<HighlightAttribute> attributes_;  // of each key, for a highlighter
-  std::vector<std::string> tableLines_;         // the lines of the last multi-line answer
   uint8_t skipLetter_ = 0;  // letter of the skip set, known once "cset" is answered
   bool closingTableWritten_ = false;
   std::string noStateTable_;
@@ -156,8 +155,7 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
 }
 
 void GenerationRun::ReplaceByTable(std::vector<std::string> lines) {
-  tableLines_ = std::move(lines);
-  expander.ReplaceByLines(tableLines_);
+  expander.ReplaceByLines(std::move(lines));
 }
 
 // Without sets, the set and escape tables are one line each, which takes the placeholder's
@@ -231,9 +229,9 @@ void CheckUnitName(const GeneratorSettings& settings) {
 
 // A unit cannot take the name of a unit that it uses: those of the expanded template's uses
 // clauses (which depend on the options) and the ones the compiler adds by itself.
-void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::string>& unit) {
+void CheckUsedUnits(const GeneratorSettings& settings, std::string_view unit) {
   const std::string unitName = UnitNameFromPath(settings.unitNamePath);
-  for (const std::string& used : UsedUnits(unit)) {
+  for (const std::string& used : UsedUnitsOfText(unit)) {
     if (LowerCase(used) == LowerCase(unitName)) {
       throw RunError("Unit name \"" + unitName +
                      "\" is the name of a unit that the generated unit uses");
@@ -342,8 +340,9 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
                      "the unit walks its cells for every token, which is slower, because it has "
                      "no state table: " + run.NoStateTableReason());
   }
-  run.expander.DropMarks();
-  CheckUsedUnits(settings, run.expander.Lines());
+  // The unit's text is made once, for the check of its uses clauses and for saving.
+  const std::string unitText = run.expander.ResultText();
+  CheckUsedUnits(settings, unitText);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
 
   // See note [package files].
@@ -351,11 +350,10 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
 
   // Save the unit; see note [saving without loss] in file_replacement.cpp.
   if (settings.unitStream != nullptr) {
-    *settings.unitStream << run.expander.ResultText();
+    *settings.unitStream << unitText;
     CheckWritten(*settings.unitStream);
   } else {
-    run.expander.outputFileName = settings.unitFileName;
-    run.expander.SaveResult();
+    ReplaceFile(settings.unitFileName, unitText);
   }
 
   // Counted after saving, so that counting can change nothing in the unit.

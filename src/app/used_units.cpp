@@ -29,10 +29,17 @@ bool SelectsObjPasMode(std::string_view comment) {
 
 std::vector<std::string> UsedUnits(const std::vector<std::string>& lines) {
   std::string text;
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  text.reserve(size);
   for (const std::string& line : lines) {
     text += line;
     text += '\n';
   }
+  return UsedUnitsOfText(text);
+}
+
+std::vector<std::string> UsedUnitsOfText(std::string_view text) {
   std::vector<std::string> units{"System"};
   bool objPas = false;
   bool inUses = false;
@@ -43,7 +50,7 @@ std::vector<std::string> UsedUnits(const std::vector<std::string>& lines) {
     if (c == '{') {
       const size_t end = text.find('}', i + 1);
       const size_t stop = end == std::string::npos ? n : end;
-      if (SelectsObjPasMode(std::string_view(text).substr(i + 1, stop - i - 1))) objPas = true;
+      if (SelectsObjPasMode(text.substr(i + 1, stop - i - 1))) objPas = true;
       i = stop + 1;
     } else if (c == '(' && i + 1 < n && text[i + 1] == '*') {
       const size_t end = text.find("*)", i + 2);
@@ -57,7 +64,7 @@ std::vector<std::string> UsedUnits(const std::vector<std::string>& lines) {
     } else if (IsNameStart(c)) {
       size_t end = i;
       while (end < n && IsNameChar(text[end])) ++end;
-      const std::string word = text.substr(i, end - i);
+      const std::string word(text.substr(i, end - i));
       i = end;
       if (!inUses) {
         inUses = LowerCase(word) == "uses";

@@ -3,6 +3,7 @@
 // take the name of one of them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexgen {
@@ -11,5 +12,7 @@ namespace lexgen {
 /// that the compiler adds by itself: System, and ObjPas where a {$MODE} directive selects
 /// Delphi or ObjFPC mode. Comments and string literals are passed over.
 std::vector<std::string> UsedUnits(const std::vector<std::string>& lines);
+/// The same for the unit's whole text.
+std::vector<std::string> UsedUnitsOfText(std::string_view text);
 
 }  // namespace lexgen

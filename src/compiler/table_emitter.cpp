@@ -1,6 +1,7 @@
 #include "compiler/table_emitter.h"
 
 #include <array>
+#include <charconv>
 
 #include "compiler/str_op.h"
 #include "scanner/run_error.h"
@@ -39,6 +40,16 @@ void ForEachCell(PatternNode& root, Visit visit) {
   }
 }
 
+// Appends the number and `after`, padded with spaces to `width` characters.
+void AppendPadded(std::string& line, int64_t number, std::string_view after, size_t width) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const size_t at = line.size();
+  line.append(digits, static_cast<size_t>(end - digits));
+  line += after;
+  if (line.size() - at < width) line.append(width - (line.size() - at), ' ');
+}
+
 int32_t CellNumber(const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
   if (link) return link->number;
   return plain ? plain->number : 0;
@@ -63,31 +74,37 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
                    const SourceLocation& where) {
   lines.clear();
   const int32_t last = NumberCells(root);
+  lines.reserve(static_cast<size_t>(last) + 2);
   lines.push_back("  " + std::string(tableName) + ": array [0.." + std::to_string(last) + "] of " +
                   kPascalCellType + " = (");
   ForEachCell(root, [&](PatternNode& x) {
     if (x.op >= kOpName.size()) throw RunError(kRangeCheckError);
     // The lines are built by appending: GCC 12 at -O3 reports a false -Wrestrict on
-    // `"literal" + std::string` here (see also CharLiteral).
-    std::string line = "{";
-    line += PadRight(std::to_string(x.number), 4);
+    // `"literal" + std::string` here (see also CharLiteral). One allocation a line.
+    std::string line;
+    line.reserve(96);
+    line += '{';
+    AppendPadded(line, x.number, "", 4);
     line += "}  (Nha: ";
-    line += PadRight(std::to_string(CellNumber(x.nextLink, x.next)) + ";", 5);
+    AppendPadded(line, CellNumber(x.nextLink, x.next), ";", 5);
     line += " Nva: ";
-    line += PadRight(std::to_string(CellNumber(x.alternativeLink, x.alternative)) + ";", 5);
+    AppendPadded(line, CellNumber(x.alternativeLink, x.alternative), ";", 5);
     line += " Ch: ";
     // Unlike CharLiteral, the apostrophe is written as a code here, never doubled; control
     // characters and bytes from 127 up are codes as there.
     if (x.ch < 32 || x.ch >= 127 || x.ch == '\'') {
       line += '#';
-      line += PadRight(std::to_string(x.ch) + ";", 3);
+      AppendPadded(line, x.ch, ";", 3);
       line += "  Op: ";
     } else {
       line += "'";
       line += static_cast<char>(x.ch);
       line += "';  Op: ";
     }
-    line += PadRight(std::string(kOpName[x.op]) + ";", 8);
+    const size_t opAt = line.size();
+    line += kOpName[x.op];
+    line += ';';
+    if (line.size() - opAt < 8) line.append(8 - (line.size() - opAt), ' ');
     line += "  K: ";
     // The start cell is never a token's end: its key, whatever it holds, is not written (a
     // definition without any name would otherwise lose the cell and the table with it).
@@ -101,7 +118,8 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
     } else {
       if (x.key < 0) throw RunError(kRangeCheckError);
       const std::string& name = symbols.keyNames[x.key];
-      line += (name == "skipset" ? std::string("kundef") : name) + ")";
+      line += name == "skipset" ? std::string_view("kundef") : std::string_view(name);
+      line += ')';
     }
     line += x.number == last ? ");" : ",";
     lines.push_back(std::move(line));

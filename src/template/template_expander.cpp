@@ -213,7 +213,24 @@ std::vector<std::string> TemplateExpander::ResultLines() const {
 }
 
 std::string TemplateExpander::ResultText() const {
-  return JoinedLines(ResultLines());
+  // As JoinedLines(ResultLines()), without copying the lines first.
+  size_t size = 0;
+  for (const std::string& line : lines_) size += line.size() + 2;
+  std::string contents;
+  contents.reserve(size);
+  for (const std::string& line : lines_) {
+    if (line.find(kRemovalMark) == std::string::npos) {  // blank lines always survive
+      contents += line;
+      contents += "\r\n";
+      continue;
+    }
+    std::string kept = line;
+    std::erase(kept, kRemovalMark);
+    if (kept.empty()) continue;  // a wholly marked line goes
+    contents += kept;
+    contents += "\r\n";
+  }
+  return contents;
 }
 
 std::vector<Placeholder> TemplateExpander::FindPlaceholders() {
@@ -261,9 +278,14 @@ void TemplateExpander::Replace(const std::string& text) {
 }
 
 void TemplateExpander::ReplaceByLines(const std::vector<std::string>& lines) {
+  ReplaceByLines(std::vector<std::string>(lines));
+}
+
+void TemplateExpander::ReplaceByLines(std::vector<std::string>&& lines) {
   Replace(std::string());
   SplitLine();
-  lines_.insert(lines_.begin() + lineIndex_, lines.begin(), lines.end());
+  lines_.insert(lines_.begin() + lineIndex_, std::make_move_iterator(lines.begin()),
+                std::make_move_iterator(lines.end()));
   lineIndex_ += static_cast<int32_t>(lines.size());
   SetCurrentLine();
 }

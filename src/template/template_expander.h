@@ -72,6 +72,7 @@ class TemplateExpander {
   void Replace(const std::string& text);
   /// From a replacement handler: puts `lines` in place of the placeholder.
   void ReplaceByLines(const std::vector<std::string>& lines);
+  void ReplaceByLines(std::vector<std::string>&& lines);
 
   /// The working lines (the expanded text with marks between Expand and SaveResult).
   const std::vector<std::string>& Lines() const { return lines_; }
