@@ -458,15 +458,19 @@ inline uint8_t ScanEngine::NextKeyByStates() {
     // Past the end marker: the walk's read fails as this one does.
     if (first >= textEnd_) r.ReadChar();
     while (skipTable_[text_[first]] != 0) ++first;
+    // TokenStart: the character to be read next, the one the reader stands on. (Made from
+    // its parts, not read back from the cursor just written: a whole read of a part just
+    // written waits until the write is done.)
     if (first < entryEnd) {
-      r.cursor.col = static_cast<int32_t>(first - entryStart) + 1;
+      const auto col = static_cast<int32_t>(first - entryStart) + 1;
+      r.cursor.col = col;
+      tokenStart_ = SourcePos{static_cast<int32_t>(line), col, r.cursor.length};
     } else {
       r.MoveTo(first);
       entryEnd = r.EntryStart(static_cast<size_t>(r.cursor.line) + 1);
+      tokenStart_ = r.cursor;
     }
     r.advance = false;
-    // TokenStart: the character to be read next, the one the reader stands on.
-    tokenStart_ = r.cursor;
   } else {
     first = StartWithoutSkipTable();
     // On the end marker already: the walk's read fails as this one does.
