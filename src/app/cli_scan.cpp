@@ -159,7 +159,8 @@ class ScanOutput {
   }
 
   // Writes the line into `to`, which has room for the most it can take (see AddToken).
-  [[gnu::always_inline]] size_t Format(char* to, PersonPos where, uint8_t key, std::string_view text) {
+  [[gnu::always_inline]] size_t Format(char* to, PersonPos where, uint8_t key,
+                                       std::string_view text) {
     char* p = to;
     if (where.line != line_) MakeLineText(where.line);
     std::memcpy(p, lineText_, sizeof lineText_);

@@ -234,8 +234,8 @@ inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
 uint8_t ScanEngine::NextKey() {
   // The way of most calls, once the first one has chosen the state table: see note [state
   // table calls].
-  if (byStates_ && !pushedBack && lastKey != statesEndKey_ &&
-      byStatesLoad_ == reader_.LoadCount() && statesCells_ == tables_.cells.data() &&
+  if (statesLoad_ == reader_.LoadCount() && !pushedBack && lastKey != statesEndKey_ &&
+      statesCells_ == tables_.cells.data() &&
       statesCellsEnd_ == std::to_address(tables_.cells.end())) {
     return NextKeyByStates();
   }
@@ -244,12 +244,13 @@ uint8_t ScanEngine::NextKey() {
 
 // note [state table calls]
 // Which way a call reads its token depends on the reading asked for, the text (its size, its
-// end marker) and the cells; the first call on the state table notes what it found, and
-// later calls go straight to the table while the reading, the load and the cells (the
-// vector's storage) are the same, up to the end of the text. What the table was built from counts as fixed while the
-// cells are: the skip set and the end key are noted with the rest.
+// end marker) and the cells; the first call on the state table notes what it found (the load
+// it was chosen for stands for the choice), and later calls go straight to the table while the
+// reading, the load and the cells (the vector's storage) are the same, up to the end of the
+// text. What the table was built from counts as fixed while the cells are: the skip set and
+// the end key are noted with the rest.
 uint8_t ScanEngine::NextKeyChoosing() {
-  byStates_ = false;
+  statesLoad_ = kNotChosen;
   if (pushedBack) {
     pushedBack = false;
     return lastKey;
@@ -270,8 +271,7 @@ uint8_t ScanEngine::NextKeyChoosing() {
 }
 
 void ScanEngine::NoteStateTableCalls() {
-  byStates_ = true;
-  byStatesLoad_ = reader_.LoadCount();
+  statesLoad_ = reader_.LoadCount();
   statesCells_ = tables_.cells.data();
   statesCellsEnd_ = std::to_address(tables_.cells.end());
   statesEndKey_ = tables_.endKey > 0 ? static_cast<uint16_t>(tables_.endKey) : uint16_t{0x100};
@@ -477,7 +477,6 @@ inline uint8_t ScanEngine::NextKeyByStates() {
     if (first >= textEnd_) r.ReadChar();
     entryEnd = r.EntryStart(static_cast<size_t>(tokenStart_.line) + 1);
   }
-  tokenOffset_ = first - (r.advance ? 1 : 0);
   const uint8_t result = RunStateTable(first);
   int64_t last = r.Offset(r.cursor) - (r.advance ? 0 : 1);
   if (last < first && result == kUndefKey &&
@@ -497,7 +496,7 @@ inline uint8_t ScanEngine::NextKeyByStates() {
   // The end-marker character, the buffer's last, consumed.
   if (last == textEnd_ - 1 && r.advance) {
     atEnd_ = true;
-    byStates_ = false;
+    statesLoad_ = kNotChosen;
   }
   return result;
 }

@@ -78,7 +78,7 @@ class ScanEngine {
   }
   void SetReading(Reading reading) {
     reading_ = reading;
-    byStates_ = false;
+    statesLoad_ = kNotChosen;
   }
   /// Whether the last NextKey read its token with the state table.
   bool UsedStateTable() const { return states_.has_value() && WantsStateTable(); }
@@ -149,8 +149,8 @@ class ScanEngine {
   // NextKey goes straight to the state table while the reading, the load and the cells are
   // those it was chosen for (see note [state table calls] in scan_engine.cpp), with what it
   // noted then.
-  bool byStates_ = false;
-  uint64_t byStatesLoad_ = 0;
+  static constexpr uint64_t kNotChosen = UINT64_MAX;  // no load counts so far
+  uint64_t statesLoad_ = kNotChosen;
   const Cell* statesCells_ = nullptr;
   const Cell* statesCellsEnd_ = nullptr;
   uint16_t statesEndKey_ = 0x100;  // the end key, or 0x100 for none

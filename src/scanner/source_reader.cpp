@@ -367,7 +367,8 @@ PersonPos SourceReader::LocateFar(int64_t offset) const {
     return TrackTo(lastLineClosed_ || size < 2 ? size - 1 : size - 2);
   }
   const int64_t at = std::clamp<int64_t>(offset, 0, std::max<int64_t>(size - 1, 0));
-  const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, static_cast<uint64_t>(at));
+  const auto after =
+      std::upper_bound(starts_.begin(), starts_.end() - 1, static_cast<uint64_t>(at));
   const auto entry = static_cast<int32_t>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
   return LocatePos(entry, static_cast<int32_t>(at - EntryStart(static_cast<size_t>(entry))) + 1);
 }
