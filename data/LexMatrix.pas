@@ -235,6 +235,7 @@ type
     procedure EndToken(Key: TKey; Accepted: Boolean);
     function FindClosing(Index: Integer): Boolean;
     function ScanStates: TKey;
+    function WalkCells: TKey;
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
@@ -441,7 +442,7 @@ type
   where CSet is the probe's own property: reading CSet[L] notes the letter L and gives the
   empty set, so the loop ends at once. The scanner then passes over the members of CSet[L]
   itself, keeping its position in registers, which leaves it where the statement would; the
-  statement in NextKey runs only for tables without a skip set, where it is empty. }
+  statement in StartToken runs only for tables without a skip set, where it is empty. }
 type
   TLxSkipProbe = class
   public
@@ -1345,14 +1346,13 @@ end;
 { note [state table]
   The generator turns the cells into a table of states over classes of characters
   (LxClass, LxNext) that reads a token in one pass and gives exactly the token that the
-  cell walk in NextKey gives. A move holds the next state's row (state shl LxClassShift).
+  cell walk in WalkCells gives. A move holds the next state's row (state shl LxClassShift).
   A state may stand for a token: its key and its last character (LxAccept, LxBack: the
   character that entered the state or the one before; bit 2: the reader stays on the
   character after it, as a run leaves it). The register holds the token of the last such
   state, taken where that state was entered; it is written only when the scan leaves such a
   state for one that stands for none, or ends in one, so that a run of letters writes
-  nothing. Rows below LxSpecialRow do nothing when entered, and those from LxLoopRow on stay
-  on some characters, which are read in a loop of their own; LxSpecialRow itself means that no
+  nothing. Rows below LxSpecialRow do nothing when entered; LxSpecialRow itself means that no
   move is left, and the register is the token; the rows after it take over the register or
   end the scan: a stop state (LxKind 1) decides the token, kind 2 means that the walk would
   read past the end of the text. A definition without a table (LxStates False) is walked
@@ -1363,7 +1363,20 @@ var
   At, Row, Next, DoomFrom, Cursor, I, Kind, Back: Integer;
   RegRow, RegAt: Integer;  { the register: a state that stands for a token, and where it was entered }
 begin
-  StartToken;
+  { StartToken where no line end is passed on the way (see note [runs over line ends]). }
+  FSkipFrom := FPos + Ord(NextChar);
+  if FHasSkip and not FSkips[#26] and (FSkipFrom <= FLineEnd) then
+  begin
+    P := FText + FSkipFrom;
+    while FSkips[P^] do
+      Inc(P);
+    FTokenFrom := P - FText;
+    FollowLines(FTokenFrom);
+    NextChar := False;
+    FTokenLine := FLine;
+  end
+  else
+    StartToken;
   { Stretches kept from scans before that end before this token are of no more use. }
   DoomFrom := High(Integer);
   I := 0;
@@ -1407,16 +1420,13 @@ begin
       end;
     Next := LxNext[Row + LxClass[P^]];
     Inc(P);
+    { A state that stays on a character (the text of a comment, the letters of an
+      identifier) does not change Row, so the processor reads ahead without waiting for
+      the move. }
+    if Next = Row then
+      Continue;
     if Next < LxSpecialRow then
-    begin
-      Row := Next;
-      if Next >= LxLoopRow then
-        { A state that stays on some characters (the text of a comment, the letters of an
-          identifier): these moves do not depend on each other, so the processor reads
-          ahead. A stretch known to be read in vain is left to the test above. }
-        while (P < Limit) and (LxNext[Row + LxClass[P^]] = Row) do
-          Inc(P);
-    end
+      Row := Next
     else if Next = LxSpecialRow then
     begin
       Dec(P);
@@ -1456,16 +1466,31 @@ begin
   if (Kind = 0) and (At - RegAt > LxShortRun) then
     KeepDoomed(FTokenFrom, RegAt, At);
   Back := LxBack[RegRow shr LxClassShift];
+  Result := TKey(LxAccept[RegRow shr LxClassShift] - 1);
+  { The token's last character; the reader stays on it, or on the one after it. }
   Cursor := RegAt - 1 - (Back and 1);
-  if Back and 2 <> 0 then
-    Inc(Cursor);
   if Cursor >= FTokenFrom then
   begin
-    FollowLines(Cursor);
+    { EndToken for a token of some characters, without a branch on Back, which is as
+      often one way as the other. }
+    FTokenTo := Cursor;
+    FKeyTextValid := False;
+    FLastKey := Result;
+    FollowLines(Cursor + (Back shr 1) and 1);
     NextChar := Back and 2 = 0;
+    FAtEnd := ((Cursor - FBufLen) or (Back and 2) = 0) or
+      ((FEndKey <> kundef) and (Result = FEndKey) and not FWholeText);
+  end
+  else
+  begin
+    { No characters: the reader stays where it was, or goes on to the token's start. }
+    if (Back and 2 <> 0) and (Cursor + 1 >= FTokenFrom) then
+    begin
+      FollowLines(Cursor + 1);
+      NextChar := False;
+    end;
+    EndToken(Result, False);
   end;
-  Result := TKey(LxAccept[RegRow shr LxClassShift] - 1);
-  EndToken(Result, False);
 end;
 
 { note [state table runs]
@@ -1517,6 +1542,16 @@ begin
   Inc(FDoomCount);
 end;
 
+function TLexScanner.NextKey: TKey;
+begin
+  if FAtEnd then
+    Result := FLastKey
+  else if LxStates then
+    Result := ScanStates  { see note [state table] }
+  else
+    Result := WalkCells;
+end;
+
 { note [accepting point]
   Every matched cell with a key is an accepting point. The token is the last one, except
   that among the points at the end of the list that end in the same column the first one
@@ -1527,7 +1562,7 @@ end;
   the walk goes: a point that ends in the winner's column leaves it in place, any other
   becomes the winner. Only the winner and the number of points (limited to LxMaxAccept)
   are kept. }
-function TLexScanner.NextKey: TKey;
+function TLexScanner.WalkCells: TKey;
 var
   Path: array [0..LxMaxLevel] of TLxLevel;
   Level, AcceptCount, Cur, Next, EndCol, RootPos: Integer;
@@ -1539,16 +1574,6 @@ var
   C, Lower: AnsiChar;
   Matched: Boolean;
 begin
-  if FAtEnd then
-  begin
-    Result := FLastKey;
-    Exit;
-  end;
-  if LxStates then
-  begin
-    Result := ScanStates;  { see note [state table] }
-    Exit;
-  end;
   Level := 0;
   Cur := 0;
   RootPos := -1;

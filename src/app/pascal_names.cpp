@@ -197,7 +197,6 @@ constexpr std::string_view kTemplateNames[] = {
     "lxindexerror",
     "lxindexof",
     "lxkind",
-    "lxlooprow",
     "lxmaxaccept",
     "lxmaxlevel",
     "lxnext",

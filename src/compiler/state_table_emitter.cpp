@@ -33,7 +33,6 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     lines.push_back("  LxStates: Boolean = False;");
     lines.push_back("  LxClassShift = 0;");
     lines.push_back("  LxStartRow = 0;");
-    lines.push_back("  LxLoopRow = 0;");
     lines.push_back("  LxSpecialRow = 0;");
     lines.push_back("  LxClass: array [AnsiChar] of Byte = (" + zeros + ");");
     lines.push_back("  LxNext: array [0..0] of LongInt = (0);");
@@ -47,7 +46,6 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
   lines.push_back("  LxStates: Boolean = True;");
   lines.push_back("  LxClassShift = " + std::to_string(layout.shift) + ";");
   lines.push_back("  LxStartRow = " + std::to_string(layout.startRow) + ";");
-  lines.push_back("  LxLoopRow = " + std::to_string(layout.firstLoopRow) + ";");
   lines.push_back("  LxSpecialRow = " + std::to_string(layout.firstSpecialRow) + ";");
   std::vector<int> byteClasses(layout.byteClass.begin(), layout.byteClass.end());
   AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", byteClasses);

@@ -574,7 +574,6 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
   const uint32_t* info = scanInfo_.data();
   const uint8_t* byteClass = layout_.byteClass.data();
   const uint32_t noMove = layout_.NoMoveRow();
-  const uint32_t firstLoop = layout_.firstLoopRow;
   int64_t at = start;
   uint32_t row = layout_.startRow;
   // The register: a row whose state stands for a token, and where the scan entered it (see
@@ -593,13 +592,12 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     }
     const uint32_t next = moves[row + byteClass[text[at]]];
     ++at;
+    // A state that stays on a character (the text of a comment, the letters of an
+    // identifier) does not change `row`, so the processor reads ahead without waiting for the
+    // move.
+    if (next == row) continue;
     if (next < noMove) {
       row = next;
-      if (next >= firstLoop) {
-        // See note [lazy register] in scan_layout.cpp; a known stretch read in vain is left
-        // to the test above.
-        while (at < doomFrom && moves[row + byteClass[text[at]]] == row) ++at;
-      }
       continue;
     }
     if (next == noMove) {

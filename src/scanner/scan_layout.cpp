@@ -21,10 +21,7 @@ namespace lexgen {
 // scan starts in a copy without one.
 //
 // So that a scan tests one number per character, the plain states come first, then the state
-// of no move, then the special ones: a move below the no-move row does nothing else. Among the
-// plain states those that stay on some characters come last (the text of a comment, the
-// letters of an identifier): entering one, a scan reads on while the move leads back to it,
-// and these moves do not depend on each other, so the processor reads ahead.
+// of no move, then the special ones: a move below the no-move row does nothing else.
 ScanLayout LayOutStateTable(const StateTable& table) {
   const size_t classes = static_cast<size_t>(table.classCount);
   size_t count = table.StateCount();
@@ -55,19 +52,9 @@ ScanLayout LayOutStateTable(const StateTable& table) {
     }
   }
 
-  auto loops = [&](size_t s) {
-    for (size_t c = 0; c < classes; ++c) {
-      if (targetOf(source[s], c) == s) return true;
-    }
-    return false;
-  };
   std::vector<size_t> order;  // new number -> state
-  size_t firstLoop = 0;
-  for (const bool looping : {false, true}) {
-    if (looping) firstLoop = order.size();
-    for (size_t s = 1; s < count; ++s) {
-      if (!special[s] && loops(s) == looping) order.push_back(s);
-    }
+  for (size_t s = 1; s < count; ++s) {
+    if (!special[s]) order.push_back(s);
   }
   const size_t noMove = order.size();
   order.push_back(0);
@@ -99,7 +86,6 @@ ScanLayout LayOutStateTable(const StateTable& table) {
   // state of no move had been entered at the character after the first.
   layout.accept[noMove] = 1;
   layout.startRow = number[start] << shift;
-  layout.firstLoopRow = static_cast<uint32_t>(firstLoop) << shift;
   layout.firstSpecialRow = static_cast<uint32_t>(noMove) << shift;
   return layout;
 }

@@ -17,11 +17,9 @@ struct ScanLayout {
   /// Moves: row + class -> the next state's row; the columns past the classes are 0.
   std::vector<uint32_t> moves;
   uint32_t startRow = 0;   ///< the state a token starts in
-  /// Rows below firstSpecialRow are plain: a move into them does nothing else. Those from
-  /// firstLoopRow on stay in their state on some characters. firstSpecialRow itself is the
-  /// state of no move (the register is the result), which stands for the register a scan
-  /// starts with; the rows after it are special.
-  uint32_t firstLoopRow = 0;
+  /// Rows below firstSpecialRow are plain: a move into them does nothing else.
+  /// firstSpecialRow itself is the state of no move (the register is the result), which
+  /// stands for the register a scan starts with; the rows after it are special.
   uint32_t firstSpecialRow = 0;
   std::vector<uint8_t> accept;  ///< per state: 0, or the key + 1 of the token it stands for
   std::vector<uint8_t> back;    ///< per state: as StateTable::back
