@@ -234,7 +234,6 @@ type
     procedure StartToken;
     procedure EndToken(Key: TKey; Accepted: Boolean);
     function FindClosing(Index: Integer): Boolean;
-    function ScanStates: TKey;
     function WalkCells: TKey;
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
@@ -1357,55 +1356,70 @@ end;
   end the scan: a stop state (LxKind 1) decides the token, kind 2 means that the walk would
   read past the end of the text. A definition without a table (LxStates False) is walked
   cell by cell. }
-function TLexScanner.ScanStates: TKey;
+function TLexScanner.NextKey: TKey;
 var
   Text, P, Limit: PAnsiChar;
   At, Row, Next, DoomFrom, Cursor, I, Kind, Back: Integer;
   RegRow, RegAt: Integer;  { the register: a state that stands for a token, and where it was entered }
 begin
+  if FAtEnd then
+  begin
+    Result := FLastKey;
+    Exit;
+  end;
+  if not LxStates then
+  begin
+    Result := WalkCells;
+    Exit;
+  end;
+  { The token from the state table; see note [state table]. }
   { StartToken where no line end is passed on the way (see note [runs over line ends]). }
+  Text := FText;
   FSkipFrom := FPos + Ord(NextChar);
   if FHasSkip and not FSkips[#26] and (FSkipFrom <= FLineEnd) then
   begin
-    P := FText + FSkipFrom;
+    P := Text + FSkipFrom;
     while FSkips[P^] do
       Inc(P);
-    FTokenFrom := P - FText;
+    FTokenFrom := P - Text;
     FollowLines(FTokenFrom);
     NextChar := False;
     FTokenLine := FLine;
   end
   else
+  begin
     StartToken;
-  { Stretches kept from scans before that end before this token are of no more use. }
-  DoomFrom := High(Integer);
-  I := 0;
-  while I < FDoomCount do
-    if FDoomFrom[I] + Length(FDoomStates[I]) <= FTokenFrom then
-    begin
-      Dec(FDoomCount);
-      FDoomFrom[I] := FDoomFrom[FDoomCount];
-      FDoomStates[I] := FDoomStates[FDoomCount];
-      FDoomStates[FDoomCount] := nil;
-    end
-    else
-    begin
-      if FDoomFrom[I] < DoomFrom then
-        DoomFrom := FDoomFrom[I];
-      Inc(I);
-    end;
+    P := Text + FTokenFrom;
+  end;
+  { The scan reads the text through P; from Limit on, characters may lie in a stretch read
+    in vain. No scan reads past the end marker. }
+  Limit := Text + FBufLen + 1;
+  if FDoomCount > 0 then
+  begin
+    { Stretches kept from scans before that end before this token are of no more use. }
+    DoomFrom := High(Integer);
+    I := 0;
+    while I < FDoomCount do
+      if FDoomFrom[I] + Length(FDoomStates[I]) <= FTokenFrom then
+      begin
+        Dec(FDoomCount);
+        FDoomFrom[I] := FDoomFrom[FDoomCount];
+        FDoomStates[I] := FDoomStates[FDoomCount];
+        FDoomStates[FDoomCount] := nil;
+      end
+      else
+      begin
+        if FDoomFrom[I] < DoomFrom then
+          DoomFrom := FDoomFrom[I];
+        Inc(I);
+      end;
+    if DoomFrom <= FBufLen then
+      Limit := Text + DoomFrom;
+  end;
   { The state of no move stands for an undefined token of one character. }
   RegRow := LxSpecialRow;
   RegAt := FTokenFrom + 1;
   Kind := 0;
-  Text := FText;
-  { The scan reads the text through P; from Limit on, characters may lie in a stretch read
-    in vain. No scan reads past the end marker. }
-  P := Text + FTokenFrom;
-  if DoomFrom <= FBufLen then
-    Limit := Text + DoomFrom
-  else
-    Limit := Text + FBufLen + 1;
   Row := LxStartRow;
   repeat
     if P >= Limit then
@@ -1540,16 +1554,6 @@ begin
   FDoomFrom[FDoomCount] := From;
   FDoomStates[FDoomCount] := States;
   Inc(FDoomCount);
-end;
-
-function TLexScanner.NextKey: TKey;
-begin
-  if FAtEnd then
-    Result := FLastKey
-  else if LxStates then
-    Result := ScanStates  { see note [state table] }
-  else
-    Result := WalkCells;
 end;
 
 { note [accepting point]

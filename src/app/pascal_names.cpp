@@ -232,7 +232,6 @@ constexpr std::string_view kTemplateNames[] = {
     "removekeys",
     "removeundefined",
     "savelist",
-    "scanstates",
     "sdeset",
     "sdset",
     "seset",
@@ -285,6 +284,7 @@ constexpr std::string_view kTemplateNames[] = {
     "typeinfo",
     "typinfo",
     "usecase",
+    "walkcells",
     "word",
 };
 static_assert(std::is_sorted(std::begin(kTemplateNames), std::end(kTemplateNames)));
