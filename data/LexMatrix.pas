@@ -203,6 +203,7 @@ type
     FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
     FSkipSet: TLxCharSet;          { see note [skip step] }
     FSkips: array [AnsiChar] of Boolean;  { FSkipSet as a table, read faster }
+    FRunSkips: Boolean;            { a skip set without #26: see note [runs over line ends] }
     FHasSkip: Boolean;
     FCloseFail: array of Integer;  { per closing text; see note [closing texts] }
     FCloseFrom: array of Integer;
@@ -218,6 +219,8 @@ type
     FDoomFrom: array of Integer;   { see note [state table runs] }
     FDoomStates: array of array of Word;
     FDoomCount: Integer;
+    FRegRow: PtrInt;               { the register of a scan with the state table }
+    FRegAt: Integer;
     procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
     procedure NextLine;
@@ -666,6 +669,7 @@ begin
   end;
   for C := Low(AnsiChar) to High(AnsiChar) do
     FSkips[C] := C in FSkipSet;
+  FRunSkips := FHasSkip and not FSkips[#26];
   { The end-marker token: a first cell that matches #26 exactly and carries a key.
     After it has been read the scanner reads no further. }
   FEndKey := kundef;
@@ -1189,7 +1193,7 @@ begin
       E := FLineEnd;
     end;
   Text := FText;
-  if not FSkips[#26] then
+  if FRunSkips then
   begin
     { See note [runs over line ends]. }
     while FSkips[Text[P]] do
@@ -1359,8 +1363,10 @@ end;
 function TLexScanner.NextKey: TKey;
 var
   Text, P, Limit: PAnsiChar;
-  At, Row, Next, DoomFrom, Cursor, I, Kind, Back: Integer;
-  RegRow, RegAt: Integer;  { the register: a state that stands for a token, and where it was entered }
+  Row, Next: PtrInt;  { as wide as an address: no widening on the way from one move to the next }
+  At, DoomFrom, Cursor, I, Kind, Back: Integer;
+  RegRow: PtrInt;  { the register: a state that stands for a token, and where it was entered }
+  RegAt: Integer;
 begin
   if FAtEnd then
   begin
@@ -1376,7 +1382,7 @@ begin
   { StartToken where no line end is passed on the way (see note [runs over line ends]). }
   Text := FText;
   FSkipFrom := FPos + Ord(NextChar);
-  if FHasSkip and not FSkips[#26] and (FSkipFrom <= FLineEnd) then
+  if FRunSkips and (FSkipFrom <= FLineEnd) then
   begin
     P := Text + FSkipFrom;
     while FSkips[P^] do
@@ -1416,19 +1422,20 @@ begin
     if DoomFrom <= FBufLen then
       Limit := Text + DoomFrom;
   end;
-  { The state of no move stands for an undefined token of one character. }
-  RegRow := LxSpecialRow;
-  RegAt := FTokenFrom + 1;
+  { The state of no move stands for an undefined token of one character. The register is
+    written seldom, so it lives in the object, which leaves the loop's values in registers. }
+  FRegRow := LxSpecialRow;
+  FRegAt := FTokenFrom + 1;
   Kind := 0;
   Row := LxStartRow;
   repeat
     if P >= Limit then
-      if Doomed(Row shr LxClassShift, P - Text) then
+      if Doomed(Row shr LxClassShift, P - FText) then
       begin
         if LxAccept[Row shr LxClassShift] <> 0 then
         begin
-          RegRow := Row;
-          RegAt := P - Text;
+          FRegRow := Row;
+          FRegAt := P - FText;
         end;
         Break;
       end;
@@ -1446,8 +1453,8 @@ begin
       Dec(P);
       if LxAccept[Row shr LxClassShift] <> 0 then
       begin
-        RegRow := Row;
-        RegAt := P - Text;
+        FRegRow := Row;
+        FRegAt := P - FText;
       end;
       Break;
     end
@@ -1455,14 +1462,14 @@ begin
     begin
       if LxAccept[Next shr LxClassShift] <> 0 then
       begin
-        RegRow := Next;
-        RegAt := P - Text;
+        FRegRow := Next;
+        FRegAt := P - FText;
       end
       else if LxAccept[Row shr LxClassShift] <> 0 then
       begin
         { Left a state that stands for a token, entered at the character before. }
-        RegRow := Row;
-        RegAt := P - Text - 1;
+        FRegRow := Row;
+        FRegAt := P - FText - 1;
       end;
       Row := Next;
       Kind := LxKind[Row shr LxClassShift];
@@ -1470,7 +1477,9 @@ begin
         Break;
     end;
   until False;
-  At := P - Text;
+  At := P - FText;
+  RegRow := FRegRow;
+  RegAt := FRegAt;
   if Kind = 2 then
   begin
     { The walk reads past the end of the text: the reader fails as it does there. }
@@ -1492,8 +1501,9 @@ begin
     FLastKey := Result;
     FollowLines(Cursor + (Back shr 1) and 1);
     NextChar := Back and 2 = 0;
-    FAtEnd := ((Cursor - FBufLen) or (Back and 2) = 0) or
-      ((FEndKey <> kundef) and (Result = FEndKey) and not FWholeText);
+    FAtEnd := (Result = FEndKey) and (FEndKey <> kundef) and not FWholeText;
+    if Cursor = FBufLen then
+      FAtEnd := FAtEnd or (Back and 2 = 0);
   end
   else
   begin
