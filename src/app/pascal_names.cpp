@@ -229,6 +229,7 @@ constexpr std::string_view kTemplateNames[] = {
     "pointer",
     "pos",
     "previndex",
+    "ptrint",
     "ptruint",
     "register",
     "registercomponents",
