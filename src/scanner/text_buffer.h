@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -67,19 +68,23 @@ class TextBuffer {
   }
 
  private:
-  // Large buffers are aligned to and advised for huge pages: far fewer page faults when the
-  // text is read into them.
+  // Large buffers are advised for huge pages: far fewer page faults when the text is read
+  // into them. The advice covers the whole pages inside the block as malloc gives it; a block
+  // aligned to huge pages and advised whole took several times longer to fill on a machine
+  // measured (every huge page zeroed in full before the text is read into it).
   static constexpr size_t kHugePage = size_t{1} << 21;
+  static constexpr size_t kPage = 4096;
   static char* Allocate(size_t capacity) {
-    void* p = nullptr;
-    if (capacity >= kHugePage) {
-      const size_t rounded = (capacity + kHugePage - 1) & ~(kHugePage - 1);
-      p = std::aligned_alloc(kHugePage, rounded);
-      if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
-    } else {
-      p = std::malloc(capacity);
-    }
+    void* p = std::malloc(capacity);
     if (p == nullptr) throw std::bad_alloc();
+    if (capacity >= kHugePage) {
+      const auto start = reinterpret_cast<uintptr_t>(p);
+      const uintptr_t first = (start + kPage - 1) & ~uintptr_t{kPage - 1};
+      const uintptr_t last = (start + capacity) & ~uintptr_t{kPage - 1};
+      if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+      }
+    }
     return static_cast<char*>(p);
   }
   void Swap(TextBuffer& other) noexcept {
