@@ -219,7 +219,7 @@ type
     FDoomFrom: array of Integer;   { see note [state table runs] }
     FDoomStates: array of array of Word;
     FDoomCount: Integer;
-    FRegRow: PtrInt;               { the register of a scan with the state table }
+    FRegRow: NativeInt;            { the register of a scan with the state table }
     FRegAt: Integer;
     procedure TooLong(const What: string);
     function Chx: AnsiChar; {$IFDEF FPC}inline;{$ENDIF}
@@ -1363,9 +1363,9 @@ end;
 function TLexScanner.NextKey: TKey;
 var
   Text, P, Limit: PAnsiChar;
-  Row, Next: PtrInt;  { as wide as an address: no widening on the way from one move to the next }
+  Row, Next: NativeInt;  { as wide as an address: no widening on the way from one move to the next }
   At, DoomFrom, Cursor, I, Kind, Back: Integer;
-  RegRow: PtrInt;  { the register: a state that stands for a token, and where it was entered }
+  RegRow: NativeInt;  { the register: a state that stands for a token, and where it was entered }
   RegAt: Integer;
 begin
   if FAtEnd then
