@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -455,6 +456,7 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   current_ = c;
   retroChar_ = -1;
   out_.clear();
+  out_.reserve(config.items.size() * 2 + 4);
   cuts_.clear();
   closed_.clear();
   nextBlock_ = 0;
@@ -496,6 +498,7 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // the deeper level, for the limit of the path. (An identifier that runs beside a keyword's
   // letters starts such a thread at every letter.)
   std::vector<Item> alike;
+  alike.reserve(items.size());
   for (Item& item : items) {
     if (!alike.empty()) {
       Item& prev = alike.back();
@@ -516,6 +519,7 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Counts of records along the search, and the merge of finished threads.
   int32_t records = 0;
   std::vector<Item> merged;
+  merged.reserve(items.size());
   for (Item& item : items) {
     records += item.sum.count;
     if (records > 127) throw Abort{"a walk can make more records than the accept list holds"};
@@ -613,8 +617,14 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
 }
 
 std::string Determiniser::Key(const Config& config) {
-  std::string key;
-  auto put = [&key](int64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  size_t words = 1;
+  for (const Item& item : config.items) words += 20 + item.conds.size();
+  std::string key(words * sizeof(int64_t), '\0');
+  char* out = key.data();
+  auto put = [&out](int64_t v) {
+    std::memcpy(out, &v, sizeof v);
+    out += sizeof v;
+  };
   put(config.start);
   for (const Item& item : config.items) {
     put(item.kind);
@@ -637,6 +647,7 @@ std::string Determiniser::Key(const Config& config) {
     put(item.outKey);
     put(item.outEnd);
   }
+  key.resize(static_cast<size_t>(out - key.data()));
   return key;
 }
 
