@@ -1431,14 +1431,7 @@ begin
   repeat
     if P >= Limit then
       if Doomed(Row shr LxClassShift, P - FText) then
-      begin
-        if LxAccept[Row shr LxClassShift] <> 0 then
-        begin
-          FRegRow := Row;
-          FRegAt := P - FText;
-        end;
         Break;
-      end;
     Next := LxNext[Row + LxClass[P^]];
     Inc(P);
     { A state that stays on a character (the text of a comment, the letters of an
@@ -1451,11 +1444,6 @@ begin
     else if Next = LxSpecialRow then
     begin
       Dec(P);
-      if LxAccept[Row shr LxClassShift] <> 0 then
-      begin
-        FRegRow := Row;
-        FRegAt := P - FText;
-      end;
       Break;
     end
     else
@@ -1477,6 +1465,13 @@ begin
         Break;
     end;
   until False;
+  { No move, or a stretch known to be read in vain: the scan ends in the state it is in, entered
+    where it stands. }
+  if (Kind = 0) and (LxAccept[Row shr LxClassShift] <> 0) then
+  begin
+    FRegRow := Row;
+    FRegAt := P - FText;
+  end;
   At := P - FText;
   RegRow := FRegRow;
   RegAt := FRegAt;

@@ -583,13 +583,7 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
   int64_t regAt = start + 1;
   uint8_t kind = StateTable::kLive;
   for (;;) {
-    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) {
-      if (static_cast<uint8_t>(info[row >> shift]) != 0) {
-        regRow = row;
-        regAt = at;
-      }
-      break;
-    }
+    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) break;
     const uint32_t next = moves[row + byteClass[text[at]]];
     ++at;
     // A state that stays on a character (the text of a comment, the letters of an
@@ -602,10 +596,6 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     }
     if (next == noMove) {
       --at;
-      if (static_cast<uint8_t>(info[row >> shift]) != 0) {
-        regRow = row;
-        regAt = at;
-      }
       break;
     }
     const uint32_t does = info[next >> shift];
@@ -619,6 +609,12 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     row = next;
     kind = static_cast<uint8_t>(does >> 16);
     if (kind != StateTable::kLive) break;
+  }
+  // No move, or a stretch known to be read in vain: the scan ends in the state it is in,
+  // entered where it stands.
+  if (kind == StateTable::kLive && static_cast<uint8_t>(info[row >> shift]) != 0) {
+    regRow = row;
+    regAt = at;
   }
   const uint32_t reg = info[regRow >> shift];
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
