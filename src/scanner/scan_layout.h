@@ -14,7 +14,7 @@ namespace lexgen {
 struct ScanLayout {
   int shift = 0;                         ///< a row is 1 << shift moves long; state = row >> shift
   std::array<uint8_t, 256> byteClass{};  ///< character -> class
-  /// Moves: row + class -> the next state's row; the columns past the classes are 0.
+  /// Moves: row + class -> the next state's row; the columns past the classes are never read.
   std::vector<uint32_t> moves;
   uint32_t startRow = 0;   ///< the state a token starts in
   /// Rows below firstSpecialRow are plain: a move into them does nothing else.
