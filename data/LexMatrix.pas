@@ -201,8 +201,7 @@ type
     FRootAfter: array of Integer;  { (position + 1) * 256 + character -> position }
     FRootLen: Integer;
     FFirstCell: array [AnsiChar] of Integer;  { FRootCells[FRootAfter[character]] }
-    FSkipSet: TLxCharSet;          { see note [skip step] }
-    FSkips: array [AnsiChar] of Boolean;  { FSkipSet as a table, read faster }
+    FSkips: array [AnsiChar] of Boolean;  { the skip set as a table; see note [skip step] }
     FRunSkips: Boolean;            { a skip set without #26: see note [runs over line ends] }
     FHasSkip: Boolean;
     FCloseFail: array of Integer;  { per closing text; see note [closing texts] }
@@ -610,6 +609,7 @@ var
   C, Lower: AnsiChar;
   Skip: Boolean;
   Probe: TLxSkipProbe;
+  SkipChars: TLxCharSet;
 begin
   inherited Create;
   FRootLen := 0;
@@ -660,15 +660,15 @@ begin
     begin
       if (Probe.FLetter < Low(CSet)) or (Probe.FLetter > High(CSet)) then
         LxRangeError;
-      FSkipSet := CSet[Probe.FLetter];
+      SkipChars := CSet[Probe.FLetter];
     end
     else
-      FSkipSet := [];
+      SkipChars := [];
   finally
     Probe.Free;
   end;
   for C := Low(AnsiChar) to High(AnsiChar) do
-    FSkips[C] := C in FSkipSet;
+    FSkips[C] := C in SkipChars;
   FRunSkips := FHasSkip and not FSkips[#26];
   { The end-marker token: a first cell that matches #26 exactly and carries a key.
     After it has been read the scanner reads no further. }

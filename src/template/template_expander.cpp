@@ -197,23 +197,8 @@ void TemplateExpander::SaveResult() {
   ReplaceFile(outputFileName, JoinedLines(lines_));
 }
 
-std::vector<std::string> TemplateExpander::ResultLines() const {
-  std::vector<std::string> result;
-  result.reserve(lines_.size());
-  for (const std::string& line : lines_) {
-    if (line.find(kRemovalMark) == std::string::npos) {  // blank lines always survive
-      result.push_back(line);
-      continue;
-    }
-    std::string kept = line;
-    std::erase(kept, kRemovalMark);
-    if (!kept.empty()) result.push_back(std::move(kept));  // a wholly marked line goes
-  }
-  return result;
-}
-
 std::string TemplateExpander::ResultText() const {
-  // As JoinedLines(ResultLines()), without copying the lines first.
+  // The lines as DropMarks leaves them, joined, without changing the working lines.
   size_t size = 0;
   for (const std::string& line : lines_) size += line.size() + 2;
   std::string contents;

@@ -63,9 +63,8 @@ class TemplateExpander {
   /// Turns the working lines into the result in place: marked text removed, wholly marked
   /// lines dropped. Lines() then holds what SaveResult writes.
   void DropMarks();
-  /// The lines that SaveResult writes: the working lines without the marked text.
-  std::vector<std::string> ResultLines() const;
-  /// Those lines as the text of the file, each ended by CR LF.
+  /// The text that SaveResult writes: the working lines without the marked text, each
+  /// ended by CR LF.
   std::string ResultText() const;
 
   /// From a replacement handler: puts `text` in place of the placeholder.
