@@ -189,6 +189,7 @@ type
     FEndKey: TKey;
     FAtEnd: Boolean;
     FWholeText: Boolean;        { read on after a token with the end-marker token's key }
+    FStopKey: Integer;          { the key after which the scanner reads no further, or -1 }
     FKeyText: AnsiString;
     FKeyTextValid: Boolean;
     FSkipFrom: Integer;         { characters passed over before the last token start here }
@@ -237,6 +238,9 @@ type
     procedure EndToken(Key: TKey; Accepted: Boolean);
     function FindClosing(Index: Integer): Boolean;
     function WalkCells: TKey;
+    function DoomLimit: Integer;
+    procedure EndScan(Row: NativeInt; At: Integer);
+    procedure SetWholeText(Value: Boolean);
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
     procedure SetPos(APos, ALine: Integer); {$IFDEF FPC}inline;{$ENDIF}
@@ -685,6 +689,7 @@ begin
     I := CLex[I].Nva;
     Inc(Guard);
   end;
+  SetWholeText(False);
   SetLength(FSpans, Ord(High(CSet)) - Ord(Low(CSet)) + 1);
   SetLength(FSteps, 2 * Length(FSpans));
   SetLength(FCloseFail, Length(CClose));
@@ -1362,11 +1367,9 @@ end;
   cell by cell. }
 function TLexScanner.NextKey: TKey;
 var
-  Text, P, Limit: PAnsiChar;
+  P, Limit: PAnsiChar;
   Row, Next: NativeInt;  { as wide as an address: no widening on the way from one move to the next }
-  At, DoomFrom, Cursor, I, Kind, Back: Integer;
-  RegRow: NativeInt;  { the register: a state that stands for a token, and where it was entered }
-  RegAt: Integer;
+  Back, Cursor: Integer;
 begin
   if FAtEnd then
   begin
@@ -1380,74 +1383,51 @@ begin
   end;
   { The token from the state table; see note [state table]. }
   { StartToken where no line end is passed on the way (see note [runs over line ends]). }
-  Text := FText;
-  FSkipFrom := FPos + Ord(NextChar);
-  if FRunSkips and (FSkipFrom <= FLineEnd) then
+  Next := FPos + Ord(NextChar);
+  FSkipFrom := Next;
+  if FRunSkips and (Next <= FLineEnd) then
   begin
-    P := Text + FSkipFrom;
+    P := FText + Next;
     while FSkips[P^] do
       Inc(P);
-    FTokenFrom := P - Text;
-    FollowLines(FTokenFrom);
+    Next := P - FText;
+    FTokenFrom := Next;
+    FPos := Next;
+    if Next > FLineEnd then
+      FollowLines(Next);
     NextChar := False;
     FTokenLine := FLine;
   end
   else
   begin
     StartToken;
-    P := Text + FTokenFrom;
-  end;
-  { The scan reads the text through P; from Limit on, characters may lie in a stretch read
-    in vain. No scan reads past the end marker. }
-  Limit := Text + FBufLen + 1;
-  if FDoomCount > 0 then
-  begin
-    { Stretches kept from scans before that end before this token are of no more use. }
-    DoomFrom := High(Integer);
-    I := 0;
-    while I < FDoomCount do
-      if FDoomFrom[I] + Length(FDoomStates[I]) <= FTokenFrom then
-      begin
-        Dec(FDoomCount);
-        FDoomFrom[I] := FDoomFrom[FDoomCount];
-        FDoomStates[I] := FDoomStates[FDoomCount];
-        FDoomStates[FDoomCount] := nil;
-      end
-      else
-      begin
-        if FDoomFrom[I] < DoomFrom then
-          DoomFrom := FDoomFrom[I];
-        Inc(I);
-      end;
-    if DoomFrom <= FBufLen then
-      Limit := Text + DoomFrom;
+    P := FText + FTokenFrom;
   end;
   { The state of no move stands for an undefined token of one character. The register is
     written seldom, so it lives in the object, which leaves the loop's values in registers. }
   FRegRow := LxSpecialRow;
   FRegAt := FTokenFrom + 1;
-  Kind := 0;
   Row := LxStartRow;
-  repeat
-    if P >= Limit then
-      if Doomed(Row shr LxClassShift, P - FText) then
+  if FDoomCount = 0 then
+    { No scan reads past the end marker: its moves all end the scan. }
+    repeat
+      Next := LxNext[Row + LxClass[P^]];
+      Inc(P);
+      { A state that stays on a character (the text of a comment, the letters of an
+        identifier) does not change Row, so the processor reads ahead without waiting for
+        the move. }
+      if Next = Row then
+        Continue;
+      if Next < LxSpecialRow then
+      begin
+        Row := Next;
+        Continue;
+      end;
+      if Next = LxSpecialRow then
+      begin
+        Dec(P);
         Break;
-    Next := LxNext[Row + LxClass[P^]];
-    Inc(P);
-    { A state that stays on a character (the text of a comment, the letters of an
-      identifier) does not change Row, so the processor reads ahead without waiting for
-      the move. }
-    if Next = Row then
-      Continue;
-    if Next < LxSpecialRow then
-      Row := Next
-    else if Next = LxSpecialRow then
-    begin
-      Dec(P);
-      Break;
-    end
-    else
-    begin
+      end;
       if LxAccept[Next shr LxClassShift] <> 0 then
       begin
         FRegRow := Next;
@@ -1460,33 +1440,54 @@ begin
         FRegAt := P - FText - 1;
       end;
       Row := Next;
-      Kind := LxKind[Row shr LxClassShift];
-      if Kind <> 0 then
+      if LxKind[Row shr LxClassShift] <> 0 then
         Break;
-    end;
-  until False;
-  { No move, or a stretch known to be read in vain: the scan ends in the state it is in, entered
-    where it stands. }
-  if (Kind = 0) and (LxAccept[Row shr LxClassShift] <> 0) then
+    until False
+  else
   begin
-    FRegRow := Row;
-    FRegAt := P - FText;
+    { From Limit on, characters may lie in a stretch read in vain. }
+    Limit := FText + DoomLimit;
+    repeat
+      if P >= Limit then
+        if Doomed(Row shr LxClassShift, P - FText) then
+          Break;
+      Next := LxNext[Row + LxClass[P^]];
+      Inc(P);
+      if Next = Row then
+        Continue;
+      if Next < LxSpecialRow then
+      begin
+        Row := Next;
+        Continue;
+      end;
+      if Next = LxSpecialRow then
+      begin
+        Dec(P);
+        Break;
+      end;
+      if LxAccept[Next shr LxClassShift] <> 0 then
+      begin
+        FRegRow := Next;
+        FRegAt := P - FText;
+      end
+      else if LxAccept[Row shr LxClassShift] <> 0 then
+      begin
+        FRegRow := Row;
+        FRegAt := P - FText - 1;
+      end;
+      Row := Next;
+      if LxKind[Row shr LxClassShift] <> 0 then
+        Break;
+    until False;
   end;
-  At := P - FText;
-  RegRow := FRegRow;
-  RegAt := FRegAt;
-  if Kind = 2 then
-  begin
-    { The walk reads past the end of the text: the reader fails as it does there. }
-    FollowLines(FBufLen);
-    NextLine;
-  end;
-  if (Kind = 0) and (At - RegAt > LxShortRun) then
-    KeepDoomed(FTokenFrom, RegAt, At);
-  Back := LxBack[RegRow shr LxClassShift];
-  Result := TKey(LxAccept[RegRow shr LxClassShift] - 1);
-  { The token's last character; the reader stays on it, or on the one after it. }
-  Cursor := RegAt - 1 - (Back and 1);
+  if LxKind[Row shr LxClassShift] <> 1 then
+    EndScan(Row, P - FText);
+  { The token of the register; its last character is the one it was entered at or the one
+    before, and the reader stays on that character or goes on to the next. }
+  Row := FRegRow shr LxClassShift;
+  Result := TKey(LxAccept[Row] - 1);
+  Back := LxBack[Row];
+  Cursor := FRegAt - 1 - (Back and 1);
   if Cursor >= FTokenFrom then
   begin
     { EndToken for a token of some characters, without a branch on Back, which is as
@@ -1494,9 +1495,12 @@ begin
     FTokenTo := Cursor;
     FKeyTextValid := False;
     FLastKey := Result;
-    FollowLines(Cursor + (Back shr 1) and 1);
+    Next := Cursor + (Back shr 1) and 1;
+    FPos := Next;
+    if Next > FLineEnd then
+      FollowLines(Next);
     NextChar := Back and 2 = 0;
-    FAtEnd := (Result = FEndKey) and (FEndKey <> kundef) and not FWholeText;
+    FAtEnd := Ord(Result) = FStopKey;
     if Cursor = FBufLen then
       FAtEnd := FAtEnd or (Back and 2 = 0);
   end
@@ -1510,6 +1514,65 @@ begin
     end;
     EndToken(Result, False);
   end;
+end;
+
+{ Drops the stretches read in vain that end before the current token; returns where the first
+  of the others begins (past the end marker when there is none). }
+function TLexScanner.DoomLimit: Integer;
+var
+  I: Integer;
+begin
+  Result := FBufLen + 1;
+  I := 0;
+  while I < FDoomCount do
+    if FDoomFrom[I] + Length(FDoomStates[I]) <= FTokenFrom then
+    begin
+      Dec(FDoomCount);
+      FDoomFrom[I] := FDoomFrom[FDoomCount];
+      FDoomStates[I] := FDoomStates[FDoomCount];
+      FDoomStates[FDoomCount] := nil;
+    end
+    else
+    begin
+      if FDoomFrom[I] < Result then
+        Result := FDoomFrom[I];
+      Inc(I);
+    end;
+end;
+
+{ Whole: tokens with the end-marker token's key do not end the text. }
+procedure TLexScanner.SetWholeText(Value: Boolean);
+begin
+  FWholeText := Value;
+  if (FEndKey = kundef) or Value then
+    FStopKey := -1
+  else
+    FStopKey := Ord(FEndKey);
+end;
+
+{ A scan with the state table that stopped other than in a stop state, in the state of row
+  Row with the character At next: no move was left, a stretch known to be read in vain came,
+  or the walk would read past the end of the text. Sets the register for the token. }
+procedure TLexScanner.EndScan(Row: NativeInt; At: Integer);
+var
+  Kind: Integer;
+begin
+  { Plain states are of kind 0: the scan ends in the state it is in, entered where it
+    stands. }
+  Kind := LxKind[Row shr LxClassShift];
+  if (Kind = 0) and (LxAccept[Row shr LxClassShift] <> 0) then
+  begin
+    FRegRow := Row;
+    FRegAt := At;
+  end;
+  if Kind = 2 then
+  begin
+    { The walk reads past the end of the text: the reader fails as it does there. }
+    FollowLines(FBufLen);
+    NextLine;
+  end;
+  if (Kind = 0) and (At - FRegAt > LxShortRun) then
+    KeepDoomed(FTokenFrom, FRegAt, At);
 end;
 
 { note [state table runs]
@@ -2160,7 +2223,7 @@ begin
   if FPersonLineCount = 0 then
     IndexPersonLines;
   { Other tokens may share the end-marker token's key; the list holds the whole text. }
-  FWholeText := True;
+  SetWholeText(True);
   try
     repeat
       Key := NextKey;
@@ -2196,7 +2259,7 @@ begin
       AddItem(Key, FTokenFrom, FTokenTo, FTokenLine);
     until FAtEnd;
   finally
-    FWholeText := False;
+    SetWholeText(False);
     List.Trim;
   end;
 end;
