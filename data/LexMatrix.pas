@@ -175,7 +175,9 @@ type
   private
     FOrigLen: Integer;          { length of the text as loaded, up to a Ctrl-Z }
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
-    FText: PAnsiChar;           { FText[i] is FBuf[i] }
+    FText: PAnsiChar;           { FText[i] is FBuf[i], or the mapped file's character i }
+    FMap: Pointer;              { a large file mapped as it is, or nil; see note [mapped file] }
+    FMapLen: SizeInt;
     FBufLen: Integer;
     FStarts: array of Integer;  { offset in FBuf of line i; FStarts[FLineCount] = FBufLen }
     FOrigStarts: array of Integer; { offset in the text as loaded of line i }
@@ -240,6 +242,7 @@ type
     function WalkCells: TKey;
     function DoomLimit: Integer;
     procedure EndScan(Row: NativeInt; At: Integer);
+    procedure ReadPastEnd;
     procedure SetWholeText(Value: Boolean);
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
@@ -247,6 +250,12 @@ type
     procedure FollowLines(P: Integer); {$IFDEF FPC}inline;{$ENDIF}
     procedure Restart;
     procedure TakeText(var Text: AnsiString; Len: Integer; MayHoldEnd: Boolean);
+    function MakeLines(Src: PAnsiChar; Len: Integer; MayHoldEnd: Boolean): Integer;
+    procedure UseLines(Chars: PAnsiChar; Len: Integer);
+    procedure ReleaseText;
+    {$IFDEF UNIX}
+    function MapText(Handle: THandle; Size: Int64): Boolean;
+    {$ENDIF}
     function OrigSlice(FromPos, ToPos: Integer): AnsiString;
     function LineOf(BufPos, Hint: Integer): Integer;
     function OrigIndex(BufPos, Line: Integer): Integer;
@@ -260,6 +269,7 @@ type
     function GetTokenCol: Integer;
   public
     constructor Create;
+    destructor Destroy; override;
     { Reads a file as bytes and puts the scanner before its first character. }
     procedure LoadSource(const FileName: string);
     { Scans a text held in memory. }
@@ -416,7 +426,7 @@ function GroupText(List: TLexList; First, Last: Integer): AnsiString;
 implementation
 
 uses
-  TypInfo{$IFDEF LINUX}, Syscall{$ENDIF};
+  TypInfo{$IFDEF UNIX}, BaseUnix{$ENDIF}{$IFDEF LINUX}, Syscall{$ENDIF};
 
 const
 {%cset}
@@ -524,16 +534,48 @@ begin
 end;
 {$ENDIF}
 
+{ The length of the Len characters at Src up to the first Ctrl-Z, when MayHoldEnd, and
+  whether a CR comes before it. The text is searched a piece at a time, so that the second
+  search finds the piece in the cache. }
+function LxTextEnd(Src: PAnsiChar; Len: Integer; MayHoldEnd: Boolean;
+  out HasCR: Boolean): Integer;
+const
+  Piece = 65536;
+var
+  At, N, I: Integer;
+begin
+  HasCR := False;
+  At := 0;
+  while At < Len do
+  begin
+    N := Len - At;
+    if N > Piece then
+      N := Piece;
+    if MayHoldEnd then
+    begin
+      I := LxIndexOf(Src + At, N, #26);
+      if I >= 0 then
+      begin
+        N := I;
+        Len := At + I;
+      end;
+    end;
+    if not HasCR then
+      HasCR := LxIndexOf(Src + At, N, #13) >= 0;
+    Inc(At, N);
+  end;
+  Result := Len;
+end;
+
 { The characters FromPos .. ToPos - 1 (from 1) of a text of OrigLen characters as loaded,
   from its lines in Buf (see note [one buffer]): line i is Buf[Starts[i] + 1 ..
   Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. }
-function LxOrigSlice(const Buf: AnsiString; const Starts, OrigStarts: array of Integer;
+function LxOrigSlice(Chars: PAnsiChar; const Starts, OrigStarts: array of Integer;
   LineCount, OrigLen, FromPos, ToPos: Integer): AnsiString;
 var
   Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
-  Dst, Chars: PAnsiChar;
+  Dst: PAnsiChar;
 begin
-  Chars := PAnsiChar(Buf) - 1;
   Result := '';
   if FromPos < 1 then
     FromPos := 1;
@@ -723,6 +765,10 @@ begin
     { The size is only a hint, 0 or -1 where the system does not know it. }
     if Stream.Size > MaxText then
       TooLong('File "' + FileName + '"');
+    {$IFDEF UNIX}
+    if MapText(Stream.Handle, Stream.Size) then
+      Exit;
+    {$ENDIF}
     if Stream.Size > MaxText - Chunk then
       SetLength(Text, MaxText + 1)
     else if Stream.Size > 0 then
@@ -777,6 +823,69 @@ begin
   TakeText(Copied, Len, True);
 end;
 
+{ note [mapped file]
+  Reading a file of many megabytes into fresh memory costs more than scanning it on some
+  systems, where every fresh page is cleared or even fetched from the host first. So on Unix
+  a large file is mapped instead: the pages of the system's file cache become the text, and
+  the pages that the lines change are copied: the one that gets the line feed and the end
+  marker after the text, and in a text with CRs those from the first CR on. The mapping is
+  private, so the file never changes, and a page before the text stands for the character
+  FText[0]. A file that another program shortens while it is mapped makes the scanner raise an access
+  violation where it reads past the new end. }
+{$IFDEF UNIX}
+function TLexScanner.MapText(Handle: THandle; Size: Int64): Boolean;
+const
+  Page = 4096;
+  Worth = 4 * 1024 * 1024;
+var
+  Len: Integer;
+  Room: SizeInt;
+  Base, Text: PAnsiChar;
+begin
+  Result := False;
+  if (Size < Worth) or (Size > MaxText) then
+    Exit;
+  Len := Integer(Size);
+  { A page before the text, and room for the line feed and the end marker after it. }
+  Room := Page + ((Len + 2 + Page - 1) and not SizeInt(Page - 1));
+  Base := Fpmmap(nil, Room, PROT_READ or PROT_WRITE, MAP_PRIVATE or MAP_ANONYMOUS, -1, 0);
+  if Base = MAP_FAILED then
+    Exit;
+  Text := Base + Page;
+  if Fpmmap(Text, Len, PROT_READ or PROT_WRITE, MAP_PRIVATE or MAP_FIXED, cint(Handle), 0) <>
+    Pointer(Text) then
+  begin
+    Fpmunmap(Base, Room);
+    Exit;
+  end;
+  KeepKeyText;
+  Len := MakeLines(Text, Len, True);
+  ReleaseText;
+  FMap := Base;
+  FMapLen := Room;
+  UseLines(Text - 1, Len);
+  Result := True;
+end;
+{$ENDIF}
+
+{ Lets go of the text scanned so far. }
+procedure TLexScanner.ReleaseText;
+begin
+  FBuf := '';
+  {$IFDEF UNIX}
+  if FMap <> nil then
+    Fpmunmap(FMap, FMapLen);
+  {$ENDIF}
+  FMap := nil;
+  FMapLen := 0;
+end;
+
+destructor TLexScanner.Destroy;
+begin
+  ReleaseText;
+  inherited Destroy;
+end;
+
 { note [one buffer]
   The text is split into lines at CR and CR LF only; a lone LF is an ordinary character
   of its line. Every line gets a #10 appended, and one more line holding #26 follows the
@@ -788,30 +897,39 @@ end;
   part of the text as loaded. }
 procedure TLexScanner.TakeText(var Text: AnsiString; Len: Integer; MayHoldEnd: Boolean);
 var
-  I, N, Lines: Integer;
-  Src, Dst: PAnsiChar;
-  C: AnsiChar;
-  Open: Boolean;
+  N: Integer;
 begin
   KeepKeyText;
+  N := MakeLines(PAnsiChar(Text), Len, MayHoldEnd);
+  SetLength(Text, N);
+  ReleaseText;
+  FBuf := Text;
+  Text := '';
+  UseLines(PAnsiChar(FBuf) - 1, N);
+end;
+
+{ Makes the lines of the Len characters of the text at Src over them (see note [one buffer]),
+  with room for two more after them; returns how many characters the lines take. }
+function TLexScanner.MakeLines(Src: PAnsiChar; Len: Integer; MayHoldEnd: Boolean): Integer;
+var
+  I, N, Lines: Integer;
+  Dst: PAnsiChar;
+  C: AnsiChar;
+  Open, HasCR: Boolean;
+begin
   if Len > MaxText then
   begin
     { Only a Ctrl-Z early enough makes such a text short enough. }
-    I := LxIndexOf(PAnsiChar(Text), MaxText + 1, #26);
+    I := LxIndexOf(Src, MaxText + 1, #26);
     if I < 0 then
       TooLong('The text');
     Len := I;
-  end
-  else if MayHoldEnd then
-  begin
-    I := LxIndexOf(PAnsiChar(Text), Len, #26);
-    if I >= 0 then
-      Len := I;
+    MayHoldEnd := False;
   end;
+  Len := LxTextEnd(Src, Len, MayHoldEnd, HasCR);
   FOrigLen := Len;
-  Src := PAnsiChar(Text);
   Lines := 1;
-  if LxIndexOf(Src, Len, #13) >= 0 then
+  if HasCR then
     for I := 0 to Len - 1 do
       if Src[I] = #13 then
         Inc(Lines);
@@ -867,11 +985,16 @@ begin
   Inc(FLineCount);
   FStarts[FLineCount] := N;
   FOrigStarts[FLineCount] := Len;
-  SetLength(Text, N);
-  FBuf := Text;
-  Text := '';
-  FBufLen := N;
-  FText := PAnsiChar(FBuf) - 1;
+  Result := N;
+end;
+
+{ Scans the lines just made, Chars[1 .. Len], from their start. }
+procedure TLexScanner.UseLines(Chars: PAnsiChar; Len: Integer);
+var
+  I: Integer;
+begin
+  FBufLen := Len;
+  FText := Chars;
   FPersonLineCount := 0;
   ForgetRuns;
   FDoomCount := 0;
@@ -1361,15 +1484,15 @@ end;
   state, taken where that state was entered; it is written only when the scan leaves such a
   state for one that stands for none, or ends in one, so that a run of letters writes
   nothing. Rows below LxSpecialRow do nothing when entered; LxSpecialRow itself means that no
-  move is left, and the register is the token; the rows after it take over the register or
-  end the scan: a stop state (LxKind 1) decides the token, kind 2 means that the walk would
-  read past the end of the text. A definition without a table (LxStates False) is walked
+  move is left, and the register is the token; the rows after it take over the register,
+  and those from LxStopRow on end the scan: a stop state (LxKind 1) decides the token, kind 2
+  means that the walk would read past the end of the text. A definition without a table (LxStates False) is walked
   cell by cell. }
 function TLexScanner.NextKey: TKey;
 var
   P, Limit: PAnsiChar;
   Row, Next: NativeInt;  { as wide as an address: no widening on the way from one move to the next }
-  Back, Cursor: Integer;
+  At, Back, Cursor: Integer;
 begin
   if FAtEnd then
   begin
@@ -1428,6 +1551,9 @@ begin
         Dec(P);
         Break;
       end;
+      { A stop: the register is taken after the loop, from Row and Next. }
+      if Next >= LxStopRow then
+        Break;
       if LxAccept[Next shr LxClassShift] <> 0 then
       begin
         FRegRow := Next;
@@ -1440,8 +1566,6 @@ begin
         FRegAt := P - FText - 1;
       end;
       Row := Next;
-      if LxKind[Row shr LxClassShift] <> 0 then
-        Break;
     until False
   else
   begin
@@ -1450,7 +1574,10 @@ begin
     repeat
       if P >= Limit then
         if Doomed(Row shr LxClassShift, P - FText) then
+        begin
+          Next := LxSpecialRow;
           Break;
+        end;
       Next := LxNext[Row + LxClass[P^]];
       Inc(P);
       if Next = Row then
@@ -1465,6 +1592,8 @@ begin
         Dec(P);
         Break;
       end;
+      if Next >= LxStopRow then
+        Break;
       if LxAccept[Next shr LxClassShift] <> 0 then
       begin
         FRegRow := Next;
@@ -1476,18 +1605,39 @@ begin
         FRegAt := P - FText - 1;
       end;
       Row := Next;
-      if LxKind[Row shr LxClassShift] <> 0 then
-        Break;
     until False;
   end;
-  if LxKind[Row shr LxClassShift] <> 1 then
+  { The register: Row and At. }
+  if Next = LxSpecialRow then
+  begin
+    { No move, or a stretch known to be read in vain. }
     EndScan(Row, P - FText);
+    Row := FRegRow;
+    At := FRegAt;
+  end
+  else
+  begin
+    { A stop, entered from Row at the character before P: the token is that of the stop, or
+      that of Row if the stop stands for none, or the register's. }
+    At := P - FText;
+    if LxAccept[Next shr LxClassShift] <> 0 then
+      Row := Next
+    else if LxAccept[Row shr LxClassShift] <> 0 then
+      Dec(At)
+    else
+    begin
+      Row := FRegRow;
+      At := FRegAt;
+    end;
+    if LxKind[Next shr LxClassShift] = 2 then
+      ReadPastEnd;
+  end;
   { The token of the register; its last character is the one it was entered at or the one
     before, and the reader stays on that character or goes on to the next. }
-  Row := FRegRow shr LxClassShift;
+  Row := Row shr LxClassShift;
   Result := TKey(LxAccept[Row] - 1);
   Back := LxBack[Row];
-  Cursor := FRegAt - 1 - (Back and 1);
+  Cursor := At - 1 - (Back and 1);
   if Cursor >= FTokenFrom then
   begin
     { EndToken for a token of some characters, without a branch on Back, which is as
@@ -1550,29 +1700,25 @@ begin
     FStopKey := Ord(FEndKey);
 end;
 
-{ A scan with the state table that stopped other than in a stop state, in the state of row
-  Row with the character At next: no move was left, a stretch known to be read in vain came,
-  or the walk would read past the end of the text. Sets the register for the token. }
+{ A scan with the state table that stopped in the state of row Row with the character At
+  next, for no move was left or a stretch known to be read in vain came: the scan ends in the
+  state it is in, entered where it stands. }
 procedure TLexScanner.EndScan(Row: NativeInt; At: Integer);
-var
-  Kind: Integer;
 begin
-  { Plain states are of kind 0: the scan ends in the state it is in, entered where it
-    stands. }
-  Kind := LxKind[Row shr LxClassShift];
-  if (Kind = 0) and (LxAccept[Row shr LxClassShift] <> 0) then
+  if LxAccept[Row shr LxClassShift] <> 0 then
   begin
     FRegRow := Row;
     FRegAt := At;
   end;
-  if Kind = 2 then
-  begin
-    { The walk reads past the end of the text: the reader fails as it does there. }
-    FollowLines(FBufLen);
-    NextLine;
-  end;
-  if (Kind = 0) and (At - FRegAt > LxShortRun) then
+  if At - FRegAt > LxShortRun then
     KeepDoomed(FTokenFrom, FRegAt, At);
+end;
+
+{ The walk would read past the end of the text: the reader fails as it does there. }
+procedure TLexScanner.ReadPastEnd;
+begin
+  FollowLines(FBufLen);
+  NextLine;
 end;
 
 { note [state table runs]
@@ -1961,7 +2107,7 @@ end;
   FBuf; see note [one buffer]. }
 function TLexScanner.OrigSlice(FromPos, ToPos: Integer): AnsiString;
 begin
-  Result := LxOrigSlice(FBuf, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos);
+  Result := LxOrigSlice(FText, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos);
 end;
 
 { Where the lines as people count them start: after every LF, CR LF and lone CR of the
@@ -2214,7 +2360,11 @@ var
 begin
   List.Clear;
   { The items' texts are read from the scanner's buffer; see note [token list]. }
-  List.FSrcBuf := FBuf;
+  { A mapped file is let go of with the next text; the list keeps a copy. }
+  if FMap <> nil then
+    SetString(List.FSrcBuf, FText + 1, FBufLen)
+  else
+    List.FSrcBuf := FBuf;
   List.FSrcStarts := FStarts;
   List.FSrcOrigStarts := FOrigStarts;
   List.FSrcLineCount := FLineCount;
@@ -2352,7 +2502,7 @@ end;
 function TLexList.ItemText(Index: Integer): AnsiString;
 begin
   if FRecs[Index].At > 0 then
-    Result := LxOrigSlice(FSrcBuf, FSrcStarts, FSrcOrigStarts, FSrcLineCount, FSrcLen,
+    Result := LxOrigSlice(PAnsiChar(FSrcBuf) - 1, FSrcStarts, FSrcOrigStarts, FSrcLineCount, FSrcLen,
       FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
   else
     Result := Copy(FOwn, 1 - FRecs[Index].At, FRecs[Index].Len);

@@ -34,6 +34,7 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
     lines.push_back("  LxClassShift = 0;");
     lines.push_back("  LxStartRow = 0;");
     lines.push_back("  LxSpecialRow = 0;");
+    lines.push_back("  LxStopRow = 0;");
     lines.push_back("  LxClass: array [AnsiChar] of Byte = (" + zeros + ");");
     lines.push_back("  LxNext: array [0..0] of LongInt = (0);");
     lines.push_back("  LxAccept: array [0..0] of Byte = (0);");
@@ -47,6 +48,7 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
   lines.push_back("  LxClassShift = " + std::to_string(layout.shift) + ";");
   lines.push_back("  LxStartRow = " + std::to_string(layout.startRow) + ";");
   lines.push_back("  LxSpecialRow = " + std::to_string(layout.firstSpecialRow) + ";");
+  lines.push_back("  LxStopRow = " + std::to_string(layout.firstStopRow) + ";");
   std::vector<int> byteClasses(layout.byteClass.begin(), layout.byteClass.end());
   AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", byteClasses);
   const bool small = std::all_of(layout.moves.begin(), layout.moves.end(),

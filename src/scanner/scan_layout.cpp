@@ -21,7 +21,8 @@ namespace lexgen {
 // scan starts in a copy without one.
 //
 // So that a scan tests one number per character, the plain states come first, then the state
-// of no move, then the special ones: a move below the no-move row does nothing else.
+// of no move, then the special ones: a move below the no-move row does nothing else. Of the
+// special ones, those that end the scan come last, so that one more number tells them.
 ScanLayout LayOutStateTable(const StateTable& table) {
   const size_t classes = static_cast<size_t>(table.classCount);
   size_t count = table.StateCount();
@@ -59,7 +60,11 @@ ScanLayout LayOutStateTable(const StateTable& table) {
   const size_t noMove = order.size();
   order.push_back(0);
   for (size_t s = 1; s < count; ++s) {
-    if (special[s]) order.push_back(s);
+    if (special[s] && table.kind[source[s]] == StateTable::kLive) order.push_back(s);
+  }
+  const size_t firstStop = order.size();
+  for (size_t s = 1; s < count; ++s) {
+    if (special[s] && table.kind[source[s]] != StateTable::kLive) order.push_back(s);
   }
   std::vector<uint32_t> number(count);
   for (size_t n = 0; n < order.size(); ++n) number[order[n]] = static_cast<uint32_t>(n);
@@ -87,6 +92,7 @@ ScanLayout LayOutStateTable(const StateTable& table) {
   layout.accept[noMove] = 1;
   layout.startRow = number[start] << shift;
   layout.firstSpecialRow = static_cast<uint32_t>(noMove) << shift;
+  layout.firstStopRow = static_cast<uint32_t>(firstStop) << shift;
   return layout;
 }
 

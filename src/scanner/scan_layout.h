@@ -21,6 +21,8 @@ struct ScanLayout {
   /// firstSpecialRow itself is the state of no move (the register is the result), which
   /// stands for the register a scan starts with; the rows after it are special.
   uint32_t firstSpecialRow = 0;
+  /// The special rows from firstStopRow on end the scan (their kind is not kLive).
+  uint32_t firstStopRow = 0;
   std::vector<uint8_t> accept;  ///< per state: 0, or the key + 1 of the token it stands for
   std::vector<uint8_t> back;    ///< per state: as StateTable::back
   std::vector<uint8_t> kind;    ///< per state: a StateTable::Kind

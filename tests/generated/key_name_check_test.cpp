@@ -2,6 +2,7 @@
 // anything is written, and every other name that the template's code contains compiles.
 #include "app/key_name_check.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,30 +154,38 @@ TEST(CheckKeyNames, EveryOtherNameOfTheTemplateCompilesAsAKey) {
   // Words of the definition language cannot be written as names.
   const std::set<std::string> definitionWords = {"set",  "keyword", "append", "single",
                                                  "more", "empty",   "skip"};
-  std::string definition = "set ' ', #10, #13 => skip;\n";
-  int count = 0;
+  std::vector<std::string> free;
   for (const std::string& name : TemplateIdentifiers()) {
     if (IsPascalReservedWord(name) || IsTemplateName(name) || definitionWords.count(name)) {
       continue;
     }
-    definition += "keyword \"x" + std::to_string(count++) + "\" => " + name + ";\n";
+    free.push_back(name);
   }
-  ASSERT_GT(count, 50);
-  ASSERT_LT(count, 255) << "keys are 8-bit";
-  const fs::path dir = WorkDir() / "free_names";
-  fs::create_directories(dir);
-  WriteBytes(dir / "names.ldf", definition);
-  ASSERT_EQ("", CheckText(definition));
+  ASSERT_GT(free.size(), 50u);
   const std::vector<std::string> all = {
       "--key-images", "--show-tree", "--skip-func", "--copy-func",  "--convert-list",
       "--clean-func", "--list-func", "--save-list", "--group-func", "--rem-blanks"};
-  // The unit alone: a program using it would see its own names hidden by the keys.
-  UnitBuild plain = BuildUnit("free_names_unit", dir / "names.ldf", all, false);
-  EXPECT_TRUE(plain.ok) << plain.log;
-  std::vector<std::string> component = all;
-  component.insert(component.end(), {"--component", "TLexComp"});
-  UnitBuild comp = BuildUnit("free_names_component", dir / "names.ldf", component, false);
-  EXPECT_TRUE(comp.ok) << comp.log;
+  // Keys are 8-bit, so the names go into definitions of at most 200 keys each.
+  const size_t perDefinition = 200;
+  for (size_t first = 0; first < free.size(); first += perDefinition) {
+    std::string definition = "set ' ', #10, #13 => skip;\n";
+    for (size_t i = first; i < std::min(free.size(), first + perDefinition); ++i) {
+      definition += "keyword \"x" + std::to_string(i) + "\" => " + free[i] + ";\n";
+    }
+    const std::string part = std::to_string(first / perDefinition);
+    const fs::path dir = WorkDir() / ("free_names_" + part);
+    fs::create_directories(dir);
+    WriteBytes(dir / "names.ldf", definition);
+    ASSERT_EQ("", CheckText(definition));
+    // The unit alone: a program using it would see its own names hidden by the keys.
+    UnitBuild plain = BuildUnit("free_names_unit_" + part, dir / "names.ldf", all, false);
+    EXPECT_TRUE(plain.ok) << plain.log;
+    std::vector<std::string> component = all;
+    component.insert(component.end(), {"--component", "TLexComp"});
+    UnitBuild comp =
+        BuildUnit("free_names_component_" + part, dir / "names.ldf", component, false);
+    EXPECT_TRUE(comp.ok) << comp.log;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ fs::path Text(const fs::path& path, const std::string& bytes) {
 
 const std::string kLongName(70000, 'a');
 
+// A Pascal text of exactly `size` bytes, lines ended by `lineEnd`, for the files that the unit
+// maps rather than reads (4 MB and more).
+std::string LargeText(size_t size, const std::string& lineEnd) {
+  const std::string line = "  if x[i] <> 'it''s' then { note } Inc(Total, $1F) (* done *);";
+  std::string text;
+  while (text.size() + line.size() + lineEnd.size() <= size) text += line + lineEnd;
+  text.append(size - text.size(), ' ');
+  return text;
+}
+
+const size_t kMapped = size_t{4} << 20;
+
 const RiskyInput kRiskyInputs[] = {
     {"missing_file", [](const fs::path& p) { return p; },
      [](const fs::path& p) {
@@ -86,6 +98,21 @@ const RiskyInput kRiskyInputs[] = {
      false},
     // A /proc file reports the size 0, and holds a text all the same.
     {"proc_file", [](const fs::path&) { return fs::path("/proc/version"); }, nullptr, true},
+    // Large files are mapped: the line end and the end marker go after the text in the last
+    // page of the file, or in a page of their own when the text fills its last page.
+    {"large_file", [](const fs::path& p) { return Text(p, LargeText(kMapped + 1000, "\n")); },
+     nullptr, true},
+    {"large_file_of_whole_pages",
+     [](const fs::path& p) { return Text(p, LargeText(kMapped + 4096, "\n")); }, nullptr, true},
+    {"large_file_with_crlf",
+     [](const fs::path& p) { return Text(p, LargeText(kMapped + 1, "\r\n")); }, nullptr, true},
+    {"large_file_with_ctrl_z",
+     [](const fs::path& p) {
+       std::string text = LargeText(kMapped + 3000, "\n");
+       text[kMapped / 2] = '\x1a';
+       return Text(p, text);
+     },
+     nullptr, true},
 };
 
 void PrintTo(const RiskyInput& row, std::ostream* os) {
@@ -119,7 +146,12 @@ TEST_P(RiskyInputTest, ScansOrFailsClearly) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path input = row.make(dir / "input.txt");
+  const bool file = fs::is_regular_file(input) && fs::file_size(input) < (uintmax_t{1} << 30);
+  const std::string before = file ? ReadBytes(input) : "";
   const std::string actual = RunDriver(build, {"scan", input.string()});
+  if (file) {
+    EXPECT_TRUE(before == ReadBytes(input)) << "the scanner changed the file it read";
+  }
   if (row.expected) {
     EXPECT_EQ(row.expected(input), actual);
   }
@@ -136,6 +168,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, RiskyInputTest, ::testing::ValuesIn(kRiskyInputs)
                          [](const ::testing::TestParamInfo<RiskyInput>& info) {
                            return std::string(info.param.name);
                          });
+
+// A list of a large (mapped) file keeps its texts after the scanner has let go of the file for
+// the next text.
+TEST(RiskyInputList, AListOutlivesTheMappedFile) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const UnitBuild& build = RiskyUnit();
+  ASSERT_TRUE(build.ok) << build.log;
+  const fs::path input = WorkDir() / "risky_list_large.txt";
+  WriteBytes(input, LargeText(kMapped + 100, "\r\n"));
+  const fs::path other = WorkDir() / "risky_list_other.txt";
+  WriteBytes(other, "begin end");
+  const std::string out = RunDriver(build, {"list", input.string(), other.string()});
+  EXPECT_TRUE(EndsWith(out, "\njoined: same\n")) << out.substr(out.size() - 200);
+  fs::remove(input);
+}
 
 // A saved list holds a token of any length, and loads back the same.
 TEST(RiskyInputList, ALongTokenSavesAndLoadsBack) {
