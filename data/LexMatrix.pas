@@ -1637,19 +1637,30 @@ begin
   Row := Row shr LxClassShift;
   Result := TKey(LxAccept[Row] - 1);
   Back := LxBack[Row];
-  Cursor := At - 1 - (Back and 1);
+  { The next token starts where this one leaves the reader: branches on Back, which the
+    processor predicts, let it start there before LxBack is read. }
+  Cursor := At - 1;
+  if Back and 1 <> 0 then
+    Dec(Cursor);
   if Cursor >= FTokenFrom then
   begin
-    { EndToken for a token of some characters, without a branch on Back, which is as
-      often one way as the other. }
+    { EndToken for a token of some characters. }
     FTokenTo := Cursor;
     FKeyTextValid := False;
     FLastKey := Result;
-    Next := Cursor + (Back shr 1) and 1;
+    if Back and 2 <> 0 then
+    begin
+      Next := Cursor + 1;
+      NextChar := False;
+    end
+    else
+    begin
+      Next := Cursor;
+      NextChar := True;
+    end;
     FPos := Next;
     if Next > FLineEnd then
       FollowLines(Next);
-    NextChar := Back and 2 = 0;
     FAtEnd := Ord(Result) = FStopKey;
     if Cursor = FBufLen then
       FAtEnd := FAtEnd or (Back and 2 = 0);
