@@ -197,7 +197,7 @@ type
     FSkipFrom: Integer;         { characters passed over before the last token start here }
     FTokenFrom: Integer;        { the last token is FBuf[FTokenFrom .. FTokenTo] }
     FTokenTo: Integer;
-    FTokenLine: Integer;        { line of FTokenFrom }
+    FTokenLine: Integer;        { line of FTokenFrom, or -1; see note [lines when asked] }
     FPersonLines: array of Integer; { offsets in the text where a line as people count it starts }
     FPersonLineCount: Integer;
     FRootCells: array of Integer;  { the alternatives of cell 0; see note [first cell] }
@@ -243,6 +243,7 @@ type
     function DoomLimit: Integer;
     procedure EndScan(Row: NativeInt; At: Integer);
     procedure ReadPastEnd;
+    procedure SyncLines;
     procedure SetWholeText(Value: Boolean);
     function Doomed(State, At: Integer): Boolean;
     procedure KeepDoomed(Start, From, Stop: Integer);
@@ -1505,24 +1506,24 @@ begin
     Exit;
   end;
   { The token from the state table; see note [state table]. }
-  { StartToken where no line end is passed on the way (see note [runs over line ends]). }
+  { StartToken where the reader does not fail (see note [runs over line ends]). }
   Next := FPos + Ord(NextChar);
   FSkipFrom := Next;
-  if FRunSkips and (Next <= FLineEnd) then
+  if FRunSkips and (Next <= FBufLen) then
   begin
+    { The lines are followed when asked for; see note [lines when asked]. }
     P := FText + Next;
     while FSkips[P^] do
       Inc(P);
     Next := P - FText;
     FTokenFrom := Next;
     FPos := Next;
-    if Next > FLineEnd then
-      FollowLines(Next);
     NextChar := False;
-    FTokenLine := FLine;
+    FTokenLine := -1;
   end
   else
   begin
+    SyncLines;
     StartToken;
     P := FText + FTokenFrom;
   end;
@@ -1659,8 +1660,6 @@ begin
       NextChar := True;
     end;
     FPos := Next;
-    if Next > FLineEnd then
-      FollowLines(Next);
     FAtEnd := Ord(Result) = FStopKey;
     if Cursor = FBufLen then
       FAtEnd := FAtEnd or (Back and 2 = 0);
@@ -1668,6 +1667,7 @@ begin
   else
   begin
     { No characters: the reader stays where it was, or goes on to the token's start. }
+    SyncLines;
     if (Back and 2 <> 0) and (Cursor + 1 >= FTokenFrom) then
     begin
       FollowLines(Cursor + 1);
@@ -1723,6 +1723,19 @@ begin
   end;
   if At - FRegAt > LxShortRun then
     KeepDoomed(FTokenFrom, FRegAt, At);
+end;
+
+{ note [lines when asked]
+  Most programs never ask for the line of a token, so a scan with the state table does not
+  follow the lines: the reader's line (FLine, FLineStart, FLineEnd) may lag behind FPos, and
+  FTokenLine is -1. What needs them brings them up to date first, here. The reader only
+  moves forward between the two. }
+procedure TLexScanner.SyncLines;
+begin
+  if FPos > FLineEnd then
+    FollowLines(FPos);
+  if FTokenLine < 0 then
+    FTokenLine := LineOf(FTokenFrom, FLine);
 end;
 
 { The walk would read past the end of the text: the reader fails as it does there. }
@@ -2042,6 +2055,7 @@ end;
   stands for itself. }
 function TLexScanner.GetKeyText: AnsiString;
 begin
+  SyncLines;
   if FKeyTextValid then
     Result := FKeyText
   else if FTokenTo < FTokenFrom then
@@ -2180,6 +2194,7 @@ end;
 
 function TLexScanner.GetTokenLine: Integer;
 begin
+  SyncLines;
   Result := PersonLine(OrigIndex(FTokenFrom, FTokenLine)) + 1;
 end;
 
@@ -2187,6 +2202,7 @@ function TLexScanner.GetTokenCol: Integer;
 var
   P: Integer;
 begin
+  SyncLines;
   P := OrigIndex(FTokenFrom, FTokenLine);
   Result := P - FPersonLines[PersonLine(P)];
 end;
@@ -2417,6 +2433,7 @@ begin
           AddRun(RunFrom, I);
         Inc(I);
       end;
+      SyncLines;
       AddItem(Key, FTokenFrom, FTokenTo, FTokenLine);
     until FAtEnd;
   finally
@@ -2428,8 +2445,8 @@ end;
 { note [token list]
   A list of a whole source holds millions of items, so an item is a record of 20 bytes in
   one array: its key, line and column, and where its text is. The text of an item that
-  ConvertToList made is not copied: the list shares the scanner's buffer and its line
-  tables (which a later load of the scanner replaces, not changes) and takes the text
+  ConvertToList made is not copied: the list shares the scanner's buffer (a copy of a mapped
+  file's text) and its line tables (which a later load of the scanner replaces, not changes) and takes the text
   from them when asked (LxOrigSlice). A text given by Add or by assigning Text goes to the
   list's own texts. Items[I] hands out a view of the record, a TLexItem. }
 
