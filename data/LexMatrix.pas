@@ -177,7 +177,7 @@ type
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
     FText: PAnsiChar;           { FText[i] is FBuf[i], or the mapped file's character i }
     FMap: Pointer;              { a large file mapped as it is, or nil; see note [mapped file] }
-    FMapLen: SizeInt;
+    FMapLen: NativeInt;
     FBufLen: Integer;
     FStarts: array of Integer;  { offset in FBuf of line i; FStarts[FLineCount] = FBufLen }
     FOrigStarts: array of Integer; { offset in the text as loaded of line i }
