@@ -831,8 +831,8 @@ end;
   the pages that the lines change are copied: the one that gets the line feed and the end
   marker after the text, and in a text with CRs those from the first CR on. The mapping is
   private, so the file never changes, and a page before the text stands for the character
-  FText[0]. A file that another program shortens while it is mapped makes the scanner raise an access
-  violation where it reads past the new end. }
+  FText[0]. A file that another program shortens while it is mapped makes the scanner raise
+  an access violation where it reads past the new end. }
 {$IFDEF UNIX}
 function TLexScanner.MapText(Handle: THandle; Size: Int64): Boolean;
 const
@@ -1487,8 +1487,8 @@ end;
   nothing. Rows below LxSpecialRow do nothing when entered; LxSpecialRow itself means that no
   move is left, and the register is the token; the rows after it take over the register,
   and those from LxStopRow on end the scan: a stop state (LxKind 1) decides the token, kind 2
-  means that the walk would read past the end of the text. A definition without a table (LxStates False) is walked
-  cell by cell. }
+  means that the walk would read past the end of the text. A definition without a table
+  (LxStates False) is walked cell by cell. }
 function TLexScanner.NextKey: TKey;
 var
   P, Limit: PAnsiChar;
@@ -1570,7 +1570,8 @@ begin
     until False
   else
   begin
-    { From Limit on, characters may lie in a stretch read in vain. }
+    { From Limit on, characters may lie in a stretch read in vain. The loop is the one above
+      with the test of Limit, which made a text without such stretches take 10 % longer. }
     Limit := FText + DoomLimit;
     repeat
       if P >= Limit then
@@ -2446,8 +2447,8 @@ end;
   A list of a whole source holds millions of items, so an item is a record of 20 bytes in
   one array: its key, line and column, and where its text is. The text of an item that
   ConvertToList made is not copied: the list shares the scanner's buffer (a copy of a mapped
-  file's text) and its line tables (which a later load of the scanner replaces, not changes) and takes the text
-  from them when asked (LxOrigSlice). A text given by Add or by assigning Text goes to the
+  file's text) and its line tables (which a later load of the scanner replaces, not changes)
+  and takes the text from them when asked (LxOrigSlice). A text given by Add or by assigning Text goes to the
   list's own texts. Items[I] hands out a view of the record, a TLexItem. }
 
 { TLexItem }
@@ -2530,8 +2531,8 @@ end;
 function TLexList.ItemText(Index: Integer): AnsiString;
 begin
   if FRecs[Index].At > 0 then
-    Result := LxOrigSlice(PAnsiChar(FSrcBuf) - 1, FSrcStarts, FSrcOrigStarts, FSrcLineCount, FSrcLen,
-      FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
+    Result := LxOrigSlice(PAnsiChar(FSrcBuf) - 1, FSrcStarts, FSrcOrigStarts, FSrcLineCount,
+      FSrcLen, FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
   else
     Result := Copy(FOwn, 1 - FRecs[Index].At, FRecs[Index].Len);
 end;
