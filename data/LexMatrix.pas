@@ -831,8 +831,9 @@ end;
   the pages that the lines change are copied: the one that gets the line feed and the end
   marker after the text, and in a text with CRs those from the first CR on. The mapping is
   private, so the file never changes, and a page before the text stands for the character
-  FText[0]. A file that another program shortens while it is mapped makes the scanner raise
-  an access violation where it reads past the new end. }
+  FText[0]. The shared lock that LoadSource takes on the file lasts as long as the mapping,
+  so programs that lock a file to write it wait; one that shortens it all the same makes the
+  scanner raise an access violation where it reads past the new end. }
 {$IFDEF UNIX}
 function TLexScanner.MapText(Handle: THandle; Size: Int64): Boolean;
 const
@@ -860,7 +861,12 @@ begin
     Exit;
   end;
   KeepKeyText;
-  Len := MakeLines(Text, Len, True);
+  try
+    Len := MakeLines(Text, Len, True);
+  except
+    Fpmunmap(Base, Room);
+    raise;
+  end;
   ReleaseText;
   FMap := Base;
   FMapLen := Room;
@@ -913,7 +919,8 @@ end;
   with room for two more after them; returns how many characters the lines take. }
 function TLexScanner.MakeLines(Src: PAnsiChar; Len: Integer; MayHoldEnd: Boolean): Integer;
 var
-  I, N, Lines: Integer;
+  I, N, Lines, Count: Integer;
+  Starts, OrigStarts: array of Integer;
   Dst: PAnsiChar;
   C: AnsiChar;
   Open, HasCR: Boolean;
@@ -928,20 +935,21 @@ begin
     MayHoldEnd := False;
   end;
   Len := LxTextEnd(Src, Len, MayHoldEnd, HasCR);
-  FOrigLen := Len;
   Lines := 1;
   if HasCR then
     for I := 0 to Len - 1 do
       if Src[I] = #13 then
         Inc(Lines);
-  SetLength(FStarts, Lines + 2);
-  SetLength(FOrigStarts, Lines + 2);
+  Starts := nil;
+  OrigStarts := nil;
+  SetLength(Starts, Lines + 2);
+  SetLength(OrigStarts, Lines + 2);
   { The lines are written over the text; see note [one buffer]. }
   Dst := Src;
   N := 0;
-  FLineCount := 0;
-  FStarts[0] := 0;
-  FOrigStarts[0] := 0;
+  Count := 0;
+  Starts[0] := 0;
+  OrigStarts[0] := 0;
   Open := False;
   I := 0;
   if Lines = 1 then
@@ -961,9 +969,9 @@ begin
         Inc(I);
       Dst[N] := #10;
       Inc(N);
-      Inc(FLineCount);
-      FStarts[FLineCount] := N;
-      FOrigStarts[FLineCount] := I;
+      Inc(Count);
+      Starts[Count] := N;
+      OrigStarts[Count] := I;
       Open := False;
     end
     else
@@ -977,15 +985,21 @@ begin
   begin
     Dst[N] := #10;
     Inc(N);
-    Inc(FLineCount);
-    FStarts[FLineCount] := N;
-    FOrigStarts[FLineCount] := Len;
+    Inc(Count);
+    Starts[Count] := N;
+    OrigStarts[Count] := Len;
   end;
   Dst[N] := #26;
   Inc(N);
-  Inc(FLineCount);
-  FStarts[FLineCount] := N;
-  FOrigStarts[FLineCount] := Len;
+  Inc(Count);
+  Starts[Count] := N;
+  OrigStarts[Count] := Len;
+  { The scanner takes the lines only now: a text that cannot be read to its end (a mapped
+    file shortened meanwhile) leaves it as it was. }
+  FOrigLen := Len;
+  FStarts := Starts;
+  FOrigStarts := OrigStarts;
+  FLineCount := Count;
   Result := N;
 end;
 

@@ -169,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, RiskyInputTest, ::testing::ValuesIn(kRiskyInputs)
                            return std::string(info.param.name);
                          });
 
+// A large file is mapped, not read: one that another program shortens while it is scanned makes
+// the scanner raise an exception where it reads past the new end, and the program goes on.
+TEST(RiskyInputMapped, AFileShortenedWhileScannedRaises) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const UnitBuild& build = RiskyUnit();
+  ASSERT_TRUE(build.ok) << build.log;
+  const fs::path input = WorkDir() / "risky_shrunk.txt";
+  WriteBytes(input, LargeText(kMapped + 100, "\n"));
+  const std::string out = RunDriver(build, {"shrunk", input.string()});
+  EXPECT_TRUE(EndsWith(out, "error: Access violation\n")) << out.substr(0, 300);
+  EXPECT_EQ(100u, fs::file_size(input));
+  fs::remove(input);
+}
+
 // A list of a large (mapped) file keeps its texts after the scanner has let go of the file for
 // the next text.
 TEST(RiskyInputList, AListOutlivesTheMappedFile) {
