@@ -15,14 +15,24 @@ bool IsNameChar(char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.';  // dotted unit names
 }
 
-// "{$MODE DELPHI}" and the like: the modes in which Free Pascal loads ObjPas.
+// Whether `text` starts with `lowerPrefix` (lower case) when letter case is ignored.
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (size_t i = 0; i < lowerPrefix.size(); ++i) {
+    if (LowerCase(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(lowerPrefix[i]))
+      return false;
+  }
+  return true;
+}
+
+// "{$MODE DELPHI}" and the like: the modes in which Free Pascal loads ObjPas. A unit's text
+// has a comment on every line of its tables, so the test looks at the comment in place.
 bool SelectsObjPasMode(std::string_view comment) {
-  const std::string text = LowerCase(comment);
-  if (!text.starts_with("$mode")) return false;
-  const size_t start = text.find_first_not_of(" \t", 5);
-  if (start == std::string::npos) return false;
-  const std::string_view mode = std::string_view(text).substr(start);
-  return mode.starts_with("delphi") || mode.starts_with("objfpc");
+  if (!StartsWithNoCase(comment, "$mode")) return false;
+  const size_t start = comment.find_first_not_of(" \t", 5);
+  if (start == std::string_view::npos) return false;
+  const std::string_view mode = comment.substr(start);
+  return StartsWithNoCase(mode, "delphi") || StartsWithNoCase(mode, "objfpc");
 }
 
 }  // namespace
@@ -64,12 +74,13 @@ std::vector<std::string> UsedUnitsOfText(std::string_view text) {
     } else if (IsNameStart(c)) {
       size_t end = i;
       while (end < n && IsNameChar(text[end])) ++end;
-      const std::string word(text.substr(i, end - i));
+      // Only the words of a uses clause are kept; the others are looked at in place.
+      const std::string_view word = text.substr(i, end - i);
       i = end;
       if (!inUses) {
-        inUses = LowerCase(word) == "uses";
-      } else if (LowerCase(word) != "in") {  // "Name in 'file.pas'"
-        units.push_back(word);
+        inUses = word.size() == 4 && StartsWithNoCase(word, "uses");
+      } else if (!(word.size() == 2 && StartsWithNoCase(word, "in"))) {  // "Name in 'file.pas'"
+        units.emplace_back(word);
       }
     } else {
       if (c == ';') inUses = false;

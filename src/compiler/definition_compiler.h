@@ -3,6 +3,7 @@
 // tables. Make one object per generation run; nothing is shared between runs.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,7 @@ class DefinitionCompiler {
   Diagnostics& diagnostics_;
   DefinitionState state_;
   std::string fileName_;  // the last definition read, for messages of the emitters
+  std::optional<size_t> cellCount_;  // counted once the tree is read (see CellCount)
 };
 
 }  // namespace lexgen

@@ -1,5 +1,7 @@
 #include "compiler/tree_linking.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "scanner/lower_case.h"
@@ -18,23 +20,39 @@ bool IsEKindOp(uint8_t op) {
   return (op >= SESet && op <= SXESet) || (op >= MESet && op <= MXESet);
 }
 
-void WalkPaths(PatternNode& root, const PathVisitor& visitor) {
+namespace {
+
+// The walk of WalkPaths, with the visitor inlined: the linking passes visit every node of
+// trees of hundreds of thousands of nodes. The visitor is also told whether every element of
+// path[1..d] is literal, which is kept up to date level by level instead of being read
+// again down the whole path at every node.
+template <typename Visit>
+void ForEachPath(PatternNode& root, Visit&& visit) {
   TreePath path{};
+  std::array<bool, kMaxPathDepth + 1> literal{};  // path[1..d] all literal
+  literal[0] = true;
   int d = 1;
   path[1] = &root;
+  literal[1] = IsLiteralOp(root.op);
   for (;;) {
     if (path[d]->next) {
       if (d == kMaxPathDepth) throw RunError(kRangeCheckError);
       ++d;
       path[d] = path[d - 1]->next.get();
-      visitor(d, path);
-      continue;
+    } else {
+      while (d >= 1 && !path[d]->alternative) --d;
+      if (d == 0) return;
+      path[d] = path[d]->alternative.get();
     }
-    while (d >= 1 && !path[d]->alternative) --d;
-    if (d == 0) return;
-    path[d] = path[d]->alternative.get();
-    visitor(d, path);
+    literal[d] = literal[d - 1] && IsLiteralOp(path[d]->op);
+    visit(d, path, literal[d]);
   }
+}
+
+}  // namespace
+
+void WalkPaths(PatternNode& root, const PathVisitor& visitor) {
+  ForEachPath(root, [&visitor](int d, TreePath& path, bool) { visitor(d, path); });
 }
 
 // note [optional keys]
@@ -52,18 +70,41 @@ void PropagateOptionalKeys(int depth, TreePath& path) {
 }
 
 void PropagateOptionalKeysAll(PatternNode& root) {
-  WalkPaths(root, PropagateOptionalKeys);
+  ForEachPath(root, [](int d, TreePath& path, bool) { PropagateOptionalKeys(d, path); });
 }
 
-bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbols) {
-  if (node.op == UseCase) return c == node.ch;
-  if (node.op == NoCase) return LowerCase(c) == node.ch;
-  if (node.op >= SDSet && node.op <= MXESet) {
-    // Membership only: the escape rules of the D and X operations play no part here.
-    const SymbolEntry* set = symbols.FindSetByLetter(node.ch);
-    return set != nullptr && set->members.Has(c);
+namespace {
+
+// The members of each set letter, as SymbolTable::FindSetByLetter finds them. A route search
+// tests an element at every step, and the symbol table may hold a hundred thousand tokens,
+// so the sets are looked up once for a whole pass.
+class SetsByLetter {
+ public:
+  explicit SetsByLetter(const SymbolTable& symbols) {
+    for (const auto& record : symbols.entries) {
+      if (!sets_[record->letter]) sets_[record->letter] = &record->members;
+    }
   }
-  return false;
+
+  bool Matches(uint8_t c, const PatternNode& node) const {
+    if (node.op == UseCase) return c == node.ch;
+    if (node.op == NoCase) return LowerCase(c) == node.ch;
+    if (node.op >= SDSet && node.op <= MXESet) {
+      // Membership only: the escape rules of the D and X operations play no part here.
+      const CharSet* set = sets_[node.ch];
+      return set != nullptr && set->Has(c);
+    }
+    return false;
+  }
+
+ private:
+  std::array<const CharSet*, 256> sets_{};
+};
+
+}  // namespace
+
+bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbols) {
+  return SetsByLetter(symbols).Matches(c, node);
 }
 
 // note [alternative route]
@@ -76,8 +117,11 @@ bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbo
 // which nodes were linked first. Note that the text position is not reset when an
 // alternative is tried after a repeating set has taken characters: the search is the one
 // the generated tables have always been built with, and it is kept as it is.
-PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable& symbols) {
-  TreePath q = path;
+namespace {
+
+PatternNode* FindRoute(const TreePath& path, int n, const SetsByLetter& sets) {
+  TreePath q;
+  std::copy(path.begin() + 1, path.begin() + n + 1, q.begin() + 1);
   int j = n;
   while (j >= 1 && !q[j]->alternative) --j;
   if (j == 0) return nullptr;
@@ -86,7 +130,7 @@ PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable
   bool fresh = true;
   for (;;) {
     PatternNode* x = q[j];
-    if (fresh && ElementMatches(path[i]->ch, *x, symbols)) {
+    if (fresh && sets.Matches(path[i]->ch, *x)) {
       if (i == n) return x;
       if (IsMKindOp(x->op)) {
         ++i;
@@ -110,15 +154,6 @@ PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable
   }
 }
 
-namespace {
-
-bool IsLiteralPath(int depth, const TreePath& path) {
-  for (int a = 1; a <= depth; ++a) {
-    if (!IsLiteralOp(path[a]->op)) return false;
-  }
-  return true;
-}
-
 void ClearLinks(PatternNode& root) {
   std::vector<PatternNode*> pending{&root};
   while (!pending.empty()) {
@@ -133,6 +168,10 @@ void ClearLinks(PatternNode& root) {
 
 }  // namespace
 
+PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable& symbols) {
+  return FindRoute(path, n, SetsByLetter(symbols));
+}
+
 // note [literal links]
 // Only nodes reached through literal elements get links. A literal node without an
 // alternative would end the scan on a mismatch; its alternativeLink sends the character to the
@@ -143,27 +182,29 @@ void ClearLinks(PatternNode& root) {
 // which sort after every literal of the list.
 void LinkTree(PatternNode& root, const SymbolTable& symbols) {
   ClearLinks(root);
-  WalkPaths(root, [&symbols](int d, TreePath& path) {
-    if (!IsLiteralPath(d, path)) return;
+  const SetsByLetter sets(symbols);
+  ForEachPath(root, [&sets](int d, TreePath& path, bool literal) {
+    if (!literal) return;
     PatternNode& x = *path[d];
     if (!x.alternative) {
-      PatternNode* r = FindAlternativeRoute(path, d, symbols);
+      PatternNode* r = FindRoute(path, d, sets);
       if (!r) return;
       x.alternativeLink = r;
       if (x.key == -1 && r->key != -1) x.key = r->key;
       if (!x.next && IsMKindOp(r->op)) x.nextLink = r;
     } else if (!x.next) {
-      PatternNode* r = FindAlternativeRoute(path, d, symbols);
+      PatternNode* r = FindRoute(path, d, sets);
       if (r && IsMKindOp(r->op)) x.nextLink = r;
     }
   });
 }
 
 void PropagateKeys(PatternNode& root, const SymbolTable& symbols) {
-  WalkPaths(root, [&symbols](int d, TreePath& path) {
+  const SetsByLetter sets(symbols);
+  ForEachPath(root, [&sets](int d, TreePath& path, bool literal) {
     PatternNode& x = *path[d];
-    if (x.key != -1 || !IsLiteralPath(d, path)) return;
-    PatternNode* r = FindAlternativeRoute(path, d, symbols);
+    if (x.key != -1 || !literal) return;
+    PatternNode* r = FindRoute(path, d, sets);
     if (r && r->key != -1) x.key = r->key;
   });
 }
