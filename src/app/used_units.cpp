@@ -1,5 +1,7 @@
 #include "app/used_units.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "scanner/lower_case.h"
@@ -8,11 +10,29 @@ namespace lexgen {
 
 namespace {
 
-bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+// What a character can begin or continue in the reading of a unit's text. A unit holds
+// tables of megabytes, so the characters that begin nothing are passed over in a tight loop.
+enum CharClass : uint8_t {
+  kPlain = 0,      // begins nothing
+  kNameStart = 1,  // a letter or "_"
+  kNameOnly = 2,   // a digit or "." (dotted unit names): part of a name, else plain
+  kSpecial = 3,    // "{", "(", "/", "'" or ";"
+};
+
+constexpr std::array<uint8_t, 256> MakeCharClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = kNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<size_t>(c)] = kNameStart;
+  classes['_'] = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kNameOnly;
+  classes['.'] = kNameOnly;
+  for (char c : {'{', '(', '/', '\'', ';'}) classes[static_cast<uint8_t>(c)] = kSpecial;
+  return classes;
 }
-bool IsNameChar(char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.';  // dotted unit names
+constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
+
+uint8_t ClassOf(char c) {
+  return kCharClasses[static_cast<uint8_t>(c)];
 }
 
 // Whether `text` starts with `lowerPrefix` (lower case) when letter case is ignored.
@@ -56,8 +76,24 @@ std::vector<std::string> UsedUnitsOfText(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
+    const uint8_t kind = ClassOf(text[i]);
+    if (kind == kPlain || kind == kNameOnly) {
+      ++i;
+      continue;
+    }
     const char c = text[i];
-    if (c == '{') {
+    if (kind == kNameStart) {
+      size_t end = i + 1;
+      while (end < n && ClassOf(text[end]) != kPlain && ClassOf(text[end]) != kSpecial) ++end;
+      // Only the words of a uses clause are kept; the others are looked at in place.
+      const std::string_view word = text.substr(i, end - i);
+      i = end;
+      if (!inUses) {
+        inUses = word.size() == 4 && StartsWithNoCase(word, "uses");
+      } else if (!(word.size() == 2 && StartsWithNoCase(word, "in"))) {  // "Name in 'file.pas'"
+        units.emplace_back(word);
+      }
+    } else if (c == '{') {
       const size_t end = text.find('}', i + 1);
       const size_t stop = end == std::string::npos ? n : end;
       if (SelectsObjPasMode(text.substr(i + 1, stop - i - 1))) objPas = true;
@@ -71,17 +107,6 @@ std::vector<std::string> UsedUnitsOfText(std::string_view text) {
     } else if (c == '\'') {
       const size_t end = text.find('\'', i + 1);  // a doubled quote is two literals in a row
       i = end == std::string::npos ? n : end + 1;
-    } else if (IsNameStart(c)) {
-      size_t end = i;
-      while (end < n && IsNameChar(text[end])) ++end;
-      // Only the words of a uses clause are kept; the others are looked at in place.
-      const std::string_view word = text.substr(i, end - i);
-      i = end;
-      if (!inUses) {
-        inUses = word.size() == 4 && StartsWithNoCase(word, "uses");
-      } else if (!(word.size() == 2 && StartsWithNoCase(word, "in"))) {  // "Name in 'file.pas'"
-        units.emplace_back(word);
-      }
     } else {
       if (c == ';') inUses = false;
       ++i;
