@@ -469,6 +469,13 @@ TEST(DefinitionMessages, ReportedAtTheirPlaceAndReadOn) {
        "the same pattern"},
       {"keyword 'x' => kx;\nkeyword 'x' => kx;", "(no message)"},  // the same key again
       {"keyword 'x' => kx;\nkeyword \"x\" => ky;", "(no message)"},  // another pattern
+      // A takeover is told by the whole pattern: one that ends inside another is no
+      // takeover; both places are those of the definitions, whatever lines they span.
+      {"keyword 'ab' => kx;\nkeyword 'a' => ky;", "(no message)"},
+      {"keyword 'a' => kx;\nkeyword 'ab' => ky;", "(no message)"},
+      {"set 'a'..'z' => lower;\nkeyword\n  lower 'x' => kx;\n\n  keyword lower\n'X' => ky;",
+       "2:1: warning: Token kx can never be returned: the later definition of ky on line 5 has "
+       "the same pattern"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
