@@ -61,8 +61,7 @@ void DefinitionCompiler::WarnAboutEmptyTokens() {
   std::vector<bool> reported(static_cast<size_t>(state_.symbols.keyNames.Count()), false);
   std::vector<const PatternNode*> pending;
   // The top-level list is the root's Alt chain; the root itself matches nothing.
-  for (const PatternNode* n = state_.root->alternative.get(); n; n = n->alternative.get())
-    pending.push_back(n);
+  for (const PatternNode* n = state_.root->alternative; n; n = n->alternative) pending.push_back(n);
   while (!pending.empty()) {
     const PatternNode* node = pending.back();
     pending.pop_back();
@@ -77,7 +76,7 @@ void DefinitionCompiler::WarnAboutEmptyTokens() {
                                       " can match empty text; a scanner returns it again and "
                                       "again where no other token matches");
     }
-    for (const PatternNode* n = node->next.get(); n; n = n->alternative.get()) pending.push_back(n);
+    for (const PatternNode* n = node->next; n; n = n->alternative) pending.push_back(n);
   }
 }
 

@@ -70,7 +70,7 @@ class DefinitionCompiler {
 
   Diagnostics& diagnostics_;
   DefinitionState state_;
-  std::string fileName_;  // the last definition read, for messages of the emitters
+  std::string fileName_;             // the last definition read, for messages of the emitters
   std::optional<size_t> cellCount_;  // counted once the tree is read (see CellCount)
 };
 

@@ -25,7 +25,7 @@ namespace lexgen {
 /// needs from the definition file.
 struct DefinitionState {
   SymbolTable symbols;
-  std::unique_ptr<PatternNode> root = MakePatternRoot();
+  std::unique_ptr<PatternTree> root = MakePatternRoot();
   OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
   std::vector<SourceLocation> nameLocations;  ///< where each keyNames entry was added
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read

@@ -21,7 +21,7 @@ class OptionalKeyPropagator {
  public:
   /// InsertPattern(root, chars, opLetters, key), remembering the pattern's path. Returns the
   /// pattern's last node (nullptr for an empty pattern, which changes nothing).
-  PatternNode* Insert(PatternNode& root, std::string_view chars, std::string_view opLetters,
+  PatternNode* Insert(PatternTree& root, std::string_view chars, std::string_view opLetters,
                       int32_t key);
 
   /// Same effect as PropagateOptionalKeysAll(root), including the "Range check error"

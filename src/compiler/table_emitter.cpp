@@ -29,14 +29,14 @@ void ForEachCell(PatternNode& root, Visit visit) {
   for (;;) {
     if (stack[t]->next) {
       if (t + 1 >= kCellStackSize) throw RunError(kRangeCheckError);
-      stack[t + 1] = stack[t]->next.get();
+      stack[t + 1] = stack[t]->next;
       ++t;
       visit(*stack[t]);
       continue;
     }
     while (t >= 0 && !stack[t]->alternative) --t;
     if (t < 0) return;
-    stack[t] = stack[t]->alternative.get();
+    stack[t] = stack[t]->alternative;
     visit(*stack[t]);
   }
 }
@@ -72,7 +72,7 @@ class CellLineStart {
   size_t size_ = 0;
 };
 
-int32_t CellNumber(const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
+int32_t CellNumber(const PatternNode* link, const PatternNode* plain) {
   if (link) return link->number;
   return plain ? plain->number : 0;
 }

@@ -38,11 +38,11 @@ void ForEachPath(PatternNode& root, Visit&& visit) {
     if (path[d]->next) {
       if (d == kMaxPathDepth) throw RunError(kRangeCheckError);
       ++d;
-      path[d] = path[d - 1]->next.get();
+      path[d] = path[d - 1]->next;
     } else {
       while (d >= 1 && !path[d]->alternative) --d;
       if (d == 0) return;
-      path[d] = path[d]->alternative.get();
+      path[d] = path[d]->alternative;
     }
     literal[d] = literal[d - 1] && IsLiteralOp(path[d]->op);
     visit(d, path, literal[d]);
@@ -125,7 +125,7 @@ PatternNode* FindRoute(const TreePath& path, int n, const SetsByLetter& sets) {
   int j = n;
   while (j >= 1 && !q[j]->alternative) --j;
   if (j == 0) return nullptr;
-  q[j] = q[j]->alternative.get();
+  q[j] = q[j]->alternative;
   int i = j;
   bool fresh = true;
   for (;;) {
@@ -139,10 +139,10 @@ PatternNode* FindRoute(const TreePath& path, int n, const SetsByLetter& sets) {
       } else {
         ++i;
         ++j;
-        q[j] = x->next.get();
+        q[j] = x->next;
       }
     } else if (x->alternative) {
-      q[j] = x->alternative.get();
+      q[j] = x->alternative;
       fresh = true;
     } else if (j <= 1) {
       return nullptr;
@@ -161,8 +161,8 @@ void ClearLinks(PatternNode& root) {
     pending.pop_back();
     node->nextLink = nullptr;
     node->alternativeLink = nullptr;
-    if (node->alternative) pending.push_back(node->alternative.get());
-    if (node->next) pending.push_back(node->next.get());
+    if (node->alternative) pending.push_back(node->alternative);
+    if (node->next) pending.push_back(node->next);
   }
 }
 

@@ -83,16 +83,16 @@ std::string Names(const SymbolTable& symbols) {
 // literal patterns.
 void CollectKeys(const PatternNode* node, const std::string& prefix,
                  std::vector<std::string>& out) {
-  for (; node; node = node->alternative.get()) {
+  for (; node; node = node->alternative) {
     const std::string text = prefix + static_cast<char>(node->ch);
     if (node->key >= 0) out.push_back(text + ":" + std::to_string(node->key));
-    CollectKeys(node->next.get(), text, out);
+    CollectKeys(node->next, text, out);
   }
 }
 
 std::vector<std::string> TreeKeys(const DefinitionState& state) {
   std::vector<std::string> keys;
-  CollectKeys(state.root->alternative.get(), "", keys);
+  CollectKeys(state.root->alternative, "", keys);
   return keys;
 }
 

@@ -103,9 +103,9 @@ TEST(PatternTree, PathListsTheNodeOfEveryElement) {
   std::vector<PatternNode*> path;
   InsertPattern(*root, "abc", "***", 2, &path);
   ASSERT_EQ(path.size(), 3u);
-  EXPECT_EQ(path[0], root->alternative.get());
-  EXPECT_EQ(path[1], root->alternative->next.get());
-  EXPECT_EQ(path[2], root->alternative->next->next.get());
+  EXPECT_EQ(path[0], root->alternative);
+  EXPECT_EQ(path[1], root->alternative->next);
+  EXPECT_EQ(path[2], root->alternative->next->next);
   EXPECT_EQ(path[2]->key, 2);
   InsertPattern(*root, "b", "*", 3, &path);
   ASSERT_EQ(path.size(), 1u);
@@ -128,10 +128,10 @@ TEST(PatternTree, LongChainsAreReleasedWithoutRecursion) {
   PatternNode* alt = root.get();
   PatternNode* next = root.get();
   for (int i = 0; i < 200000; ++i) {
-    alt->alternative = std::make_unique<PatternNode>('a', UseCase);
-    alt = alt->alternative.get();
-    next->next = std::make_unique<PatternNode>('b', UseCase);
-    next = next->next.get();
+    alt->alternative = root->NewNode('a', UseCase);
+    alt = alt->alternative;
+    next->next = root->NewNode('b', UseCase);
+    next = next->next;
   }
   root.reset();
   SUCCEED();

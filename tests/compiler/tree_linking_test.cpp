@@ -199,11 +199,11 @@ TEST(FindAlternativeRoute, RepeatingSetThenMismatchKeepsTheTextPosition) {
   InsertPattern(*root, std::string(1, static_cast<char>(digits)), "S", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(letters)), "E", 0);
   TreePath path{};
-  path[1] = root->alternative.get();
-  path[2] = path[1]->next.get();
-  path[3] = path[2]->next.get();
-  PatternNode* digitsNode = path[1]->alternative.get();
-  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->alternative.get());
+  path[1] = root->alternative;
+  path[2] = path[1]->next;
+  path[3] = path[2]->next;
+  PatternNode* digitsNode = path[1]->alternative;
+  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->alternative);
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), digitsNode);
   EXPECT_EQ(FindAlternativeRoute(path, 1, symbols), digitsNode);
 }
@@ -218,8 +218,8 @@ TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
   InsertPattern(*root, "ab", "??", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(onlyA)) + "c", "s?", 0);
   TreePath path{};
-  path[1] = root->alternative.get();
-  path[2] = path[1]->next.get();
+  path[1] = root->alternative;
+  path[2] = path[1]->next;
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), nullptr);
   // With a node after X that takes "a" and then "b", the climb moves on to it.
   const uint8_t any = AddSet(symbols, "any", Chars({{'a', 'z'}}), 's');
@@ -227,7 +227,7 @@ TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
   PatternNode* found = FindAlternativeRoute(path, 2, symbols);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->ch, 'b');
-  EXPECT_EQ(found, root->alternative->alternative->alternative->next.get());
+  EXPECT_EQ(found, root->alternative->alternative->alternative->next);
 }
 
 TEST(ElementMatches, ByOperation) {
