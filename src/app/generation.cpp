@@ -356,7 +356,6 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     ReplaceFile(settings.unitFileName, unitText);
   }
 
-  // Counted after saving, so that counting can change nothing in the unit.
   return {compiler.TokenKeyNames().size(), compiler.CellCount()};
 }
 

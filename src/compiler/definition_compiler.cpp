@@ -11,7 +11,6 @@ DefinitionCompiler::DefinitionCompiler(Diagnostics& diagnostics) : diagnostics_(
 
 void DefinitionCompiler::ParseDefinitionFile(const std::string& fileName) {
   fileName_ = fileName;
-  cellCount_.reset();
   const int mark = diagnostics_.ErrorCount();
   DefinitionReader(state_, diagnostics_).ParseDefinitionFile(fileName);
   CheckDefinition();
@@ -20,7 +19,6 @@ void DefinitionCompiler::ParseDefinitionFile(const std::string& fileName) {
 
 void DefinitionCompiler::ParseDefinitionText(std::string_view text, const std::string& fileName) {
   fileName_ = fileName;
-  cellCount_.reset();
   const int mark = diagnostics_.ErrorCount();
   DefinitionReader(state_, diagnostics_).ParseDefinitionText(text, fileName);
   CheckDefinition();
@@ -86,10 +84,8 @@ std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) cons
   return lines;
 }
 
-size_t DefinitionCompiler::CellCount() {
-  // Reading the definition settles the tree's shape; linking changes only links and keys.
-  if (!cellCount_) cellCount_ = static_cast<size_t>(NumberCells(*state_.root)) + 1;
-  return *cellCount_;
+size_t DefinitionCompiler::CellCount() const {
+  return state_.root->NodeCount();
 }
 
 std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {

@@ -3,7 +3,6 @@
 // tables. Make one object per generation run; nothing is shared between runs.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +52,7 @@ class DefinitionCompiler {
   /// Tables for the built-in engine, the same that the generated unit carries.
   ScanTables BuildScanTables();
   /// The number of cells of the linked automaton (the rows of the cell table).
-  size_t CellCount();
+  size_t CellCount() const;
   /// The TKey names, "kundef" first.
   std::vector<std::string> TokenKeyNames() const;
   /// Where each TKey name was first written, in the order of TokenKeyNames (kundef: none).
@@ -70,8 +69,7 @@ class DefinitionCompiler {
 
   Diagnostics& diagnostics_;
   DefinitionState state_;
-  std::string fileName_;             // the last definition read, for messages of the emitters
-  std::optional<size_t> cellCount_;  // counted once the tree is read (see CellCount)
+  std::string fileName_;  // the last definition read, for messages of the emitters
 };
 
 }  // namespace lexgen

@@ -32,6 +32,7 @@ PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op) {
     usedInLast_ = 0;
   }
   PatternNode* node = &blocks_.back()[usedInLast_++];
+  ++nodeCount_;
   node->ch = ch;
   node->op = op;
   return node;

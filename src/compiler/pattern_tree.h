@@ -38,11 +38,15 @@ class PatternTree : public PatternNode {
 
   /// A new node of this tree, linked to nothing.
   PatternNode* NewNode(uint8_t ch, uint8_t op);
+  /// The root and every node made: InsertPattern links each node it makes into the tree, so
+  /// this is the number of cells.
+  size_t NodeCount() const { return nodeCount_; }
 
  private:
   std::vector<std::unique_ptr<PatternNode[]>> blocks_;
   size_t lastBlockNodes_ = 0;  // the size of the last block
   size_t usedInLast_ = 0;      // nodes taken from it
+  size_t nodeCount_ = 1;
 };
 
 /// A fresh tree: its root alone.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "compiler/table_emitter.h"
 #include "compiler_fixtures.h"
 #include "scanner/run_error.h"
 #include "scanner/scan_tables.h"
@@ -94,6 +95,8 @@ TEST(PatternTree, ShapeDoesNotDependOnInsertionOrder) {
     const std::string dump = DumpTree(*root);
     if (round == 0) expected = dump;
     EXPECT_EQ(dump, expected) << "round " << round;
+    // Every node made is a cell.
+    EXPECT_EQ(root->NodeCount(), static_cast<size_t>(NumberCells(*root)) + 1);
   }
 }
 
