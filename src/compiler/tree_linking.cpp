@@ -119,40 +119,126 @@ bool ElementMatches(uint8_t c, const PatternNode& node, const SymbolTable& symbo
 // the generated tables have always been built with, and it is kept as it is.
 namespace {
 
-PatternNode* FindRoute(const TreePath& path, int n, const SetsByLetter& sets) {
-  TreePath q;
-  std::copy(path.begin() + 1, path.begin() + n + 1, q.begin() + 1);
-  int j = n;
-  while (j >= 1 && !q[j]->alternative) --j;
-  if (j == 0) return nullptr;
-  q[j] = q[j]->alternative;
-  int i = j;
-  bool fresh = true;
-  for (;;) {
-    PatternNode* x = q[j];
-    if (fresh && sets.Matches(path[i]->ch, *x)) {
-      if (i == n) return x;
-      if (IsMKindOp(x->op)) {
-        ++i;
-      } else if (!x->next) {
-        return nullptr;
-      } else {
-        ++i;
-        ++j;
-        q[j] = x->next;
-      }
-    } else if (x->alternative) {
-      q[j] = x->alternative;
-      fresh = true;
-    } else if (j <= 1) {
-      return nullptr;
+// One search of note [alternative route], stopped where it answered for path[1..n]: at the
+// node that reads the last character, or with no route.
+struct RouteSearch {
+  const PatternNode* end = nullptr;  // path[n] of the search; nullptr: none made yet
+  TreePath q;                        // q[1..j]: the route so far
+  int i = 0;                         // the character of the path being read
+  int j = 0;                         // the level of the route
+  bool fresh = true;                 // q[j] is still to be tried (false after a climb)
+  bool found = false;                // stopped at q[j], which read path[n]
+  bool failed = false;               // no route
+};
+
+// note [resumed route search]
+// A node without an alternative starts its search where its parent's starts: the deepest
+// node with an alternative lies above it. The search for the parent and the one for the
+// node then make the same steps until the parent's stops, for neither reads a character
+// past the parent's before that, so the node's search is the parent's taken up where it
+// stopped (and fails where the parent's failed). The passes visit a parent before its
+// children, so the search for each depth is kept and taken up: a chain of nodes below a
+// branch then climbs the lists above it once instead of once per node. The answers are
+// those of the plain search (FindAlternativeRoute), which a test compares at every node.
+class RouteFinder {
+ public:
+  explicit RouteFinder(const SymbolTable& symbols) : sets_(symbols) {}
+
+  // The other route for path[1..n] (see note [alternative route]).
+  PatternNode* Find(const TreePath& path, int n) {
+    const RouteSearch& search = SearchFor(path, n);
+    return search.found ? search.q[static_cast<size_t>(search.j)] : nullptr;
+  }
+
+  // The search for path[1..n] from its start, without the searches kept.
+  PatternNode* FindFresh(const TreePath& path, int n) const {
+    RouteSearch search;
+    Start(search, path, n);
+    Run(search, path, n);
+    return search.found ? search.q[static_cast<size_t>(search.j)] : nullptr;
+  }
+
+ private:
+  const RouteSearch& SearchFor(const TreePath& path, int n) {
+    RouteSearch& search = searches_[static_cast<size_t>(n)];
+    if (search.end == path[n]) return search;
+    if (n >= 2 && !path[n]->alternative) {
+      const RouteSearch& parent = SearchFor(path, n - 1);
+      // q above j is written before it is read.
+      std::copy(parent.q.begin() + 1, parent.q.begin() + parent.j + 1, search.q.begin() + 1);
+      search.i = parent.i;
+      search.j = parent.j;
+      search.fresh = parent.fresh;
+      search.found = parent.found;
+      search.failed = parent.failed;
+      search.end = path[n];
+      Run(search, path, n);
     } else {
-      --j;
-      --i;
-      fresh = false;
+      Start(search, path, n);
+      Run(search, path, n);
+    }
+    return search;
+  }
+
+  static void Start(RouteSearch& s, const TreePath& path, int n) {
+    s.end = path[n];
+    std::copy(path.begin() + 1, path.begin() + n + 1, s.q.begin() + 1);
+    s.j = n;
+    while (s.j >= 1 && !s.q[s.j]->alternative) --s.j;
+    s.found = false;
+    s.failed = s.j == 0;
+    if (s.failed) return;
+    s.q[s.j] = s.q[s.j]->alternative;
+    s.i = s.j;
+    s.fresh = true;
+  }
+
+  // After q[j] has read path[i]: on to the next character, in the same repeating set or
+  // below the node.
+  static void GoOn(RouteSearch& s) {
+    PatternNode* x = s.q[s.j];
+    if (IsMKindOp(x->op)) {
+      ++s.i;
+    } else if (!x->next) {
+      s.failed = true;
+    } else {
+      ++s.i;
+      ++s.j;
+      s.q[s.j] = x->next;
     }
   }
-}
+
+  // Runs the search until it answers for path[1..n]; a search stopped at path[1..n-1]'s
+  // answer goes on from there.
+  void Run(RouteSearch& s, const TreePath& path, int n) const {
+    if (s.found) {
+      s.found = false;
+      GoOn(s);
+    }
+    while (!s.failed) {
+      PatternNode* x = s.q[s.j];
+      if (s.fresh && sets_.Matches(path[s.i]->ch, *x)) {
+        if (s.i == n) {
+          s.found = true;
+          return;
+        }
+        GoOn(s);
+      } else if (x->alternative) {
+        s.q[s.j] = x->alternative;
+        s.fresh = true;
+      } else if (s.j <= 1) {
+        s.failed = true;
+      } else {
+        --s.j;
+        --s.i;
+        s.fresh = false;
+      }
+    }
+  }
+
+  const SetsByLetter sets_;
+  std::array<RouteSearch, kMaxPathDepth + 1> searches_;  // by depth, for the current path
+};
 
 void ClearLinks(PatternNode& root) {
   std::vector<PatternNode*> pending{&root};
@@ -169,7 +255,7 @@ void ClearLinks(PatternNode& root) {
 }  // namespace
 
 PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable& symbols) {
-  return FindRoute(path, n, SetsByLetter(symbols));
+  return RouteFinder(symbols).FindFresh(path, n);
 }
 
 // note [literal links]
@@ -182,29 +268,29 @@ PatternNode* FindAlternativeRoute(const TreePath& path, int n, const SymbolTable
 // which sort after every literal of the list.
 void LinkTree(PatternNode& root, const SymbolTable& symbols) {
   ClearLinks(root);
-  const SetsByLetter sets(symbols);
-  ForEachPath(root, [&sets](int d, TreePath& path, bool literal) {
+  RouteFinder routes(symbols);
+  ForEachPath(root, [&routes](int d, TreePath& path, bool literal) {
     if (!literal) return;
     PatternNode& x = *path[d];
     if (!x.alternative) {
-      PatternNode* r = FindRoute(path, d, sets);
+      PatternNode* r = routes.Find(path, d);
       if (!r) return;
       x.alternativeLink = r;
       if (x.key == -1 && r->key != -1) x.key = r->key;
       if (!x.next && IsMKindOp(r->op)) x.nextLink = r;
     } else if (!x.next) {
-      PatternNode* r = FindRoute(path, d, sets);
+      PatternNode* r = routes.Find(path, d);
       if (r && IsMKindOp(r->op)) x.nextLink = r;
     }
   });
 }
 
 void PropagateKeys(PatternNode& root, const SymbolTable& symbols) {
-  const SetsByLetter sets(symbols);
-  ForEachPath(root, [&sets](int d, TreePath& path, bool literal) {
+  RouteFinder routes(symbols);
+  ForEachPath(root, [&routes](int d, TreePath& path, bool literal) {
     PatternNode& x = *path[d];
     if (x.key != -1 || !literal) return;
-    PatternNode* r = FindRoute(path, d, sets);
+    PatternNode* r = routes.Find(path, d);
     if (r && r->key != -1) x.key = r->key;
   });
 }
