@@ -158,8 +158,7 @@ SourceLocation DefinitionReader::LocationOf(SourcePos start) const {
   SourceLocation where = scanner_.Reader().Locate(start.line, start.col);
   where.file = fileName_;
   if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
-    where.lineText =
-        PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
+    where.lineText = PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
   }
   return where;
 }
@@ -421,11 +420,13 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   record->kind = 2;
   bool arrow = false;
   int32_t keyIndex = 0;
-  SourcePos keyStart = start;  // where the key is named (or "=>", or the definition)
   bool named = false;       // an identifier followed "=>"
   bool declared = false;    // an append definition declared a name before "=>"
   int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
   std::string shownName;    // the name that messages give the definition, as written
+  // Where the key is named, else its "=>", else the definition; made into a location only
+  // for a message.
+  SourcePos keyStart = start;
   const DefinitionPart part =
       mode == TokenDefinitionMode::kKeyword ? DefinitionPart::kKeyword : DefinitionPart::kAppend;
 
@@ -539,8 +540,9 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       diagnostics_.Error(LocationOf(keyStart), "No key name after \"=>\"");
       return;
     }
-    diagnostics_.Warning(LocationOf(keyStart), "No key name after \"=>\": the pattern is stored under \"" +
-                                       symbols.keyNames[keyIndex] + "\"");
+    diagnostics_.Warning(LocationOf(keyStart),
+                         "No key name after \"=>\": the pattern is stored under \"" +
+                             symbols.keyNames[keyIndex] + "\"");
   }
   StorePattern(*record, keyIndex, start);
 }
@@ -552,8 +554,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
 // operations; the one letter that would share Nop with the skip set's '#' is never written.)
 // So the node stands for the pattern's text, and the definition is kept as the place where
 // it starts, made into a location only for a message.
-void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex,
-                                    SourcePos start) {
+void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex, SourcePos start) {
   const PatternNode* end =
       state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
   // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).

@@ -32,6 +32,7 @@ PatternNode* OptionalKeyPropagator::Insert(PatternTree& root, std::string_view c
   if (chars.empty()) return nullptr;
   deepest_ = std::max(deepest_, chars.size());
   std::vector<PatternNode*> path;
+  path.reserve(chars.size());
   InsertPattern(root, chars, opLetters, key, &path);
   PatternNode* last = path.back();
   pending_.push_back(std::move(path));
