@@ -13,26 +13,28 @@ namespace {
 // What a character can begin or continue in the reading of a unit's text. A unit holds
 // tables of megabytes, so the characters that begin nothing are passed over in a tight loop.
 enum CharClass : uint8_t {
-  kPlain = 0,      // begins nothing
-  kNameStart = 1,  // a letter or "_"
-  kNameOnly = 2,   // a digit or "." (dotted unit names): part of a name, else plain
-  kSpecial = 3,    // "{", "(", "/", "'" or ";"
+  kBegins = 1,     // a letter or "_", or one of "{", "(", "/", "'" and ";"
+  kNameStart = 2,  // a letter or "_"
+  kInName = 4,     // a letter, "_", a digit or "." (dotted unit names)
 };
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
   std::array<uint8_t, 256> classes{};
-  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = kNameStart;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<size_t>(c)] = kNameStart;
-  classes['_'] = kNameStart;
-  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kNameOnly;
-  classes['.'] = kNameOnly;
-  for (char c : {'{', '(', '/', '\'', ';'}) classes[static_cast<uint8_t>(c)] = kSpecial;
+  auto name = [&classes](int c) {
+    classes[static_cast<size_t>(c)] = kBegins | kNameStart | kInName;
+  };
+  for (int c = 'a'; c <= 'z'; ++c) name(c);
+  for (int c = 'A'; c <= 'Z'; ++c) name(c);
+  name('_');
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kInName;
+  classes['.'] = kInName;
+  for (char c : {'{', '(', '/', '\'', ';'}) classes[static_cast<uint8_t>(c)] = kBegins;
   return classes;
 }
 constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
 
-uint8_t ClassOf(char c) {
-  return kCharClasses[static_cast<uint8_t>(c)];
+bool Is(char c, CharClass kind) {
+  return (kCharClasses[static_cast<uint8_t>(c)] & kind) != 0;
 }
 
 // Whether `text` starts with `lowerPrefix` (lower case) when letter case is ignored.
@@ -76,15 +78,12 @@ std::vector<std::string> UsedUnitsOfText(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
-    const uint8_t kind = ClassOf(text[i]);
-    if (kind == kPlain || kind == kNameOnly) {
-      ++i;
-      continue;
-    }
+    while (i < n && !Is(text[i], kBegins)) ++i;
+    if (i == n) break;
     const char c = text[i];
-    if (kind == kNameStart) {
+    if (Is(c, kNameStart)) {
       size_t end = i + 1;
-      while (end < n && ClassOf(text[end]) != kPlain && ClassOf(text[end]) != kSpecial) ++end;
+      while (end < n && Is(text[end], kInName)) ++end;
       // Only the words of a uses clause are kept; the others are looked at in place.
       const std::string_view word = text.substr(i, end - i);
       i = end;
