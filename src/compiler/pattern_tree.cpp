@@ -15,23 +15,33 @@ namespace lexgen {
 // together in the order they were made (a pattern's new nodes one after the other), which the
 // linking and numbering walks profit from, and the tree is freed a block at a time. Small
 // definitions stay small: the blocks grow from 64 nodes.
+//
+// The nodes of the first levels have blocks of their own. Every insertion walks the lists
+// there, and in a large keyword set they are long (a node for each letter that follows) while
+// the nodes below them are many: among those, every node of such a list would lie in a cache
+// line of its own, far from the others. Apart they are a small region that stays in the cache.
 namespace {
 constexpr size_t kFirstBlockNodes = 64;
 constexpr size_t kMaxBlockNodes = 4096;
+constexpr size_t kNearRootLevels = 3;
 }  // namespace
 
 PatternTree::PatternTree() : PatternNode(0, Nop) {
   key = 0;
 }
 
-PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op) {
-  if (usedInLast_ == lastBlockNodes_) {
-    lastBlockNodes_ =
-        blocks_.empty() ? kFirstBlockNodes : std::min(2 * lastBlockNodes_, kMaxBlockNodes);
-    blocks_.push_back(std::make_unique<PatternNode[]>(lastBlockNodes_));
-    usedInLast_ = 0;
+PatternNode* PatternTree::NodeBlocks::Take() {
+  if (usedInLast == lastBlockNodes) {
+    lastBlockNodes =
+        blocks.empty() ? kFirstBlockNodes : std::min(2 * lastBlockNodes, kMaxBlockNodes);
+    blocks.push_back(std::make_unique<PatternNode[]>(lastBlockNodes));
+    usedInLast = 0;
   }
-  PatternNode* node = &blocks_.back()[usedInLast_++];
+  return &blocks.back()[usedInLast++];
+}
+
+PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op, size_t depth) {
+  PatternNode* node = depth <= kNearRootLevels ? nearRoot_.Take() : deeper_.Take();
   ++nodeCount_;
   node->ch = ch;
   node->op = op;
@@ -83,7 +93,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
   auto appendChain = [&](PatternNode* x, size_t j) {
     for (; j <= n; ++j) {
       const Element e = ElementAt(chars, opLetters, j);
-      x->next = root.NewNode(e.ch, e.op);
+      x->next = root.NewNode(e.ch, e.op, j);
       x = x->next;
       if (path) path->push_back(x);
     }
@@ -112,7 +122,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
       descended = true;
       e = ElementAt(chars, opLetters, ++i);
     } else if (order < 0) {
-      PatternNode* inserted = root.NewNode(e.ch, e.op);
+      PatternNode* inserted = root.NewNode(e.ch, e.op, i);
       if (descended) {
         inserted->alternative = prev->next;
         prev->next = inserted;
@@ -124,7 +134,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
       appendChain(inserted, i + 1);
       return;
     } else if (!current->alternative) {
-      current->alternative = root.NewNode(e.ch, e.op);
+      current->alternative = root.NewNode(e.ch, e.op, i);
       PatternNode* inserted = current->alternative;
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);

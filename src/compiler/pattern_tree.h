@@ -36,16 +36,23 @@ class PatternTree : public PatternNode {
   PatternTree(const PatternTree&) = delete;
   PatternTree& operator=(const PatternTree&) = delete;
 
-  /// A new node of this tree, linked to nothing.
-  PatternNode* NewNode(uint8_t ch, uint8_t op);
+  /// A new node of this tree, linked to nothing, for `depth` (1 for the top-level list).
+  PatternNode* NewNode(uint8_t ch, uint8_t op, size_t depth = 0);
   /// The root and every node made: InsertPattern links each node it makes into the tree, so
   /// this is the number of cells.
   size_t NodeCount() const { return nodeCount_; }
 
  private:
-  std::vector<std::unique_ptr<PatternNode[]>> blocks_;
-  size_t lastBlockNodes_ = 0;  // the size of the last block
-  size_t usedInLast_ = 0;      // nodes taken from it
+  // Blocks of nodes, growing from a small first one.
+  struct NodeBlocks {
+    std::vector<std::unique_ptr<PatternNode[]>> blocks;
+    size_t lastBlockNodes = 0;  // the size of the last block
+    size_t usedInLast = 0;      // nodes taken from it
+    PatternNode* Take();
+  };
+
+  NodeBlocks nearRoot_;  // the nodes of the first levels (see note [node blocks])
+  NodeBlocks deeper_;    // all others
   size_t nodeCount_ = 1;
 };
 
