@@ -173,11 +173,59 @@ class RouteFinder {
       search.failed = parent.failed;
       search.end = path[n];
       Run(search, path, n);
+    } else if (!path[n]->alternative) {
+      Start(search, path, n);  // the top-level list is used up: no route
     } else {
-      Start(search, path, n);
+      // The later nodes of its own list are tried for its character; after them the search
+      // climbs, and that part it shares with every node of the list (see note [shared climb]).
+      search.end = path[n];
+      const uint8_t c = path[n]->ch;
+      for (PatternNode* y = path[n]->alternative; y; y = y->alternative) {
+        if (!sets_.Matches(c, *y)) continue;
+        std::copy(path.begin() + 1, path.begin() + n, search.q.begin() + 1);
+        search.q[static_cast<size_t>(n)] = y;
+        search.i = n;
+        search.j = n;
+        search.fresh = true;
+        search.found = true;
+        search.failed = false;
+        return search;
+      }
+      if (n == 1) {
+        search.found = false;
+        search.failed = true;
+        return search;
+      }
+      const RouteSearch& climb = ClimbAbove(path, n);
+      std::copy(climb.q.begin() + 1, climb.q.begin() + climb.j + 1, search.q.begin() + 1);
+      search.i = climb.i;
+      search.j = climb.j;
+      search.fresh = climb.fresh;
+      search.found = false;
+      search.failed = climb.failed;
       Run(search, path, n);
     }
     return search;
+  }
+
+  // note [shared climb]
+  // When no later node of a list takes a node's character, the search climbs to the list's
+  // parent and goes on there with the characters before the node's own: it reads the node's
+  // character only once it has come back down to the node's level. Up to there the search is
+  // the same for every node of the list, so it is made once per list and kept, stopped where
+  // it would read the node's character (or with no route).
+  const RouteSearch& ClimbAbove(const TreePath& path, int n) {
+    RouteSearch& climb = climbs_[static_cast<size_t>(n)];
+    if (climb.end == path[n - 1]) return climb;
+    climb.end = path[n - 1];
+    std::copy(path.begin() + 1, path.begin() + n, climb.q.begin() + 1);
+    climb.i = n - 1;
+    climb.j = n - 1;
+    climb.fresh = false;
+    climb.found = false;
+    climb.failed = false;
+    Run(climb, path, n, /*stopAtCharacterN=*/true);
+    return climb;
   }
 
   static void Start(RouteSearch& s, const TreePath& path, int n) {
@@ -210,12 +258,13 @@ class RouteFinder {
 
   // Runs the search until it answers for path[1..n]; a search stopped at path[1..n-1]'s
   // answer goes on from there.
-  void Run(RouteSearch& s, const TreePath& path, int n) const {
+  void Run(RouteSearch& s, const TreePath& path, int n, bool stopAtCharacterN = false) const {
     if (s.found) {
       s.found = false;
       GoOn(s);
     }
     while (!s.failed) {
+      if (stopAtCharacterN && s.i == n) return;
       PatternNode* x = s.q[s.j];
       if (s.fresh && sets_.Matches(path[s.i]->ch, *x)) {
         if (s.i == n) {
@@ -238,6 +287,7 @@ class RouteFinder {
 
   const SetsByLetter sets_;
   std::array<RouteSearch, kMaxPathDepth + 1> searches_;  // by depth, for the current path
+  std::array<RouteSearch, kMaxPathDepth + 1> climbs_;    // by depth, for the current path
 };
 
 void ClearLinks(PatternNode& root) {

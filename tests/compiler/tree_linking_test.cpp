@@ -250,15 +250,15 @@ TEST(LinkTree, LinksAndKeysAreThoseOfThePlainSearchAtEveryNode) {
       {static_cast<char>(digits), 'S'}, {static_cast<char>(word), 'E'},
       {static_cast<char>(onlyA), 's'}, {static_cast<char>(maybeB), 'e'}};
   std::mt19937 random(11);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE(round);
     auto resumed = MakePatternRoot();
     auto plain = MakePatternRoot();
-    const int patterns = 1 + static_cast<int>(random() % 12);
+    const int patterns = 1 + static_cast<int>(random() % 40);
     for (int p = 0; p < patterns; ++p) {
       std::string chars;
       std::string ops;
-      const size_t length = 1 + random() % 7;
+      const size_t length = 1 + random() % 5;
       for (size_t e = 0; e < length; ++e) {
         const auto& [ch, op] = elements[random() % elements.size()];
         chars += ch;
