@@ -51,13 +51,14 @@ class CellLineStart {
     std::memcpy(text_.data() + size_, part.data(), part.size());
     size_ += part.size();
   }
-  // The number and `after`, padded with spaces to `width` characters.
-  void AddPadded(int64_t number, std::string_view after, size_t width) {
+  // The number and `after` (none for '\0'), padded with spaces to `width` characters. Cell
+  // numbers and character codes are never negative.
+  void AddPadded(uint32_t number, char after, size_t width) {
     const size_t at = size_;
     size_ = static_cast<size_t>(
-        std::to_chars(text_.data() + size_, text_.data() + size_ + 24, number).ptr -
+        std::to_chars(text_.data() + size_, text_.data() + size_ + 16, number).ptr -
         text_.data());
-    Add(after);
+    if (after != '\0') Add(after);
     PadFrom(at, width);
   }
   // Spaces after the text written since `at` up to `width` characters.
@@ -72,9 +73,9 @@ class CellLineStart {
   size_t size_ = 0;
 };
 
-int32_t CellNumber(const PatternNode* link, const PatternNode* plain) {
-  if (link) return link->number;
-  return plain ? plain->number : 0;
+uint32_t CellNumber(const PatternNode* link, const PatternNode* plain) {
+  if (link) return static_cast<uint32_t>(link->number);
+  return plain ? static_cast<uint32_t>(plain->number) : 0;
 }
 
 }  // namespace
@@ -103,17 +104,17 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
     if (x.op >= kOpName.size()) throw RunError(kRangeCheckError);
     CellLineStart start;
     start.Add('{');
-    start.AddPadded(x.number, "", 4);
+    start.AddPadded(static_cast<uint32_t>(x.number), '\0', 4);
     start.Add("}  (Nha: ");
-    start.AddPadded(CellNumber(x.nextLink, x.next), ";", 5);
+    start.AddPadded(CellNumber(x.nextLink, x.next), ';', 5);
     start.Add(" Nva: ");
-    start.AddPadded(CellNumber(x.alternativeLink, x.alternative), ";", 5);
+    start.AddPadded(CellNumber(x.alternativeLink, x.alternative), ';', 5);
     start.Add(" Ch: ");
     // Unlike CharLiteral, the apostrophe is written as a code here, never doubled; control
     // characters and bytes from 127 up are codes as there.
     if (x.ch < 32 || x.ch >= 127 || x.ch == '\'') {
       start.Add('#');
-      start.AddPadded(x.ch, ";", 3);
+      start.AddPadded(x.ch, ';', 3);
       start.Add("  Op: ");
     } else {
       start.Add('\'');
