@@ -341,7 +341,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
                      "no state table: " + run.NoStateTableReason());
   }
   // The unit's text is made once, for the check of its uses clauses and for saving.
-  const std::string unitText = run.expander.ResultText();
+  const std::string unitText = run.expander.TakeResultText();
   CheckUsedUnits(settings, unitText);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
 
@@ -356,7 +356,6 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     ReplaceFile(settings.unitFileName, unitText);
   }
 
-  // Counted after saving, so that counting can change nothing in the unit.
   return {compiler.TokenKeyNames().size(), compiler.CellCount()};
 }
 

@@ -59,8 +59,7 @@ void DefinitionCompiler::WarnAboutEmptyTokens() {
   std::vector<bool> reported(static_cast<size_t>(state_.symbols.keyNames.Count()), false);
   std::vector<const PatternNode*> pending;
   // The top-level list is the root's Alt chain; the root itself matches nothing.
-  for (const PatternNode* n = state_.root->alternative.get(); n; n = n->alternative.get())
-    pending.push_back(n);
+  for (const PatternNode* n = state_.root->alternative; n; n = n->alternative) pending.push_back(n);
   while (!pending.empty()) {
     const PatternNode* node = pending.back();
     pending.pop_back();
@@ -75,7 +74,7 @@ void DefinitionCompiler::WarnAboutEmptyTokens() {
                                       " can match empty text; a scanner returns it again and "
                                       "again where no other token matches");
     }
-    for (const PatternNode* n = node->next.get(); n; n = n->alternative.get()) pending.push_back(n);
+    for (const PatternNode* n = node->next; n; n = n->alternative) pending.push_back(n);
   }
 }
 
@@ -85,8 +84,8 @@ std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) cons
   return lines;
 }
 
-size_t DefinitionCompiler::CellCount() {
-  return static_cast<size_t>(NumberCells(*state_.root)) + 1;
+size_t DefinitionCompiler::CellCount() const {
+  return state_.root->NodeCount();
 }
 
 std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {

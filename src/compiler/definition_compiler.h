@@ -52,7 +52,7 @@ class DefinitionCompiler {
   /// Tables for the built-in engine, the same that the generated unit carries.
   ScanTables BuildScanTables();
   /// The number of cells of the linked automaton (the rows of the cell table).
-  size_t CellCount();
+  size_t CellCount() const;
   /// The TKey names, "kundef" first.
   std::vector<std::string> TokenKeyNames() const;
   /// Where each TKey name was first written, in the order of TokenKeyNames (kundef: none).

@@ -90,19 +90,6 @@ bool IsDefinitionWord(uint8_t key) {
   return key == kSet || key == kKeyword || key == kAppend;
 }
 
-// A pattern's elements as one text, a NoCase character in lower case: two patterns with the
-// same text match the same texts.
-std::string PatternText(const SymbolEntry& record) {
-  std::string text = record.detail;
-  text += '\0';
-  for (size_t i = 0; i < record.image.size(); ++i) {
-    const auto c = static_cast<uint8_t>(record.image[i]);
-    text += static_cast<char>(i < record.detail.size() && record.detail[i] == '*' ? LowerCase(c)
-                                                                                   : c);
-  }
-  return text;
-}
-
 }  // namespace
 
 DefinitionReader::DefinitionReader(DefinitionState& state, Diagnostics& diagnostics)
@@ -161,13 +148,17 @@ uint8_t DefinitionReader::NextToken() {
 }
 
 SourceLocation DefinitionReader::Here() const {
-  SourceLocation where = scanner_.TokenLocation();
-  where.file = fileName_;
-  const SourcePos start = scanner_.TokenStartPos();
+  return LocationOf(scanner_.TokenStartPos());
+}
+
+// The place of a token read earlier, from where it starts in the reader. Token definitions
+// keep only that until a message needs the place: a large keyword set has a hundred thousand.
+SourceLocation DefinitionReader::LocationOf(SourcePos start) const {
   const std::vector<std::string>& entries = scanner_.Reader().SourceLines();
+  SourceLocation where = scanner_.Reader().Locate(start.line, start.col);
+  where.file = fileName_;
   if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
-    where.lineText =
-        PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
+    where.lineText = PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
   }
   return where;
 }
@@ -422,18 +413,20 @@ int32_t DefinitionReader::ClosingIndex(ClosingText closing) {
 
 void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   SymbolTable& symbols = state_.symbols;
-  const SourceLocation start = Here();
+  const SourcePos start = scanner_.TokenStartPos();
   state_.tokenDefinitionSeen = true;
 
   auto record = std::make_shared<SymbolEntry>();
   record->kind = 2;
   bool arrow = false;
   int32_t keyIndex = 0;
-  SourceLocation keyWhere = start;
   bool named = false;       // an identifier followed "=>"
   bool declared = false;    // an append definition declared a name before "=>"
   int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
   std::string shownName;    // the name that messages give the definition, as written
+  // Where the key is named, else its "=>", else the definition; made into a location only
+  // for a message.
+  SourcePos keyStart = start;
   const DefinitionPart part =
       mode == TokenDefinitionMode::kKeyword ? DefinitionPart::kKeyword : DefinitionPart::kAppend;
 
@@ -474,19 +467,19 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       dotDot = true;
     } else if (key == kArrow) {
       arrow = true;
-      keyWhere = Here();
+      keyStart = scanner_.TokenStartPos();
     } else if (key == kIdentifier) {
       afterText = false;
       const std::string lowerName = LowerCase(text);
       const int32_t found = symbols.keyNames.IndexOf(lowerName);
       if (arrow) {
-        keyWhere = Here();
+        keyStart = scanner_.TokenStartPos();
         named = true;
         shownName = text;
         if (found >= 0) {
           keyIndex = found;
         } else {
-          keyIndex = AddName(lowerName, keyWhere);
+          keyIndex = AddName(lowerName, LocationOf(keyStart));
           ++newKeyNames;
         }
       } else if (mode == TokenDefinitionMode::kAppend) {
@@ -538,45 +531,52 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       symbols.keyNames[keyIndex] != kSkipSetName) {
     Fail("A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
              (named ? "" : " (no key name after \"=>\")"),
-         keyWhere);
+         LocationOf(keyStart));
   }
   if (record->image.empty()) return;
   if (!named && !declared) {
     // The pattern goes to the name at position 0, or nowhere when there is none.
     if (keyIndex >= symbols.keyNames.Count()) {
-      diagnostics_.Error(keyWhere, "No key name after \"=>\"");
+      diagnostics_.Error(LocationOf(keyStart), "No key name after \"=>\"");
       return;
     }
-    diagnostics_.Warning(keyWhere, "No key name after \"=>\": the pattern is stored under \"" +
-                                       symbols.keyNames[keyIndex] + "\"");
+    diagnostics_.Warning(LocationOf(keyStart),
+                         "No key name after \"=>\": the pattern is stored under \"" +
+                             symbols.keyNames[keyIndex] + "\"");
   }
   StorePattern(*record, keyIndex, start);
 }
 
-void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex,
-                                    const SourceLocation& where) {
-  state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
+// note [pattern origins]
+// Two patterns match the same texts when they have the same elements (a NoCase character in
+// lower case), and then they end at the same node of the tree: a node is reached by exactly
+// one sequence of elements. (The operation letters of token definitions give distinct
+// operations; the one letter that would share Nop with the skip set's '#' is never written.)
+// So the node stands for the pattern's text, and the definition is kept as the place where
+// it starts, made into a location only for a message.
+void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex, SourcePos start) {
+  const PatternNode* end =
+      state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
   // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
   if (record.image == "\x1A" && (record.detail[0] == '?' || record.detail[0] == '*'))
     state_.endMarkerKey = keyIndex;
 
   // The same pattern stored again under another key takes it over: the earlier token can
   // never be returned.
-  const auto [origin, isNew] =
-      state_.patternOrigins.try_emplace(PatternText(record), DefinitionState::PatternOrigin{
-                                                                 keyIndex, where});
+  const auto [origin, isNew] = patternOrigins_.try_emplace(end, PatternOrigin{keyIndex, start});
   if (isNew) return;
   if (origin->second.keyIndex != keyIndex) {
     const SymbolTable& symbols = state_.symbols;
     const std::string earlier = symbols.keyNames[origin->second.keyIndex];
     const std::string later = symbols.keyNames[keyIndex];
-    diagnostics_.Warning(origin->second.where,
+    const SourceLocation where = LocationOf(start);
+    diagnostics_.Warning(LocationOf(origin->second.start),
                          "Token " + earlier + " can never be returned: the later definition of " +
                              later + " on line " + std::to_string(where.line) +
                              " has the same pattern");
     diagnostics_.Note(where, "the later definition of " + later);
   }
-  origin->second = {keyIndex, where};
+  origin->second = {keyIndex, start};
 }
 
 }  // namespace lexgen

@@ -25,20 +25,12 @@ namespace lexgen {
 /// needs from the definition file.
 struct DefinitionState {
   SymbolTable symbols;
-  std::unique_ptr<PatternNode> root = MakePatternRoot();
+  std::unique_ptr<PatternTree> root = MakePatternRoot();
   OptionalKeyPropagator propagator;           ///< every pattern is inserted through it
   std::vector<SourceLocation> nameLocations;  ///< where each keyNames entry was added
   bool tokenDefinitionSeen = false;           ///< a keyword or append definition was read
   int32_t endMarkerKey = -1;          ///< key index of the last pattern that is #26 alone; -1 none
   std::vector<ClosingText> closings;  ///< the closing texts of blocks, in order of first use
-
-  /// The key and the definition of every pattern stored, by its elements (a NoCase
-  /// character in lower case), to tell when a later definition takes a pattern over.
-  struct PatternOrigin {
-    int32_t keyIndex;
-    SourceLocation where;
-  };
-  std::unordered_map<std::string, PatternOrigin> patternOrigins;
 };
 
 /// The two kinds of token definition. They differ only in what an identifier before "=>"
@@ -70,6 +62,7 @@ class DefinitionReader {
   void ParseLoaded();
   uint8_t NextToken();
   SourceLocation Here() const;
+  SourceLocation LocationOf(SourcePos start) const;
   SourceLocation EndOfPreviousToken() const;
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
   // At a definition's last key: ";" ends it; the end of the file or the word of the next
@@ -77,7 +70,7 @@ class DefinitionReader {
   bool EndsDefinition(uint8_t key, std::string_view kind, const std::string& name);
   void WarnIgnored(uint8_t key, DefinitionPart part);
   uint8_t CharCode(const std::string& text);
-  void StorePattern(const SymbolEntry& record, int32_t keyIndex, const SourceLocation& where);
+  void StorePattern(const SymbolEntry& record, int32_t keyIndex, SourcePos start);
   int32_t AddName(const std::string& lowerName, const SourceLocation& where);
   ClosingText ClosingTextOf(uint8_t key, const std::string& text);
   int32_t ClosingIndex(ClosingText closing);
@@ -90,6 +83,14 @@ class DefinitionReader {
   uint8_t nextDefinition_ = 0;  // the word that ended a definition without its ";"
   SourcePos previousStart_;     // the token before the current one, for the place of a ";"
   size_t previousLength_ = 0;
+
+  // The key and the definition of every pattern stored, by the node where the pattern ends,
+  // to tell when a later definition takes a pattern over. See note [pattern origins].
+  struct PatternOrigin {
+    int32_t keyIndex;
+    SourcePos start;  // of the definition
+  };
+  std::unordered_map<const PatternNode*, PatternOrigin> patternOrigins_;
 };
 
 }  // namespace lexgen

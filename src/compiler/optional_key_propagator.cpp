@@ -27,13 +27,16 @@ namespace lexgen {
 // moment. A tree deeper than 64 levels makes the walk raise "Range check error" part way;
 // then the plain walk itself runs, so that the keys set before the error are the same too.
 
-void OptionalKeyPropagator::Insert(PatternNode& root, std::string_view chars,
-                                   std::string_view opLetters, int32_t key) {
-  if (chars.empty()) return;
+PatternNode* OptionalKeyPropagator::Insert(PatternTree& root, std::string_view chars,
+                                           std::string_view opLetters, int32_t key) {
+  if (chars.empty()) return nullptr;
   deepest_ = std::max(deepest_, chars.size());
   std::vector<PatternNode*> path;
+  path.reserve(chars.size());
   InsertPattern(root, chars, opLetters, key, &path);
+  PatternNode* last = path.back();
   pending_.push_back(std::move(path));
+  return last;
 }
 
 void OptionalKeyPropagator::AfterKeywordDefinition(PatternNode& root) {

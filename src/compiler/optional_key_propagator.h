@@ -19,8 +19,10 @@ namespace lexgen {
 /// until parsing is over (the linking passes come after).
 class OptionalKeyPropagator {
  public:
-  /// InsertPattern(root, chars, opLetters, key), remembering the pattern's last node.
-  void Insert(PatternNode& root, std::string_view chars, std::string_view opLetters, int32_t key);
+  /// InsertPattern(root, chars, opLetters, key), remembering the pattern's path. Returns the
+  /// pattern's last node (nullptr for an empty pattern, which changes nothing).
+  PatternNode* Insert(PatternTree& root, std::string_view chars, std::string_view opLetters,
+                      int32_t key);
 
   /// Same effect as PropagateOptionalKeysAll(root), including the "Range check error"
   /// (and the keys set before it) once a pattern of more than 64 elements is in the tree.

@@ -1,31 +1,55 @@
 #include "compiler/pattern_tree.h"
 
+#include <algorithm>
+
 #include "scanner/lower_case.h"
 #include "scanner/run_error.h"
 #include "scanner/scan_tables.h"
 
 namespace lexgen {
 
-PatternNode::~PatternNode() {
-  if (!next && !alternative) return;
-  // Free the subtrees with an explicit stack: an Alt chain or a Next chain may be many
-  // thousands of nodes long, too long for recursion. Every node taken off the stack has
-  // lost its children before it is destroyed, so its own destructor returns at once.
-  std::vector<std::unique_ptr<PatternNode>> pending;
-  if (alternative) pending.push_back(std::move(alternative));
-  if (next) pending.push_back(std::move(next));
-  while (!pending.empty()) {
-    std::unique_ptr<PatternNode> node = std::move(pending.back());
-    pending.pop_back();
-    if (node->alternative) pending.push_back(std::move(node->alternative));
-    if (node->next) pending.push_back(std::move(node->next));
-  }
+// note [node blocks]
+// A large keyword set makes a tree of hundreds of thousands of nodes. Made one allocation
+// each, they lay apart among the other allocations of the reading, each with the
+// allocator's header, and freeing the tree meant freeing every node. In blocks they lie close
+// together in the order they were made (a pattern's new nodes one after the other), which the
+// linking and numbering walks profit from, and the tree is freed a block at a time. Small
+// definitions stay small: the blocks grow from 64 nodes.
+//
+// The nodes of the first levels have blocks of their own. Every insertion walks the lists
+// there, and in a large keyword set they are long (a node for each letter that follows) while
+// the nodes below them are many: among those, every node of such a list would lie in a cache
+// line of its own, far from the others. Apart they are a small region that stays in the cache.
+namespace {
+constexpr size_t kFirstBlockNodes = 64;
+constexpr size_t kMaxBlockNodes = 4096;
+constexpr size_t kNearRootLevels = 3;
+}  // namespace
+
+PatternTree::PatternTree() : PatternNode(0, Nop) {
+  key = 0;
 }
 
-std::unique_ptr<PatternNode> MakePatternRoot() {
-  auto root = std::make_unique<PatternNode>(0, Nop);
-  root->key = 0;
-  return root;
+PatternNode* PatternTree::NodeBlocks::Take() {
+  if (usedInLast == lastBlockNodes) {
+    lastBlockNodes =
+        blocks.empty() ? kFirstBlockNodes : std::min(2 * lastBlockNodes, kMaxBlockNodes);
+    blocks.push_back(std::make_unique<PatternNode[]>(lastBlockNodes));
+    usedInLast = 0;
+  }
+  return &blocks.back()[usedInLast++];
+}
+
+PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op, size_t depth) {
+  PatternNode* node = depth <= kNearRootLevels ? nearRoot_.Take() : deeper_.Take();
+  ++nodeCount_;
+  node->ch = ch;
+  node->op = op;
+  return node;
+}
+
+std::unique_ptr<PatternTree> MakePatternRoot() {
+  return std::make_unique<PatternTree>();
 }
 
 uint8_t OpFromLetter(uint8_t letter) {
@@ -59,7 +83,7 @@ Element ElementAt(std::string_view chars, std::string_view opLetters, size_t i) 
 
 }  // namespace
 
-void InsertPattern(PatternNode& root, std::string_view chars, std::string_view opLetters,
+void InsertPattern(PatternTree& root, std::string_view chars, std::string_view opLetters,
                    int32_t key, std::vector<PatternNode*>* path) {
   const size_t n = chars.size();
   if (n == 0) return;  // nothing to store; the tree stays as it is
@@ -69,8 +93,8 @@ void InsertPattern(PatternNode& root, std::string_view chars, std::string_view o
   auto appendChain = [&](PatternNode* x, size_t j) {
     for (; j <= n; ++j) {
       const Element e = ElementAt(chars, opLetters, j);
-      x->next = std::make_unique<PatternNode>(e.ch, e.op);
-      x = x->next.get();
+      x->next = root.NewNode(e.ch, e.op, j);
+      x = x->next;
       if (path) path->push_back(x);
     }
     x->key = key;
@@ -94,31 +118,30 @@ void InsertPattern(PatternNode& root, std::string_view chars, std::string_view o
         return;
       }
       prev = current;
-      current = current->next.get();
+      current = current->next;
       descended = true;
       e = ElementAt(chars, opLetters, ++i);
     } else if (order < 0) {
-      auto m = std::make_unique<PatternNode>(e.ch, e.op);
-      PatternNode* inserted = m.get();
+      PatternNode* inserted = root.NewNode(e.ch, e.op, i);
       if (descended) {
-        m->alternative = std::move(prev->next);
-        prev->next = std::move(m);
+        inserted->alternative = prev->next;
+        prev->next = inserted;
       } else {
-        m->alternative = std::move(prev->alternative);
-        prev->alternative = std::move(m);
+        inserted->alternative = prev->alternative;
+        prev->alternative = inserted;
       }
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);
       return;
     } else if (!current->alternative) {
-      current->alternative = std::make_unique<PatternNode>(e.ch, e.op);
-      PatternNode* inserted = current->alternative.get();
+      current->alternative = root.NewNode(e.ch, e.op, i);
+      PatternNode* inserted = current->alternative;
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);
       return;
     } else {
       prev = current;
-      current = current->alternative.get();
+      current = current->alternative;
       descended = false;
     }
   }

@@ -9,10 +9,11 @@
 
 namespace lexgen {
 
-/// One element (character or set letter with an operation) of one or more patterns.
+/// One element (character or set letter with an operation) of one or more patterns. Nodes
+/// belong to their tree (PatternTree), which makes and frees them.
 struct PatternNode {
-  std::unique_ptr<PatternNode> next;         ///< first node of the list that may follow
-  std::unique_ptr<PatternNode> alternative;  ///< next node of this node's own list
+  PatternNode* next = nullptr;         ///< first node of the list that may follow
+  PatternNode* alternative = nullptr;  ///< next node of this node's own list
   PatternNode* nextLink = nullptr;  ///< shortcut set by linking; the cell's next instead of `next`
   PatternNode* alternativeLink =
       nullptr;         ///< shortcut set by linking; the cell's alternative instead of `alternative`
@@ -23,13 +24,40 @@ struct PatternNode {
 
   PatternNode() = default;
   PatternNode(uint8_t ch, uint8_t op) : ch(ch), op(op) {}
-  ~PatternNode();  // iterative, so that long alternative chains cannot overflow the stack
   PatternNode(const PatternNode&) = delete;
   PatternNode& operator=(const PatternNode&) = delete;
 };
 
-/// A fresh root: (code 0, Nop), key 0.
-std::unique_ptr<PatternNode> MakePatternRoot();
+/// The root of a pattern tree, (code 0, Nop) with key 0, which holds the tree's nodes: they
+/// are made in blocks and freed with the tree. See note [node blocks] in pattern_tree.cpp.
+class PatternTree : public PatternNode {
+ public:
+  PatternTree();
+  PatternTree(const PatternTree&) = delete;
+  PatternTree& operator=(const PatternTree&) = delete;
+
+  /// A new node of this tree, linked to nothing, for `depth` (1 for the top-level list).
+  PatternNode* NewNode(uint8_t ch, uint8_t op, size_t depth = 0);
+  /// The root and every node made: InsertPattern links each node it makes into the tree, so
+  /// this is the number of cells.
+  size_t NodeCount() const { return nodeCount_; }
+
+ private:
+  // Blocks of nodes, growing from a small first one.
+  struct NodeBlocks {
+    std::vector<std::unique_ptr<PatternNode[]>> blocks;
+    size_t lastBlockNodes = 0;  // the size of the last block
+    size_t usedInLast = 0;      // nodes taken from it
+    PatternNode* Take();
+  };
+
+  NodeBlocks nearRoot_;  // the nodes of the first levels (see note [node blocks])
+  NodeBlocks deeper_;    // all others
+  size_t nodeCount_ = 1;
+};
+
+/// A fresh tree: its root alone.
+std::unique_ptr<PatternTree> MakePatternRoot();
 
 /// Operation code of an operation letter of "-?*dxsefqDXSEFQ"; any other letter gives 0 (Nop).
 uint8_t OpFromLetter(uint8_t letter);
@@ -40,7 +68,7 @@ int CompareElements(uint8_t aCh, uint8_t aOp, uint8_t bCh, uint8_t bOp);
 /// Adds one pattern of chars.size() >= 1 elements under `root`; opLetters needs at least as
 /// many letters as chars (fewer raises "Range check error"). When `path` is given, it is
 /// filled with the node of each element, first to last.
-void InsertPattern(PatternNode& root, std::string_view chars, std::string_view opLetters,
+void InsertPattern(PatternTree& root, std::string_view chars, std::string_view opLetters,
                    int32_t key, std::vector<PatternNode*>* path = nullptr);
 
 }  // namespace lexgen

@@ -19,8 +19,8 @@ std::vector<const PatternNode*> CellsInOrder(const PatternNode& root) {
     const PatternNode* node = pending.back();
     pending.pop_back();
     cells.push_back(node);
-    if (node->alternative) pending.push_back(node->alternative.get());
-    if (node->next) pending.push_back(node->next.get());
+    if (node->alternative) pending.push_back(node->alternative);
+    if (node->next) pending.push_back(node->next);
   }
   return cells;
 }
@@ -56,9 +56,9 @@ ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
   std::unordered_map<const PatternNode*, int32_t> number;
   number.reserve(cells.size());
   for (size_t i = 0; i < cells.size(); ++i) number[cells[i]] = static_cast<int32_t>(i);
-  auto numberOf = [&number](const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
+  auto numberOf = [&number](const PatternNode* link, const PatternNode* plain) {
     if (link) return number.at(link);
-    return plain ? number.at(plain.get()) : 0;
+    return plain ? number.at(plain) : 0;
   };
 
   tables.cells.reserve(cells.size());

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "compiler/str_op.h"
 #include "scanner/run_error.h"
@@ -28,31 +29,53 @@ void ForEachCell(PatternNode& root, Visit visit) {
   for (;;) {
     if (stack[t]->next) {
       if (t + 1 >= kCellStackSize) throw RunError(kRangeCheckError);
-      stack[t + 1] = stack[t]->next.get();
+      stack[t + 1] = stack[t]->next;
       ++t;
       visit(*stack[t]);
       continue;
     }
     while (t >= 0 && !stack[t]->alternative) --t;
     if (t < 0) return;
-    stack[t] = stack[t]->alternative.get();
+    stack[t] = stack[t]->alternative;
     visit(*stack[t]);
   }
 }
 
-// Appends the number and `after`, padded with spaces to `width` characters.
-void AppendPadded(std::string& line, int64_t number, std::string_view after, size_t width) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const size_t at = line.size();
-  line.append(digits, static_cast<size_t>(end - digits));
-  line += after;
-  if (line.size() - at < width) line.append(width - (line.size() - at), ' ');
-}
+// A cell line up to its key name, written into a fixed buffer: a table has a line for every
+// cell, hundreds of thousands of them for a large keyword set. The parts are bounded (four
+// numbers, a character, an operation name), so the buffer cannot overflow.
+class CellLineStart {
+ public:
+  void Add(char c) { text_[size_++] = c; }
+  void Add(std::string_view part) {
+    std::memcpy(text_.data() + size_, part.data(), part.size());
+    size_ += part.size();
+  }
+  // The number and `after` (none for '\0'), padded with spaces to `width` characters. Cell
+  // numbers and character codes are never negative.
+  void AddPadded(uint32_t number, char after, size_t width) {
+    const size_t at = size_;
+    size_ = static_cast<size_t>(
+        std::to_chars(text_.data() + size_, text_.data() + size_ + 16, number).ptr -
+        text_.data());
+    if (after != '\0') Add(after);
+    PadFrom(at, width);
+  }
+  // Spaces after the text written since `at` up to `width` characters.
+  void PadFrom(size_t at, size_t width) {
+    while (size_ - at < width) Add(' ');
+  }
+  size_t Size() const { return size_; }
+  std::string_view View() const { return {text_.data(), size_}; }
 
-int32_t CellNumber(const PatternNode* link, const std::unique_ptr<PatternNode>& plain) {
-  if (link) return link->number;
-  return plain ? plain->number : 0;
+ private:
+  std::array<char, 128> text_;
+  size_t size_ = 0;
+};
+
+uint32_t CellNumber(const PatternNode* link, const PatternNode* plain) {
+  if (link) return static_cast<uint32_t>(link->number);
+  return plain ? static_cast<uint32_t>(plain->number) : 0;
 }
 
 }  // namespace
@@ -79,48 +102,50 @@ void EmitCellTable(std::vector<std::string>& lines, PatternNode& root, std::stri
                   kPascalCellType + " = (");
   ForEachCell(root, [&](PatternNode& x) {
     if (x.op >= kOpName.size()) throw RunError(kRangeCheckError);
-    // The lines are built by appending: GCC 12 at -O3 reports a false -Wrestrict on
-    // `"literal" + std::string` here (see also CharLiteral). One allocation a line.
-    std::string line;
-    line.reserve(96);
-    line += '{';
-    AppendPadded(line, x.number, "", 4);
-    line += "}  (Nha: ";
-    AppendPadded(line, CellNumber(x.nextLink, x.next), ";", 5);
-    line += " Nva: ";
-    AppendPadded(line, CellNumber(x.alternativeLink, x.alternative), ";", 5);
-    line += " Ch: ";
+    CellLineStart start;
+    start.Add('{');
+    start.AddPadded(static_cast<uint32_t>(x.number), '\0', 4);
+    start.Add("}  (Nha: ");
+    start.AddPadded(CellNumber(x.nextLink, x.next), ';', 5);
+    start.Add(" Nva: ");
+    start.AddPadded(CellNumber(x.alternativeLink, x.alternative), ';', 5);
+    start.Add(" Ch: ");
     // Unlike CharLiteral, the apostrophe is written as a code here, never doubled; control
     // characters and bytes from 127 up are codes as there.
     if (x.ch < 32 || x.ch >= 127 || x.ch == '\'') {
-      line += '#';
-      AppendPadded(line, x.ch, ";", 3);
-      line += "  Op: ";
+      start.Add('#');
+      start.AddPadded(x.ch, ';', 3);
+      start.Add("  Op: ");
     } else {
-      line += "'";
-      line += static_cast<char>(x.ch);
-      line += "';  Op: ";
+      start.Add('\'');
+      start.Add(static_cast<char>(x.ch));
+      start.Add("';  Op: ");
     }
-    const size_t opAt = line.size();
-    line += kOpName[x.op];
-    line += ';';
-    if (line.size() - opAt < 8) line.append(8 - (line.size() - opAt), ' ');
-    line += "  K: ";
+    const size_t opAt = start.Size();
+    start.Add(kOpName[x.op]);
+    start.Add(';');
+    start.PadFrom(opAt, 8);
+    start.Add("  K: ");
     // The start cell is never a token's end: its key, whatever it holds, is not written (a
     // definition without any name would otherwise lose the cell and the table with it).
     if (&x != &root && x.key >= symbols.keyNames.Count()) {
-      diagnostics.Error(where, "Error on rec: " + line + std::to_string(x.key) +
-                                   " RF=" + std::to_string(x.number));
+      diagnostics.Error(where, "Error on rec: " + std::string(start.View()) +
+                                   std::to_string(x.key) + " RF=" + std::to_string(x.number));
       return;
     }
-    if (&x == &root || x.key == -1) {
-      line += "kundef)";
-    } else {
+    std::string_view name = "kundef";
+    if (&x != &root && x.key != -1) {
       if (x.key < 0) throw RunError(kRangeCheckError);
-      const std::string& name = symbols.keyNames[x.key];
-      line += name == "skipset" ? std::string_view("kundef") : std::string_view(name);
-      line += ')';
+      const std::string& keyName = symbols.keyNames[x.key];
+      if (keyName != "skipset") name = keyName;
     }
+    // One allocation a line. The line is built by appending: GCC 12 at -O3 reports a false
+    // -Wrestrict on `"literal" + std::string` here (see also CharLiteral).
+    std::string line;
+    line.reserve(start.Size() + name.size() + 3);
+    line += start.View();
+    line += name;
+    line += ')';
     line += x.number == last ? ");" : ",";
     lines.push_back(std::move(line));
   });

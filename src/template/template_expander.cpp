@@ -197,24 +197,38 @@ void TemplateExpander::SaveResult() {
   ReplaceFile(outputFileName, JoinedLines(lines_));
 }
 
-std::string TemplateExpander::ResultText() const {
-  // The lines as DropMarks leaves them, joined, without changing the working lines.
-  size_t size = 0;
-  for (const std::string& line : lines_) size += line.size() + 2;
-  std::string contents;
-  contents.reserve(size);
-  for (const std::string& line : lines_) {
-    if (line.find(kRemovalMark) == std::string::npos) {  // blank lines always survive
-      contents += line;
-      contents += "\r\n";
-      continue;
-    }
-    std::string kept = line;
-    std::erase(kept, kRemovalMark);
-    if (kept.empty()) continue;  // a wholly marked line goes
-    contents += kept;
+namespace {
+
+// Appends a working line as DropMarks leaves it, ended by CR LF; a wholly marked line goes.
+void AppendResultLine(std::string& contents, const std::string& line) {
+  if (line.find(TemplateExpander::kRemovalMark) == std::string::npos) {  // blank lines survive
+    contents += line;
     contents += "\r\n";
+    return;
   }
+  std::string kept = line;
+  std::erase(kept, TemplateExpander::kRemovalMark);
+  if (kept.empty()) return;
+  contents += kept;
+  contents += "\r\n";
+}
+
+size_t ResultSizeBound(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  return size;
+}
+
+}  // namespace
+
+std::string TemplateExpander::TakeResultText() {
+  std::string contents;
+  contents.reserve(ResultSizeBound(lines_));
+  for (std::string& line : lines_) {
+    AppendResultLine(contents, line);
+    std::string().swap(line);  // freed while it is still in the cache
+  }
+  lines_.clear();
   return contents;
 }
 

@@ -64,8 +64,9 @@ class TemplateExpander {
   /// lines dropped. Lines() then holds what SaveResult writes.
   void DropMarks();
   /// The text that SaveResult writes: the working lines without the marked text, each
-  /// ended by CR LF.
-  std::string ResultText() const;
+  /// ended by CR LF. The working lines are given up: each is freed once it is in the text (a
+  /// large definition makes hundreds of thousands), and Lines() is empty afterwards.
+  std::string TakeResultText();
 
   /// From a replacement handler: puts `text` in place of the placeholder.
   void Replace(const std::string& text);

@@ -56,13 +56,13 @@ inline int32_t AddToken(SymbolTable& symbols, const std::string& name) {
 inline std::string DumpTree(const PatternNode& root) {
   std::string text;
   std::vector<std::pair<const PatternNode*, int>> pending;
-  if (root.alternative) pending.emplace_back(root.alternative.get(), 1);
-  if (root.next) pending.emplace_back(root.next.get(), 2);
+  if (root.alternative) pending.emplace_back(root.alternative, 1);
+  if (root.next) pending.emplace_back(root.next, 2);
   while (!pending.empty()) {
     auto [x, depth] = pending.back();
     pending.pop_back();
-    if (x->alternative) pending.emplace_back(x->alternative.get(), depth);
-    if (x->next) pending.emplace_back(x->next.get(), depth + 1);
+    if (x->alternative) pending.emplace_back(x->alternative, depth);
+    if (x->next) pending.emplace_back(x->next, depth + 1);
     if (!text.empty()) text += '|';
     text += std::to_string(depth) + ':' + kOpLetters[x->op] + ':';
     if (x->ch > 32 && x->ch < 127) {
@@ -80,7 +80,7 @@ inline std::string DumpTree(const PatternNode& root) {
 /// followed by the optional-key walk. Key names: alpha, alnum, kif, kident, kin.
 struct WorkedExample {
   SymbolTable symbols;
-  std::unique_ptr<PatternNode> root = MakePatternRoot();
+  std::unique_ptr<PatternTree> root = MakePatternRoot();
   int32_t kif = -1, kident = -1, kin = -1;
 
   WorkedExample() {

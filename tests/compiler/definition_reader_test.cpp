@@ -83,16 +83,16 @@ std::string Names(const SymbolTable& symbols) {
 // literal patterns.
 void CollectKeys(const PatternNode* node, const std::string& prefix,
                  std::vector<std::string>& out) {
-  for (; node; node = node->alternative.get()) {
+  for (; node; node = node->alternative) {
     const std::string text = prefix + static_cast<char>(node->ch);
     if (node->key >= 0) out.push_back(text + ":" + std::to_string(node->key));
-    CollectKeys(node->next.get(), text, out);
+    CollectKeys(node->next, text, out);
   }
 }
 
 std::vector<std::string> TreeKeys(const DefinitionState& state) {
   std::vector<std::string> keys;
-  CollectKeys(state.root->alternative.get(), "", keys);
+  CollectKeys(state.root->alternative, "", keys);
   return keys;
 }
 
@@ -469,6 +469,13 @@ TEST(DefinitionMessages, ReportedAtTheirPlaceAndReadOn) {
        "the same pattern"},
       {"keyword 'x' => kx;\nkeyword 'x' => kx;", "(no message)"},  // the same key again
       {"keyword 'x' => kx;\nkeyword \"x\" => ky;", "(no message)"},  // another pattern
+      // A takeover is told by the whole pattern: one that ends inside another is no
+      // takeover; both places are those of the definitions, whatever lines they span.
+      {"keyword 'ab' => kx;\nkeyword 'a' => ky;", "(no message)"},
+      {"keyword 'a' => kx;\nkeyword 'ab' => ky;", "(no message)"},
+      {"set 'a'..'z' => lower;\nkeyword\n  lower 'x' => kx;\n\n  keyword lower\n'X' => ky;",
+       "2:1: warning: Token kx can never be returned: the later definition of ky on line 5 has "
+       "the same pattern"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "compiler/table_emitter.h"
 #include "compiler_fixtures.h"
 #include "scanner/run_error.h"
 #include "scanner/scan_tables.h"
@@ -94,6 +95,8 @@ TEST(PatternTree, ShapeDoesNotDependOnInsertionOrder) {
     const std::string dump = DumpTree(*root);
     if (round == 0) expected = dump;
     EXPECT_EQ(dump, expected) << "round " << round;
+    // Every node made is a cell.
+    EXPECT_EQ(root->NodeCount(), static_cast<size_t>(NumberCells(*root)) + 1);
   }
 }
 
@@ -103,9 +106,9 @@ TEST(PatternTree, PathListsTheNodeOfEveryElement) {
   std::vector<PatternNode*> path;
   InsertPattern(*root, "abc", "***", 2, &path);
   ASSERT_EQ(path.size(), 3u);
-  EXPECT_EQ(path[0], root->alternative.get());
-  EXPECT_EQ(path[1], root->alternative->next.get());
-  EXPECT_EQ(path[2], root->alternative->next->next.get());
+  EXPECT_EQ(path[0], root->alternative);
+  EXPECT_EQ(path[1], root->alternative->next);
+  EXPECT_EQ(path[2], root->alternative->next->next);
   EXPECT_EQ(path[2]->key, 2);
   InsertPattern(*root, "b", "*", 3, &path);
   ASSERT_EQ(path.size(), 1u);
@@ -128,10 +131,10 @@ TEST(PatternTree, LongChainsAreReleasedWithoutRecursion) {
   PatternNode* alt = root.get();
   PatternNode* next = root.get();
   for (int i = 0; i < 200000; ++i) {
-    alt->alternative = std::make_unique<PatternNode>('a', UseCase);
-    alt = alt->alternative.get();
-    next->next = std::make_unique<PatternNode>('b', UseCase);
-    next = next->next.get();
+    alt->alternative = root->NewNode('a', UseCase);
+    alt = alt->alternative;
+    next->next = root->NewNode('b', UseCase);
+    next = next->next;
   }
   root.reset();
   SUCCEED();

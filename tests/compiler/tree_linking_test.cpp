@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "compiler/table_emitter.h"
 #include "compiler_fixtures.h"
 #include "scanner/run_error.h"
 #include "scanner/scan_tables.h"
@@ -187,6 +190,91 @@ TEST(LinkTree, NodesBelowASetElementGetNoLinks) {
   EXPECT_EQ(DumpTree(*root), "1:S:A:0|2:?:x:-1|3:?:y:0");
 }
 
+// The two passes as they read with the plain search (FindAlternativeRoute) at every node.
+// The passes themselves take up the search of a node's parent instead (see note [resumed
+// route search]); they must give the same links and keys.
+void LinkWithPlainSearch(PatternNode& root, const SymbolTable& symbols) {
+  auto literal = [](int d, const TreePath& path) {
+    for (int a = 1; a <= d; ++a) {
+      if (!IsLiteralOp(path[a]->op)) return false;
+    }
+    return true;
+  };
+  WalkPaths(root, [&](int d, TreePath& path) {
+    if (!literal(d, path)) return;
+    PatternNode& x = *path[d];
+    if (!x.alternative) {
+      PatternNode* r = FindAlternativeRoute(path, d, symbols);
+      if (!r) return;
+      x.alternativeLink = r;
+      if (x.key == -1 && r->key != -1) x.key = r->key;
+      if (!x.next && IsMKindOp(r->op)) x.nextLink = r;
+    } else if (!x.next) {
+      PatternNode* r = FindAlternativeRoute(path, d, symbols);
+      if (r && IsMKindOp(r->op)) x.nextLink = r;
+    }
+  });
+  WalkPaths(root, [&](int d, TreePath& path) {
+    PatternNode& x = *path[d];
+    if (x.key != -1 || !literal(d, path)) return;
+    PatternNode* r = FindAlternativeRoute(path, d, symbols);
+    if (r && r->key != -1) x.key = r->key;
+  });
+}
+
+// Every cell as "number:key:next:alternative", the links by cell number.
+std::string LinkedCells(PatternNode& root) {
+  NumberCells(root);
+  std::string text;
+  WalkPaths(root, [&text](int d, TreePath& path) {
+    const PatternNode& x = *path[d];
+    text += std::to_string(x.number) + ":" + std::to_string(x.key) + ":" +
+            (x.nextLink ? std::to_string(x.nextLink->number) : "-") + ":" +
+            (x.alternativeLink ? std::to_string(x.alternativeLink->number) : "-") + " ";
+  });
+  return text;
+}
+
+TEST(LinkTree, LinksAndKeysAreThoseOfThePlainSearchAtEveryNode) {
+  SymbolTable symbols;
+  const uint8_t digits = AddSet(symbols, "digits", Chars({{'0', '9'}}), 'S');
+  const uint8_t word = AddSet(symbols, "word", Chars({{'a', 'c'}, {'0', '9'}}), 'E');
+  const uint8_t onlyA = AddSet(symbols, "onlya", Chars({{'a', 'a'}}), 's');
+  const uint8_t maybeB = AddSet(symbols, "maybeb", Chars({{'b', 'b'}}), 'e');
+  const int32_t keys[] = {-1, AddToken(symbols, "k1"), AddToken(symbols, "k2"),
+                          AddToken(symbols, "k3")};
+  // Elements that share characters, so that routes run through sets, repeating sets and
+  // case variants, and chains hang below branches at every depth.
+  const std::vector<std::pair<char, char>> elements = {
+      {'a', '?'}, {'b', '?'}, {'A', '*'}, {'c', '*'}, {'1', '?'},
+      {static_cast<char>(digits), 'S'}, {static_cast<char>(word), 'E'},
+      {static_cast<char>(onlyA), 's'}, {static_cast<char>(maybeB), 'e'}};
+  std::mt19937 random(11);
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE(round);
+    auto resumed = MakePatternRoot();
+    auto plain = MakePatternRoot();
+    const int patterns = 1 + static_cast<int>(random() % 40);
+    for (int p = 0; p < patterns; ++p) {
+      std::string chars;
+      std::string ops;
+      const size_t length = 1 + random() % 5;
+      for (size_t e = 0; e < length; ++e) {
+        const auto& [ch, op] = elements[random() % elements.size()];
+        chars += ch;
+        ops += op;
+      }
+      const int32_t key = keys[random() % 4];
+      InsertPattern(*resumed, chars, ops, key);
+      InsertPattern(*plain, chars, ops, key);
+    }
+    LinkTree(*resumed, symbols);
+    PropagateKeys(*resumed, symbols);
+    LinkWithPlainSearch(*plain, symbols);
+    EXPECT_EQ(LinkedCells(*resumed), LinkedCells(*plain));
+  }
+}
+
 TEST(FindAlternativeRoute, RepeatingSetThenMismatchKeepsTheTextPosition) {
   // Path "12a". The search enters the digits set (M kind), which takes "1" and "2" and
   // fails on "a"; the letters set after it is then tried on "a", the last character, and
@@ -199,11 +287,11 @@ TEST(FindAlternativeRoute, RepeatingSetThenMismatchKeepsTheTextPosition) {
   InsertPattern(*root, std::string(1, static_cast<char>(digits)), "S", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(letters)), "E", 0);
   TreePath path{};
-  path[1] = root->alternative.get();
-  path[2] = path[1]->next.get();
-  path[3] = path[2]->next.get();
-  PatternNode* digitsNode = path[1]->alternative.get();
-  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->alternative.get());
+  path[1] = root->alternative;
+  path[2] = path[1]->next;
+  path[3] = path[2]->next;
+  PatternNode* digitsNode = path[1]->alternative;
+  EXPECT_EQ(FindAlternativeRoute(path, 3, symbols), digitsNode->alternative);
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), digitsNode);
   EXPECT_EQ(FindAlternativeRoute(path, 1, symbols), digitsNode);
 }
@@ -218,8 +306,8 @@ TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
   InsertPattern(*root, "ab", "??", 0);
   InsertPattern(*root, std::string(1, static_cast<char>(onlyA)) + "c", "s?", 0);
   TreePath path{};
-  path[1] = root->alternative.get();
-  path[2] = path[1]->next.get();
+  path[1] = root->alternative;
+  path[2] = path[1]->next;
   EXPECT_EQ(FindAlternativeRoute(path, 2, symbols), nullptr);
   // With a node after X that takes "a" and then "b", the climb moves on to it.
   const uint8_t any = AddSet(symbols, "any", Chars({{'a', 'z'}}), 's');
@@ -227,7 +315,7 @@ TEST(FindAlternativeRoute, ClimbsWithoutRetestingAndGivesUpAtTheTop) {
   PatternNode* found = FindAlternativeRoute(path, 2, symbols);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->ch, 'b');
-  EXPECT_EQ(found, root->alternative->alternative->alternative->next.get());
+  EXPECT_EQ(found, root->alternative->alternative->alternative->next);
 }
 
 TEST(ElementMatches, ByOperation) {

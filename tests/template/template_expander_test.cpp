@@ -329,6 +329,23 @@ TEST_F(TemplateExpanderTest, SaveReplacesAnExistingUnitWhole) {
       << "a temporary file was left behind";
 }
 
+// The generator saves the text it checks: it must be byte for byte what SaveResult writes,
+// with dropped text gone, wholly dropped lines gone and blank lines kept.
+TEST_F(TemplateExpanderTest, TakenResultTextIsWhatSaveResultWrites) {
+  UseCurlyStringKeys();
+  AnswerWith({{{"name", "X"}}, {{"table", {"  1,", "", "  2);"}}}, {{"drop", false}}});
+  WriteBytes(expander_.inputFileName,
+             "unit {%name};\n\n{<drop}gone\nall gone\nline{>drop}kept\r\n  {%table} after\nend.");
+  expander_.LoadTemplate();
+  expander_.Expand();
+  TemplateExpander saving = expander_;
+  saving.SaveResult();
+  const std::string text = expander_.TakeResultText();
+  EXPECT_EQ(text, ReadBytes(expander_.outputFileName));
+  EXPECT_EQ(text, "unit X;\r\n\r\nkept\r\n  \r\n  1,\r\n\r\n  2);\r\n after\r\nend.\r\n");
+  EXPECT_TRUE(expander_.Lines().empty());
+}
+
 TEST_F(TemplateExpanderTest, FailedSaveLeavesNoFileAndKeepsTheText) {
   UseCurlyStringKeys();
   AnswerWith({{}, {}, {{"c", false}}});
