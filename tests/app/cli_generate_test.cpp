@@ -100,15 +100,17 @@ TEST_F(CliGenerateTest, KeyImages) {
 }
 
 TEST_F(CliGenerateTest, UsageErrors) {
+  // In the test's own folder, so that no file of that name elsewhere hides what is written.
+  const std::string x = (dir_ / "x.pas").string();
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "no definition file given"},
       {{"def.ldf"}, "no unit file given (-o UNIT.pas)"},
-      {{"-o", "x.pas"}, "no definition file given"},
+      {{"-o", x}, "no definition file given"},
       {{"def.ldf", "-o"}, "option '-o' needs a value"},
-      {{"def.ldf", "-o", "x.pas", "--page"}, "option '--page' needs a value"},
-      {{"def.ldf", "other.ldf", "-o", "x.pas"}, "unexpected argument 'other.ldf'"},
-      {{"def.ldf", "-o", "x.pas", "--bogus"}, "unknown option '--bogus'"},
-      {{"def.ldf", "-o", "x.pas", "--key-images=1"}, "unknown option '--key-images=1'"},
+      {{"def.ldf", "-o", x, "--page"}, "option '--page' needs a value"},
+      {{"def.ldf", "other.ldf", "-o", x}, "unexpected argument 'other.ldf'"},
+      {{"def.ldf", "-o", x, "--bogus"}, "unknown option '--bogus'"},
+      {{"def.ldf", "-o", x, "--key-images=1"}, "unknown option '--key-images=1'"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -117,13 +119,14 @@ TEST_F(CliGenerateTest, UsageErrors) {
               "lexgen generate: " + message + "\nRun 'lexgen generate --help' for the options.\n");
     EXPECT_TRUE(out_.str().empty());
   }
-  EXPECT_FALSE(fs::exists("x.pas"));
+  EXPECT_FALSE(fs::exists(x));
 }
 
 // `highlighter` names its files with the same options as `generate`, with the same errors,
 // and takes its own options besides; "-o -" writes the unit, cell step included, to standard
 // output.
 TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
+  const std::string x = (dir_ / "x.pas").string();
   auto runHighlighter = [this](std::vector<std::string> args) {
     out_.str("");
     err_.str("");
@@ -134,9 +137,9 @@ TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
       {{}, "no definition file given"},
       {{"def.ldf"}, "no unit file given (-o UNIT.pas)"},
       {{"def.ldf", "-o", "-"}, "with '-o -' the unit name must be given (--unit-name NAME)"},
-      {{"def.ldf", "-o", "x.pas", "--template"}, "option '--template' needs a value"},
-      {{"def.ldf", "-o", "x.pas", "--class"}, "option '--class' needs a value"},
-      {{"def.ldf", "-o", "x.pas", "--page", "p"}, "unknown option '--page'"},
+      {{"def.ldf", "-o", x, "--template"}, "option '--template' needs a value"},
+      {{"def.ldf", "-o", x, "--class"}, "option '--class' needs a value"},
+      {{"def.ldf", "-o", x, "--page", "p"}, "unknown option '--page'"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -144,7 +147,7 @@ TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
     EXPECT_EQ(err_.str(), "lexgen highlighter: " + message +
                               "\nRun 'lexgen highlighter --help' for the options.\n");
   }
-  EXPECT_FALSE(fs::exists("x.pas"));
+  EXPECT_FALSE(fs::exists(x));
 
   const std::string hlTemplate = std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas";
   ASSERT_EQ(runHighlighter({def_, "-o", "-", "--unit-name", "SynX", "--template=" + hlTemplate}),
