@@ -123,14 +123,17 @@ struct Config {
   Pos start = 0;
 };
 
-// What one character does to a configuration.
+// What one character does to a configuration. The configuration and the map are the
+// determiniser's, valid up to its next step: most steps lead to a configuration already
+// known, so only a new one is copied.
 struct StepResult {
   enum Kind { kLive, kDone, kPastEnd } kind = kLive;
-  Config next;           // kLive
-  uint8_t key = 0;       // kDone
-  Pos end = kNoPos;      // kDone, in the step's frame
-  bool advance = true;   // kDone: whether the cursor stays on the last character
-  std::vector<Pos> map;  // kLive: the step's positions, by canonical index of the old frame
+  const Config* next = nullptr;      // kLive
+  uint8_t key = 0;                   // kDone
+  Pos end = kNoPos;                  // kDone, in the step's frame
+  bool advance = true;               // kDone: whether the cursor stays on the last character
+  const std::vector<Pos>* map = nullptr;  // kLive: the step's positions, by canonical index of
+                                          // the old frame
 };
 
 class Determiniser {
@@ -140,7 +143,8 @@ class Determiniser {
   }
 
   StepResult Step(const Config& config, uint8_t c);
-  static std::string Key(const Config& config);
+  /// Writes into `key` a text that configurations are equal exactly when their texts are.
+  static void Key(const Config& config, std::string& key);
 
  private:
   const Cell& CellAt(int32_t index) const {
@@ -186,6 +190,15 @@ class Determiniser {
   std::vector<Item> out_;
   std::vector<std::vector<int32_t>> cuts_;
   std::vector<int32_t> closed_;
+  // The lists of a step, kept from step to step for their room.
+  Config config_;
+  std::vector<Item> items_;
+  std::vector<Item> alike_;
+  std::vector<int32_t> failed_;
+  std::vector<Pos> older_;
+  std::vector<int32_t> ids_;
+  Config next_;
+  std::vector<Pos> map_;
 };
 
 void Determiniser::BuildClosingAutomata() {
@@ -438,7 +451,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Frame: the new character is at 1, the configuration's last at 0, older ones below: a
   // stored position a (0 the last character read, 1 the one before, then older ones by
   // their order; -1 the next character) stands at -a.
-  Config config = stored;
+  Config& config = config_;
+  config = stored;
   auto frame = [](Pos& p) {
     if (p != kNoPos) p = -p;
   };
@@ -468,13 +482,15 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
       Emit(item);
     }
   }
-  std::vector<Item> items = std::move(out_);
+  std::vector<Item>& items = items_;
+  items.swap(out_);
   out_.clear();
 
   StepResult result;
   if (c == kEndMarkerChar) {
     // Nothing follows: every block still open fails, and its alternatives count.
-    std::vector<int32_t> failed;
+    std::vector<int32_t>& failed = failed_;
+    failed.clear();
     for (Item& item : items) {
       if (item.kind == Item::kThread && item.mode == Mode::kBlock) {
         failed.push_back(item.block);
@@ -497,8 +513,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Its records, made and to come, count for both, for the limit of the accept list; it keeps
   // the deeper level, for the limit of the path. (An identifier that runs beside a keyword's
   // letters starts such a thread at every letter.)
-  std::vector<Item> alike;
-  alike.reserve(items.size());
+  std::vector<Item>& alike = alike_;
+  alike.clear();
   for (Item& item : items) {
     if (!alike.empty()) {
       Item& prev = alike.back();
@@ -514,12 +530,12 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     }
     alike.push_back(std::move(item));
   }
-  items = std::move(alike);
+  items.swap(alike);
 
   // Counts of records along the search, and the merge of finished threads.
   int32_t records = 0;
-  std::vector<Item> merged;
-  merged.reserve(items.size());
+  std::vector<Item>& merged = next_.items;
+  merged.clear();
   for (Item& item : items) {
     records += item.sum.count;
     if (records > 127) throw Abort{"a walk can make more records than the accept list holds"};
@@ -567,7 +583,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   }
 
   // Canonical positions: the new character 0, the one before 1, older ones by their order.
-  std::vector<Pos> older;
+  std::vector<Pos>& older = older_;
+  older.clear();
   auto note = [&](Pos p) {
     if (p != kNoPos && p < 0) older.push_back(p);
   };
@@ -586,7 +603,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     return 2 + static_cast<Pos>(std::find(older.begin(), older.end(), p) - older.begin());
   };
   // Block ids by first appearance.
-  std::vector<int32_t> ids;
+  std::vector<int32_t>& ids = ids_;
+  ids.clear();
   auto id = [&](int32_t b) {
     auto at = std::find(ids.begin(), ids.end(), b);
     if (at == ids.end()) {
@@ -602,26 +620,29 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     item.sum.rootEnd = canon(item.sum.rootEnd);
     item.outEnd = canon(item.outEnd);
   }
-  result.next.start = canon(config.start);
-  result.next.items = std::move(merged);
+  next_.start = canon(config.start);
+  result.next = &next_;
   // Where the old frame's positions went: old canonical a stood at -a in the step's frame.
+  map_.clear();
   for (Pos a = 0; a <= oldest; ++a) {
     const Pos p = -a;
     if (p == 0 || p == -1 || std::find(older.begin(), older.end(), p) != older.end()) {
-      result.map.push_back(canon(p));
+      map_.push_back(canon(p));
     } else {
-      result.map.push_back(kNoPos);
+      map_.push_back(kNoPos);
     }
   }
+  result.map = &map_;
   return result;
 }
 
-std::string Determiniser::Key(const Config& config) {
+void Determiniser::Key(const Config& config, std::string& key) {
   size_t words = 1;
   for (const Item& item : config.items) words += 20 + item.conds.size();
-  std::string key(words * sizeof(int64_t), '\0');
+  // Every field fits 32 bits.
+  key.resize(words * sizeof(int32_t));
   char* out = key.data();
-  auto put = [&out](int64_t v) {
+  auto put = [&out](int32_t v) {
     std::memcpy(out, &v, sizeof v);
     out += sizeof v;
   };
@@ -634,7 +655,7 @@ std::string Determiniser::Key(const Config& config) {
     put(item.aux);
     put(item.block);
     put(item.weight);
-    put(static_cast<int64_t>(item.conds.size()));
+    put(static_cast<int32_t>(item.conds.size()));
     for (int32_t b : item.conds) put(b);
     put(item.sum.count);
     put(item.sum.any);
@@ -648,7 +669,6 @@ std::string Determiniser::Key(const Config& config) {
     put(item.outEnd);
   }
   key.resize(static_cast<size_t>(out - key.data()));
-  return key;
 }
 
 // Byte classes: characters that every test of the tables treats alike.
@@ -730,7 +750,9 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     Config& first = configs[1];
     first.start = -1;
     first.items.push_back(Item{});
-    std::unordered_map<std::string, int32_t> ids{{Determiniser::Key(first), 1}};
+    std::string key;
+    Determiniser::Key(first, key);
+    std::unordered_map<std::string, int32_t> ids{{key, 1}};
     std::vector<std::vector<Pos>> maps;
     std::map<std::vector<Pos>, int32_t> mapIds;
     std::vector<Move> moves(2 * classes);
@@ -745,20 +767,20 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
           move.advance = step.advance;
           move.end = step.end == 1 ? -1 : -step.end;
         } else if (step.kind == StepResult::kLive) {
-          auto [at, added] = ids.try_emplace(Determiniser::Key(step.next),
-                                             static_cast<int32_t>(configs.size()));
+          Determiniser::Key(*step.next, key);
+          auto [at, added] = ids.try_emplace(key, static_cast<int32_t>(configs.size()));
           if (added) {
             // State numbers fit 16 bits, with room for the stop states.
             if (configs.size() > std::min<size_t>(stateLimit, 65000)) {
               throw Abort{"it would need more than " + std::to_string(stateLimit) + " states"};
             }
-            configs.push_back(std::move(step.next));
+            configs.push_back(*step.next);
             moves.resize(configs.size() * classes);
             reachedBy.emplace_back(static_cast<int32_t>(id), members[k]);
           }
           move.target = at->second;
-          auto [mapAt, newMap] = mapIds.try_emplace(step.map, static_cast<int32_t>(maps.size()));
-          if (newMap) maps.push_back(step.map);
+          auto [mapAt, newMap] = mapIds.try_emplace(*step.map, static_cast<int32_t>(maps.size()));
+          if (newMap) maps.push_back(*step.map);
           move.map = mapAt->second;
         }
         moves[id * classes + k] = move;
