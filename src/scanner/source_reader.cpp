@@ -51,6 +51,17 @@ std::string FileErrorText(int error) {
   return FileErrorKind(error) + ": " + std::strerror(error);
 }
 
+// note [mapped text]
+// A file of kMapFrom bytes or more is mapped rather than read: its pages are those the system
+// already holds for it, where a read copies the text into memory that the system has to clear
+// first (for a text of tens of megabytes that costs about as much as scanning a tenth of it).
+// The mapping is private, so the reader's changes stay its own. A text without CR is changed
+// only at its end (the appended line feed and the end marker, in room mapped after the file);
+// a text with a CR is read after all, since making the entries writes every character after
+// the first CR (the search for it stops there, so the mapping has cost next to nothing). The
+// price: a file that another program shortens while it is scanned ends the scanning process
+// (SIGBUS) instead of leaving it the text read so far.
+
 struct FileCloser {
   int fd;
   explicit FileCloser(int f) : fd(f) {}
@@ -181,7 +192,19 @@ void SourceReader::LoadSource(const std::string& fileName) {
   // knows its size, with room for the line feed and the end marker (see note [one buffer]).
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    buffer_.reserve(static_cast<size_t>(info.st_size) + 2);
+    const auto size = static_cast<size_t>(info.st_size);
+    if (size >= kMapFrom && buffer_.MapFile(fd, size, 2)) {
+      const char* text = buffer_.data();
+      const void* cr = std::memchr(text, kCR, size);
+      if (cr == nullptr ||
+          std::memchr(text, kEndMarkerChar, static_cast<size_t>(static_cast<const char*>(cr) - text))) {
+        SplitInPlace(true);
+        Finish();
+        return;
+      }
+      buffer_.clear();  // a CR in the text: read it after all
+    }
+    buffer_.reserve(size + 2);
   }
   int readError = 0;
   char spill[1 << 14];  // a read past the room that the file's size promised
