@@ -138,7 +138,7 @@ class SourceReader {
 
  private:
   void Clear();
-  void SplitInPlace(bool complete);
+  void SplitInPlace(bool complete, bool plain = false);  // plain: no CR, no Ctrl-Z
   void Finish();
   void NextLine();
   void MoveToLaterEntry(int64_t offset);
