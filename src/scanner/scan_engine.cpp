@@ -560,7 +560,7 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     r.advance = false;
     ReadPastEnd();
   }
-  const uint32_t reg = scanInfo_[run.regRow >> layout_.shift];
+  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
   const auto back = static_cast<uint8_t>(reg >> 8);
   if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
@@ -647,6 +647,18 @@ void ScanEngine::BindStateTable() {
       scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
                          static_cast<uint32_t>(layout_.kind[state]) << 16;
     }
+    // note [rows by byte]
+    // The scan reads its moves by character rather than by class: a row of 256 moves per
+    // state, in the layout's order of states, so that a character costs one read of the
+    // table less. The rows are larger, but a scan uses few of them, and of those only the
+    // moves for the characters met.
+    const int shift = layout_.shift;
+    byteMoves_.resize(layout_.StateCount() << kByteShift);
+    for (size_t state = 0; state < layout_.StateCount(); ++state) {
+      const uint32_t* row = layout_.moves.data() + (state << shift);
+      uint32_t* to = byteMoves_.data() + (state << kByteShift);
+      for (size_t c = 0; c < 256; ++c) to[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
+    }
   }
   statesFor_ = tables_.cells.data();
   statesForSize_ = tables_.cells.size();
@@ -666,7 +678,7 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
   const int64_t doomFrom = DoomedFrom(start);
   const StatesRun run = doomFrom == INT64_MAX ? RunStates<false>(start, doomFrom)
                                               : RunStates<true>(start, doomFrom);
-  const uint32_t reg = scanInfo_[run.regRow >> layout_.shift];
+  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
   const auto back = static_cast<uint8_t>(reg >> 8);
   const int64_t end = run.regAt - 1 - (back & 1);
@@ -704,13 +716,12 @@ int64_t ScanEngine::DoomedFrom(int64_t start) {
 template <bool kWatchDoomed>
 inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFrom) const {
   const uint8_t* const text = text_;
-  const int shift = layout_.shift;
-  const uint32_t* const moves = layout_.moves.data();
+  constexpr int shift = kByteShift;
+  const uint32_t* const moves = byteMoves_.data();
   const uint32_t* const info = scanInfo_.data();
-  const uint8_t* const byteClass = layout_.byteClass.data();
-  const uint64_t noMove = layout_.NoMoveRow();
+  const uint64_t noMove = layout_.NoMoveRow() >> layout_.shift << shift;
   const uint8_t* at = text + start;
-  uint64_t row = layout_.startRow;
+  uint64_t row = layout_.startRow >> layout_.shift << shift;
   const uint32_t* rowMoves = moves + row;  // the moves of `row`, for one address per read
   // The register: a row whose state stands for a token, and where the scan entered it (see
   // note [lazy register] in scan_layout.cpp); the scan starts with that of the state of no
@@ -722,7 +733,7 @@ inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFr
     if constexpr (kWatchDoomed) {
       if (at - text >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at - text)) break;
     }
-    const uint64_t next = rowMoves[byteClass[*at]];
+    const uint64_t next = rowMoves[*at];
     ++at;
     // A state that stays on a character (the text of a comment, the letters of an
     // identifier) does not change `row`, so the processor reads ahead without waiting for the

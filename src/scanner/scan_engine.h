@@ -187,6 +187,8 @@ class ScanEngine {
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
   ScanLayout layout_;               // the state table as the scan runs it
   std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
+  static constexpr int kByteShift = 8;
+  std::vector<uint32_t> byteMoves_;  // the layout's moves by character: see note [rows by byte]
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;
