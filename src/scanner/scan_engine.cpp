@@ -642,26 +642,33 @@ void ScanEngine::BindStateTable() {
   scanInfo_.clear();
   if (states_) {
     layout_ = LayOutStateTable(*states_);
-    scanInfo_.resize(layout_.StateCount());
-    for (size_t state = 0; state < scanInfo_.size(); ++state) {
-      scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
-                         static_cast<uint32_t>(layout_.kind[state]) << 16;
-    }
-    // note [rows by byte]
-    // The scan reads its moves by character rather than by class: a row of 256 moves per
-    // state, in the layout's order of states, so that a character costs one read of the
-    // table less. The rows are larger, but a scan uses few of them, and of those only the
-    // moves for the characters met.
-    const int shift = layout_.shift;
-    byteMoves_.resize(layout_.StateCount() << kByteShift);
-    for (size_t state = 0; state < layout_.StateCount(); ++state) {
-      const uint32_t* row = layout_.moves.data() + (state << shift);
-      uint32_t* to = byteMoves_.data() + (state << kByteShift);
-      for (size_t c = 0; c < 256; ++c) to[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
-    }
+    BindByteMoves();
   }
   statesFor_ = tables_.cells.data();
   statesForSize_ = tables_.cells.size();
+}
+
+// note [rows by byte]
+// The scan reads its moves by character rather than by class: a row of 256 moves per state,
+// so that a character costs one read of the table less. The rows are larger, but a scan uses
+// few of them, and of those only the moves for the characters met. The states are the
+// layout's, in its order (see note [lazy register] in scan_layout.cpp). (Moving the states
+// that end a scan to the end, to end the loop with one test, made the scan slower: the test
+// is one more branch per token that the processor cannot foretell.)
+void ScanEngine::BindByteMoves() {
+  const size_t count = layout_.StateCount();
+  const int shift = layout_.shift;
+  scanInfo_.resize(count);
+  byteMoves_.resize(count << kByteShift);
+  for (size_t state = 0; state < count; ++state) {
+    scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
+                       static_cast<uint32_t>(layout_.kind[state]) << 16;
+    const uint32_t* row = layout_.moves.data() + (state << shift);
+    uint32_t* moves = byteMoves_.data() + (state << kByteShift);
+    for (size_t c = 0; c < 256; ++c) moves[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
+  }
+  startRow_ = layout_.startRow >> shift << kByteShift;
+  noMoveRow_ = layout_.NoMoveRow() >> shift << kByteShift;
 }
 
 // Reads the token from the token start with the state table and leaves the reader as the
@@ -719,9 +726,9 @@ inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFr
   constexpr int shift = kByteShift;
   const uint32_t* const moves = byteMoves_.data();
   const uint32_t* const info = scanInfo_.data();
-  const uint64_t noMove = layout_.NoMoveRow() >> layout_.shift << shift;
+  const uint64_t noMove = noMoveRow_;
   const uint8_t* at = text + start;
-  uint64_t row = layout_.startRow >> layout_.shift << shift;
+  uint64_t row = startRow_;
   const uint32_t* rowMoves = moves + row;  // the moves of `row`, for one address per read
   // The register: a row whose state stands for a token, and where the scan entered it (see
   // note [lazy register] in scan_layout.cpp); the scan starts with that of the state of no
@@ -792,11 +799,9 @@ bool ScanEngine::Doomed(int32_t state, int64_t at) const {
 // again from there.
 void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  const int shift = layout_.shift;
-  auto nextRow = [&](uint32_t row, int64_t at) {
-    return layout_.moves[row + layout_.byteClass[text[at]]];
-  };
-  uint32_t row = layout_.startRow;
+  constexpr int shift = kByteShift;
+  auto nextRow = [&](uint32_t row, int64_t at) { return byteMoves_[row + text[at]]; };
+  uint32_t row = startRow_;
   int64_t at = start;
   for (; at < from; ++at) row = nextRow(row, at);
   DoomedStretch stretch{from, {}};

@@ -187,8 +187,13 @@ class ScanEngine {
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
   ScanLayout layout_;               // the state table as the scan runs it
   std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
+  // The moves by character, and the rows of the start state and of no move in them: see note
+  // [rows by byte].
   static constexpr int kByteShift = 8;
-  std::vector<uint32_t> byteMoves_;  // the layout's moves by character: see note [rows by byte]
+  std::vector<uint32_t> byteMoves_;
+  uint32_t startRow_ = 0;
+  uint32_t noMoveRow_ = 0;
+  void BindByteMoves();
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;
