@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -109,13 +110,33 @@ struct Item {
   int32_t aux = 0;    // block: closing characters matched; units: a unit was taken
   int32_t block = -1;  // a block thread's id
   int32_t weight = 1;  // how many alike branches this one stands for; see note [alike branches]
-  std::vector<int32_t> conds;  // blocks that must fail for this item to count
+  int32_t conds = 0;  // the list of blocks that must fail for this item to count (CondLists)
   Summary sum;
   uint8_t outKey = 0;  // decided: the walk's result
   Pos outEnd = kNoPos;
   bool outAdvance = true;
 
   friend bool operator==(const Item&, const Item&) = default;
+};
+
+// Lists of block ids, each held once: an item names its list by number, so that items copy as
+// plain values, and lists are equal exactly when their numbers are.
+class CondLists {
+ public:
+  CondLists() { Intern({}); }
+  /// The list numbered `id`; 0 is the empty list. Stays valid while lists are added.
+  const std::vector<int32_t>& operator[](int32_t id) const {
+    return lists_[static_cast<size_t>(id)];
+  }
+  int32_t Intern(const std::vector<int32_t>& list) {
+    auto [at, added] = ids_.try_emplace(list, static_cast<int32_t>(lists_.size()));
+    if (added) lists_.push_back(list);
+    return at->second;
+  }
+
+ private:
+  std::deque<std::vector<int32_t>> lists_;
+  std::map<std::vector<int32_t>, int32_t> ids_;
 };
 
 struct Config {
@@ -144,7 +165,7 @@ class Determiniser {
 
   StepResult Step(const Config& config, uint8_t c);
   /// Writes into `key` a text that configurations are equal exactly when their texts are.
-  static void Key(const Config& config, std::string& key);
+  void Key(const Config& config, std::string& key) const;
 
  private:
   const Cell& CellAt(int32_t index) const {
@@ -187,8 +208,10 @@ class Determiniser {
   // examples/pascal.ldf needs a small part of it.
   static constexpr int64_t kTotalFeedLimit = 1000000;
   int64_t totalFeeds_ = 0;
+  CondLists conds_;
+  std::vector<int32_t> list_;  // a list being made
   std::vector<Item> out_;
-  std::vector<std::vector<int32_t>> cuts_;
+  std::vector<int32_t> cuts_;  // lists of conditions
   std::vector<int32_t> closed_;
   // The lists of a step, kept from step to step for their room.
   Config config_;
@@ -244,12 +267,14 @@ void Determiniser::Continue(Item item, Pos at) {
 }
 
 void Determiniser::Emit(Item item) {
-  for (int32_t id : item.conds) {
+  const std::vector<int32_t>& conds = conds_[item.conds];
+  for (int32_t id : conds) {
     if (std::find(closed_.begin(), closed_.end(), id) != closed_.end()) return;
   }
-  for (const auto& cut : cuts_) {
+  for (const int32_t cutConds : cuts_) {
+    const std::vector<int32_t>& cut = conds_[cutConds];
     const bool within = std::all_of(cut.begin(), cut.end(), [&](int32_t id) {
-      return std::find(item.conds.begin(), item.conds.end(), id) != item.conds.end();
+      return std::find(conds.begin(), conds.end(), id) != conds.end();
     });
     if (within) return;
   }
@@ -372,8 +397,9 @@ void Determiniser::Feed(Item item, uint8_t ch, Pos at) {
             alt.cell = cell.alternative;
             alt.level = item.level;
             alt.weight = item.weight;
-            alt.conds = item.conds;
-            alt.conds.push_back(item.block);
+            list_ = conds_[item.conds];
+            list_.push_back(item.block);
+            alt.conds = conds_.Intern(list_);
           }
           Feed(std::move(item), ch, at);
           if (alt.cell != 0) Continue(std::move(alt), at);
@@ -498,9 +524,12 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
       }
     }
     for (Item& item : items) {
-      std::erase_if(item.conds, [&](int32_t id) {
+      if (item.conds == 0) continue;
+      list_ = conds_[item.conds];
+      std::erase_if(list_, [&](int32_t id) {
         return std::find(failed.begin(), failed.end(), id) != failed.end();
       });
+      item.conds = conds_.Intern(list_);
     }
   }
 
@@ -552,7 +581,7 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Decided when only finished threads come before a decided one, or none is left.
   Summary prefix;
   size_t i = 0;
-  while (i < merged.size() && merged[i].kind == Item::kDead && merged[i].conds.empty()) {
+  while (i < merged.size() && merged[i].kind == Item::kDead && merged[i].conds == 0) {
     prefix = Concat(prefix, merged[i].sum);
     ++i;
   }
@@ -615,7 +644,11 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   };
   for (Item& item : merged) {
     if (item.block >= 0) item.block = id(item.block);
-    for (int32_t& b : item.conds) b = id(b);
+    if (item.conds != 0) {
+      list_ = conds_[item.conds];
+      for (int32_t& b : list_) b = id(b);
+      item.conds = conds_.Intern(list_);
+    }
     item.sum.lastEnd = canon(item.sum.lastEnd);
     item.sum.rootEnd = canon(item.sum.rootEnd);
     item.outEnd = canon(item.outEnd);
@@ -636,9 +669,9 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   return result;
 }
 
-void Determiniser::Key(const Config& config, std::string& key) {
+void Determiniser::Key(const Config& config, std::string& key) const {
   size_t words = 1;
-  for (const Item& item : config.items) words += 20 + item.conds.size();
+  for (const Item& item : config.items) words += 20 + conds_[item.conds].size();
   // Every field fits 32 bits.
   key.resize(words * sizeof(int32_t));
   char* out = key.data();
@@ -655,8 +688,9 @@ void Determiniser::Key(const Config& config, std::string& key) {
     put(item.aux);
     put(item.block);
     put(item.weight);
-    put(static_cast<int32_t>(item.conds.size()));
-    for (int32_t b : item.conds) put(b);
+    const std::vector<int32_t>& conds = conds_[item.conds];
+    put(static_cast<int32_t>(conds.size()));
+    for (int32_t b : conds) put(b);
     put(item.sum.count);
     put(item.sum.any);
     put(item.sum.allSame);
@@ -751,7 +785,7 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     first.start = -1;
     first.items.push_back(Item{});
     std::string key;
-    Determiniser::Key(first, key);
+    determiniser.Key(first, key);
     std::unordered_map<std::string, int32_t> ids{{key, 1}};
     std::vector<std::vector<Pos>> maps;
     std::map<std::vector<Pos>, int32_t> mapIds;
@@ -767,7 +801,7 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
           move.advance = step.advance;
           move.end = step.end == 1 ? -1 : -step.end;
         } else if (step.kind == StepResult::kLive) {
-          Determiniser::Key(*step.next, key);
+          determiniser.Key(*step.next, key);
           auto [at, added] = ids.try_emplace(key, static_cast<int32_t>(configs.size()));
           if (added) {
             // State numbers fit 16 bits, with room for the stop states.
