@@ -164,6 +164,13 @@ class Determiniser {
   }
 
   StepResult Step(const Config& config, uint8_t c);
+  /// The cells that the last step tried.
+  int32_t StepFeeds() const { return feeds_; }
+  /// Counts `feeds` cells tried, for a step not made again: see note [classes alike].
+  void CountRepeatedStep(int32_t feeds) {
+    totalFeeds_ += feeds;
+    if (totalFeeds_ > kTotalFeedLimit) throw Abort{"determinising it would take too long"};
+  }
   /// Writes into `key` a text that configurations are equal exactly when their texts are.
   void Key(const Config& config, std::string& key) const;
 
@@ -705,10 +712,30 @@ void Determiniser::Key(const Config& config, std::string& key) const {
   key.resize(static_cast<size_t>(out - key.data()));
 }
 
-// Byte classes: characters that every test of the tables treats alike.
-void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_t>& members) {
+// The tests that the tables make on a character: a member of each set, equal to each of
+// `exact`, in lower case equal to each of `folded`, the end marker; numbered in that order.
+struct CharTests {
+  size_t sets = 0;
   std::vector<uint8_t> exact;
   std::vector<uint8_t> folded;
+
+  size_t Count() const { return sets + exact.size() + folded.size() + 1; }
+  size_t Exact(uint8_t x) const {
+    return sets + static_cast<size_t>(std::lower_bound(exact.begin(), exact.end(), x) - exact.begin());
+  }
+  size_t Folded(uint8_t x) const {
+    return sets + exact.size() +
+           static_cast<size_t>(std::lower_bound(folded.begin(), folded.end(), x) - folded.begin());
+  }
+  size_t EndMarker() const { return Count() - 1; }
+};
+
+// Byte classes: characters that every test of the tables treats alike.
+void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_t>& members,
+                 CharTests& tests) {
+  std::vector<uint8_t>& exact = tests.exact;
+  std::vector<uint8_t>& folded = tests.folded;
+  tests.sets = tables.sets.size();
   for (const Cell& cell : tables.cells) {
     if (cell.op == UseCase) exact.push_back(cell.ch);
     if (cell.op == NoCase) folded.push_back(cell.ch);
@@ -735,6 +762,186 @@ void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_
   }
   table.classCount = static_cast<int32_t>(classOf.size());
 }
+
+// note [classes alike]
+// A step depends on the character it reads only through the tests that the cells it reaches
+// on that character make of it (see CharTests). Classes that agree on all the tests that a
+// configuration's threads can reach give the same step from it, which is therefore made once
+// for them. The cells reached on the character read are a thread's cell, its alternatives, and
+// the next cells of those that can match without taking the character (a set that may be
+// absent, a run). A unit that turns out not to be one reads its escape character again, and
+// from there any cell linked from it may read the character: for units every cell reachable
+// counts. A step made once counts its cells tried toward the budget as often as it is used,
+// so the budget runs out where it would.
+class AlikeClasses {
+ public:
+  AlikeClasses(const ScanTables& t, const CharTests& tests, const std::vector<uint8_t>& members)
+      : words_((tests.Count() + 63) / 64) {
+    for (uint8_t ch : members) {
+      const size_t at = signatures_.size();
+      signatures_.resize(at + words_, 0);
+      auto set = [&](size_t test) { signatures_[at + test / 64] |= uint64_t{1} << (test % 64); };
+      for (size_t i = 0; i < t.sets.size(); ++i) {
+        if (t.sets[i].Has(ch)) set(i);
+      }
+      for (uint8_t x : tests.exact) {
+        if (ch == x) set(tests.Exact(x));
+      }
+      for (uint8_t x : tests.folded) {
+        if (LowerCase(ch) == x) set(tests.Folded(x));
+      }
+      if (ch == kEndMarkerChar) set(tests.EndMarker());
+    }
+    BuildReach(t, tests);
+  }
+
+  /// The tests that the threads of `config` can make of the character read.
+  void TestsOf(const Config& config, std::vector<uint64_t>& mask) const {
+    mask.assign(words_, 0);
+    for (const Item& item : config.items) {
+      if (item.kind != Item::kThread) continue;
+      const uint64_t* reach = Reach(item.cell);
+      for (size_t w = 0; w < words_; ++w) mask[w] |= reach[w];
+    }
+    mask[endMarker_ / 64] |= uint64_t{1} << (endMarker_ % 64);
+  }
+  /// Whether classes `a` and `b` agree on the tests of `mask`.
+  bool Alike(size_t a, size_t b, const std::vector<uint64_t>& mask) const {
+    const uint64_t* x = signatures_.data() + a * words_;
+    const uint64_t* y = signatures_.data() + b * words_;
+    for (size_t w = 0; w < words_; ++w) {
+      if (((x[w] ^ y[w]) & mask[w]) != 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Per cell, the tests made of the character read from it on: `reach_` as a thread's cell,
+  // `all_` by every cell linked from it. A link out of range stands for every test (the step
+  // that follows it fails anyway).
+  void BuildReach(const ScanTables& t, const CharTests& tests) {
+    endMarker_ = tests.EndMarker();
+    const size_t cells = t.cells.size();
+    own_.assign(cells * words_, 0);
+    everything_.assign(words_, ~uint64_t{0});
+    for (size_t c = 0; c < cells; ++c) {
+      const Cell& cell = t.cells[c];
+      uint64_t* own = own_.data() + c * words_;
+      auto set = [&](size_t test) { own[test / 64] |= uint64_t{1} << (test % 64); };
+      const auto letter = static_cast<size_t>(cell.ch - 'A');
+      const bool setOk = cell.ch >= 'A' && letter < t.sets.size() && letter < t.escapeChars.size();
+      switch (cell.op) {
+        case UseCase:
+          set(tests.Exact(cell.ch));
+          break;
+        case NoCase:
+          set(tests.Folded(cell.ch));
+          break;
+        case SSet:
+        case SESet:
+        case MSet:
+        case MESet:
+          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
+          if (setOk) set(letter);
+          break;
+        case SDSet:
+        case SXSet:
+        case SDESet:
+        case SXESet:
+        case MDSet:
+        case MXSet:
+        case MDESet:
+        case MXESet:
+          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
+          if (setOk) {
+            set(letter);
+            set(tests.Exact(t.escapeChars[letter]));
+          }
+          break;
+        case Block:
+          if (cell.ch >= t.closings.size()) {
+            std::fill(own, own + words_, ~uint64_t{0});
+          } else {
+            const ClosingText& closing = t.closings[cell.ch];
+            for (char x : closing.text) {
+              const auto u = static_cast<uint8_t>(x);
+              set(closing.exact ? tests.Exact(u) : tests.Folded(u));
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    // Both reaches grow to their fixed point; links mostly lead to later cells, so a pass from
+    // the last cell to the first settles nearly all.
+    all_ = own_;
+    reach_ = own_;
+    auto link = [&](int32_t index, const std::vector<uint64_t>& of) -> const uint64_t* {
+      if (index <= 0) return nullptr;
+      if (static_cast<size_t>(index) >= cells) return everything_.data();
+      return of.data() + static_cast<size_t>(index) * words_;
+    };
+    auto add = [&](uint64_t* to, const uint64_t* from, bool& changed) {
+      if (from == nullptr) return;
+      for (size_t w = 0; w < words_; ++w) {
+        const uint64_t grown = to[w] | from[w];
+        if (grown != to[w]) {
+          to[w] = grown;
+          changed = true;
+        }
+      }
+    };
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t c = cells; c-- > 0;) {
+        const Cell& cell = t.cells[c];
+        add(all_.data() + c * words_, link(cell.next, all_), changed);
+        add(all_.data() + c * words_, link(cell.alternative, all_), changed);
+      }
+    }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t c = cells; c-- > 0;) {
+        const Cell& cell = t.cells[c];
+        uint64_t* reach = reach_.data() + c * words_;
+        add(reach, link(cell.alternative, reach_), changed);
+        switch (cell.op) {
+          case SESet:
+          case MSet:
+          case MESet:
+            add(reach, link(cell.next, reach_), changed);
+            break;
+          case SDSet:
+          case SXSet:
+          case SDESet:
+          case SXESet:
+          case MDSet:
+          case MXSet:
+          case MDESet:
+          case MXESet:
+            add(reach, link(cell.next, all_), changed);
+            add(reach, link(cell.alternative, all_), changed);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  const uint64_t* Reach(int32_t cell) const {
+    if (cell < 0 || static_cast<size_t>(cell) * words_ >= reach_.size()) return everything_.data();
+    return reach_.data() + static_cast<size_t>(cell) * words_;
+  }
+
+  size_t words_;
+  size_t endMarker_ = 0;
+  std::vector<uint64_t> signatures_;  // per class
+  std::vector<uint64_t> own_;         // per cell: its own tests
+  std::vector<uint64_t> all_;
+  std::vector<uint64_t> reach_;
+  std::vector<uint64_t> everything_;
+};
 
 // What the walk chooses when every branch of the configuration fails at once: the last
 // record's group, or an undefined token up to the cursor of the last match at level 0.
@@ -775,8 +982,13 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     if (tables.cells.empty()) throw Abort{"there are no cells"};
     StateTable table;
     std::vector<uint8_t> members;
-    MakeClasses(tables, table, members);
+    CharTests tests;
+    MakeClasses(tables, table, members, tests);
     const auto classes = static_cast<size_t>(table.classCount);
+    const AlikeClasses alike(tables, tests, members);
+    std::vector<uint64_t> mask;
+    // The classes whose step from the configuration was made, and the cells each tried.
+    std::vector<std::pair<size_t, int32_t>> made;
 
     // The configurations, reached from the start one by every class.
     Determiniser determiniser(tables);
@@ -792,8 +1004,20 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     std::vector<Move> moves(2 * classes);
     std::vector<std::pair<int32_t, uint8_t>> reachedBy(2);  // a shortest way to each configuration
     for (size_t id = 1; id < configs.size(); ++id) {
+      alike.TestsOf(configs[id], mask);
+      made.clear();
       for (size_t k = 0; k < classes; ++k) {
+        // See note [classes alike].
+        const auto same = std::find_if(made.begin(), made.end(), [&](const auto& m) {
+          return alike.Alike(m.first, k, mask);
+        });
+        if (same != made.end()) {
+          determiniser.CountRepeatedStep(same->second);
+          moves[id * classes + k] = moves[id * classes + same->first];
+          continue;
+        }
         StepResult step = determiniser.Step(configs[id], members[k]);
+        made.emplace_back(k, determiniser.StepFeeds());
         Move move;
         move.kind = step.kind;
         if (step.kind == StepResult::kDone) {
