@@ -514,20 +514,24 @@ void ScanEngine::SyncEntry(int32_t line) {
   entry_ = line;
   if (line < 0 || static_cast<size_t>(line) >= reader_.EntryCount()) {
     // No such entry: the read from the cursor fails as the walk's does.
-    entryStart_ = entryEnd_ = textEnd_;
+    entryBefore_ = textEnd_ - 1;
+    entryEnd_ = textEnd_;
+    entryLength_ = 0;
     return;
   }
-  entryStart_ = reader_.EntryStart(static_cast<size_t>(line));
+  entryBefore_ = reader_.EntryStart(static_cast<size_t>(line)) - 1;
   entryEnd_ = reader_.EntryStart(static_cast<size_t>(line) + 1);
+  entryLength_ = static_cast<int32_t>(entryEnd_ - entryBefore_ - 1);
 }
 
 // Moves the kept entry on to the one that holds `offset`, a character of the buffer after it.
 void ScanEngine::NextEntries(int64_t offset) {
   do {
     ++entry_;
-    entryStart_ = entryEnd_;
+    entryBefore_ = entryEnd_ - 1;
     entryEnd_ = reader_.EntryStart(static_cast<size_t>(entry_) + 1);
   } while (entryEnd_ <= offset);
+  entryLength_ = static_cast<int32_t>(entryEnd_ - entryBefore_ - 1);
 }
 
 // NextKeyByStates for a skip set that the table takes, the way of nearly every token: the skip,
@@ -535,7 +539,7 @@ void ScanEngine::NextEntries(int64_t offset) {
 inline uint8_t ScanEngine::NextKeyBySkipTable() {
   SourceReader& r = reader_;
   if (r.cursor.line != entry_) SyncEntry(r.cursor.line);
-  int64_t first = entryStart_ + r.cursor.col - 1 + (r.advance ? 1 : 0);
+  int64_t first = entryBefore_ + r.cursor.col + (r.advance ? 1 : 0);
   if (first >= textEnd_) {
     // Past the end marker: the walk's read fails as this one does, with no text.
     textState_ = kTextInBuffer;
@@ -547,8 +551,7 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
   while (skipTable_[text[first]] != 0) ++first;
   if (first >= entryEnd_) NextEntries(first);
   const int64_t tokenEntryEnd = entryEnd_;
-  tokenStart_ = SourcePos{entry_, static_cast<int32_t>(first - entryStart_) + 1,
-                          static_cast<int32_t>(entryEnd_ - entryStart_)};
+  tokenStart_ = SourcePos{entry_, static_cast<int32_t>(first - entryBefore_), entryLength_};
 
   const StatesRun run = doomed_.empty() ? RunStates<false>(first, INT64_MAX)
                                          : RunStates<true>(first, DoomedFrom(first));
@@ -582,18 +585,14 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     last = first;
   }
   if (cursor >= entryEnd_) NextEntries(cursor);
-  r.cursor = SourcePos{entry_, static_cast<int32_t>(cursor - entryStart_) + 1,
-                       static_cast<int32_t>(entryEnd_ - entryStart_)};
+  r.cursor = SourcePos{entry_, static_cast<int32_t>(cursor - entryBefore_), entryLength_};
   r.advance = advance;
+  // The token is empty or ends at `last`, which is never before the character before `first`.
+  // One that goes on past its first entry, or takes the entry's line feed, has its line ends
+  // as the file has them: see TakeKeyText.
   textFirst_ = first;
-  textSize_ = 0;
-  textState_ = kTextInBuffer;
-  if (last >= first) {
-    textSize_ = static_cast<size_t>(last - first + 1);
-    // A token that goes on past its first entry, or takes the entry's line feed, has its
-    // line ends as the file has them: see TakeKeyText.
-    if (last + 1 >= tokenEntryEnd) textState_ = kTextFromFile;
-  }
+  textSize_ = static_cast<size_t>(last + 1 - first);
+  textState_ = last + 1 >= tokenEntryEnd ? kTextFromFile : kTextInBuffer;
   lastKey = key;
   // The end-marker character, the buffer's last, consumed.
   if (last == textEnd_ - 1 && advance) {

@@ -175,8 +175,9 @@ class ScanEngine {
   // in the buffer; see note [cursor entry].
   static constexpr int32_t kNoEntry = INT32_MIN;
   int32_t entry_ = kNoEntry;
-  int64_t entryStart_ = 0;
+  int64_t entryBefore_ = 0;  // the offset before its first character
   int64_t entryEnd_ = 0;
+  int32_t entryLength_ = 0;
   enum class SkipStep : uint8_t { kNone, kByTable, kByReader };
   SkipStep skipStep_ = SkipStep::kNone;
   std::array<uint8_t, 256> skipTable_{};  // 1 for the members of the skip set
