@@ -445,6 +445,7 @@ uint8_t ScanEngine::NextKeyByWalk() {
 // written, never read back whole, right after it moved. The token's text is taken when asked
 // for; see note [text when asked].
 inline uint8_t ScanEngine::NextKeyByStates() {
+  if (!CursorReadsOn()) return WalkOneToken();
   SourceReader& r = reader_;
   // The text stays empty if the scan raises an error.
   textState_ = kTextInBuffer;
@@ -503,13 +504,33 @@ inline uint8_t ScanEngine::NextKeyByStates() {
   return result;
 }
 
+// note [cursor off the text]
+// The state table's ways work out the character to read from the cursor's entry and column.
+// A caller may leave the cursor where the walk's read does something else: before the first
+// character not to be moved on, past its entry, with a length that is not the entry's, on an
+// entry that does not exist. The walk reads (or raises) from there as it always does, so such
+// a token is the walk's.
+bool ScanEngine::CursorReadsOn() const {
+  const SourcePos& c = reader_.cursor;
+  if (c.line < 0 || static_cast<size_t>(c.line) >= reader_.EntryCount()) return false;
+  const auto length = static_cast<int32_t>(reader_.Entry(static_cast<size_t>(c.line)).size());
+  const int32_t advance = reader_.advance ? 1 : 0;
+  return c.length == length && c.col + advance >= 1 && c.col + advance <= length + advance;
+}
+
+uint8_t ScanEngine::WalkOneToken() {
+  const uint8_t key = NextKeyByWalk();
+  if (atEnd_) statesLoad_ = kNotChosen;
+  return key;
+}
+
 // note [cursor entry]
 // The reader's cursor counts by entry and column, the state table by offsets into the buffer.
 // NextKeyBySkipTable keeps the entry that it left the cursor in, with its bounds, and finds
 // the next one by walking on from there: a token or a skip reads every character of the
 // entries it passes, so the walk costs nothing extra. Whatever moved the cursor in between
-// (the other ways of reading, a caller) shows in the cursor's entry, which is compared on
-// every call.
+// (the other ways of reading, a caller) shows in the cursor's entry and length, which are
+// compared on every call (see also note [cursor off the text]).
 void ScanEngine::SyncEntry(int32_t line) {
   entry_ = line;
   if (line < 0 || static_cast<size_t>(line) >= reader_.EntryCount()) {
@@ -538,8 +559,15 @@ void ScanEngine::NextEntries(int64_t offset) {
 // the scan and the cursor all work on offsets, and the reader is written once, at the end.
 inline uint8_t ScanEngine::NextKeyBySkipTable() {
   SourceReader& r = reader_;
-  if (r.cursor.line != entry_) SyncEntry(r.cursor.line);
-  int64_t first = entryBefore_ + r.cursor.col + (r.advance ? 1 : 0);
+  const int32_t advance1 = r.advance ? 1 : 0;
+  const int32_t col = r.cursor.col + advance1;  // of the character to read, on the entry
+  if (r.cursor.line != entry_ || r.cursor.length != entryLength_ ||
+      static_cast<uint32_t>(col - 1) >= static_cast<uint32_t>(entryLength_ + advance1))
+      [[unlikely]] {
+    SyncEntry(r.cursor.line);
+    if (!CursorReadsOn()) return WalkOneToken();
+  }
+  int64_t first = entryBefore_ + col;
   if (first >= textEnd_) {
     // Past the end marker: the walk's read fails as this one does, with no text.
     textState_ = kTextInBuffer;

@@ -128,6 +128,8 @@ class ScanEngine {
   [[gnu::always_inline]] StatesRun RunStates(int64_t start, int64_t doomFrom) const;
   int64_t DoomedFrom(int64_t start);
   [[noreturn]] void ReadPastEnd();
+  bool CursorReadsOn() const;
+  uint8_t WalkOneToken();
   void SyncEntry(int32_t line);
   void NextEntries(int64_t offset);
   bool EndsBeforeTokenStart() const;
