@@ -534,7 +534,7 @@ uint8_t ScanEngine::WalkOneToken() {
 void ScanEngine::SyncEntry(int32_t line) {
   entry_ = line;
   if (line < 0 || static_cast<size_t>(line) >= reader_.EntryCount()) {
-    // No such entry: the read from the cursor fails as the walk's does.
+    // No such entry: the token is the walk's, see note [cursor off the text].
     entryBefore_ = textEnd_ - 1;
     entryEnd_ = textEnd_;
     entryLength_ = 0;
@@ -582,7 +582,7 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
   tokenStart_ = SourcePos{entry_, static_cast<int32_t>(first - entryBefore_), entryLength_};
 
   const StatesRun run = doomed_.empty() ? RunStates<false>(first, INT64_MAX)
-                                         : RunStates<true>(first, DoomedFrom(first));
+                                        : RunStates<true>(first, DoomedFrom(first));
   if (run.kind == StateTable::kPastEnd) [[unlikely]] {
     // The reader stands on the token's first character, as the walk leaves it, and raises.
     textState_ = kTextInBuffer;
@@ -710,8 +710,8 @@ void ScanEngine::BindByteMoves() {
 // stops there at once. Every character is thus read in vain at most once per state.
 uint8_t ScanEngine::RunStateTable(int64_t start) {
   const int64_t doomFrom = DoomedFrom(start);
-  const StatesRun run = doomFrom == INT64_MAX ? RunStates<false>(start, doomFrom)
-                                              : RunStates<true>(start, doomFrom);
+  const StatesRun run =
+      doomFrom == INT64_MAX ? RunStates<false>(start, doomFrom) : RunStates<true>(start, doomFrom);
   const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
   const auto back = static_cast<uint8_t>(reg >> 8);

@@ -1,10 +1,10 @@
 #include "scanner/state_table_builder.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -110,7 +110,7 @@ struct Item {
   int32_t aux = 0;    // block: closing characters matched; units: a unit was taken
   int32_t block = -1;  // a block thread's id
   int32_t weight = 1;  // how many alike branches this one stands for; see note [alike branches]
-  int32_t conds = 0;  // the list of blocks that must fail for this item to count (CondLists)
+  int32_t conds = 0;   // the list of blocks that must fail for this item to count (CondLists)
   Summary sum;
   uint8_t outKey = 0;  // decided: the walk's result
   Pos outEnd = kNoPos;
@@ -149,10 +149,10 @@ struct Config {
 // known, so only a new one is copied.
 struct StepResult {
   enum Kind { kLive, kDone, kPastEnd } kind = kLive;
-  const Config* next = nullptr;      // kLive
-  uint8_t key = 0;                   // kDone
-  Pos end = kNoPos;                  // kDone, in the step's frame
-  bool advance = true;               // kDone: whether the cursor stays on the last character
+  const Config* next = nullptr;           // kLive
+  uint8_t key = 0;                        // kDone
+  Pos end = kNoPos;                       // kDone, in the step's frame
+  bool advance = true;                    // kDone: whether the cursor stays on the last character
   const std::vector<Pos>* map = nullptr;  // kLive: the step's positions, by canonical index of
                                           // the old frame
 };
@@ -721,7 +721,8 @@ struct CharTests {
 
   size_t Count() const { return sets + exact.size() + folded.size() + 1; }
   size_t Exact(uint8_t x) const {
-    return sets + static_cast<size_t>(std::lower_bound(exact.begin(), exact.end(), x) - exact.begin());
+    return sets +
+           static_cast<size_t>(std::lower_bound(exact.begin(), exact.end(), x) - exact.begin());
   }
   size_t Folded(uint8_t x) const {
     return sets + exact.size() +
@@ -1008,9 +1009,8 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
       made.clear();
       for (size_t k = 0; k < classes; ++k) {
         // See note [classes alike].
-        const auto same = std::find_if(made.begin(), made.end(), [&](const auto& m) {
-          return alike.Alike(m.first, k, mask);
-        });
+        const auto same = std::find_if(
+            made.begin(), made.end(), [&](const auto& m) { return alike.Alike(m.first, k, mask); });
         if (same != made.end()) {
           determiniser.CountRepeatedStep(same->second);
           moves[id * classes + k] = moves[id * classes + same->first];

@@ -3,6 +3,9 @@
 // it is written once, by the read. A large file can instead be mapped into it (see note
 // [mapped text]).
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +14,6 @@
 #include <new>
 #include <string_view>
 #include <utility>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace lexgen {
 
@@ -137,7 +137,7 @@ class TextBuffer {
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
-  size_t mapped_ = 0;  // the length of the mapping that holds the bytes, or 0: from malloc
+  size_t mapped_ = 0;   // the length of the mapping that holds the bytes, or 0: from malloc
   char none_[1] = {0};  // what data() gives before anything is held
 };
 

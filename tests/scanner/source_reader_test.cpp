@@ -134,8 +134,8 @@ TEST(SourceReader, MappedFilesReadAsTheirTextDoes) {
   crLf.insert(600000, "\r\n");
   std::string cut = crLf;
   cut.insert(300000, "\x1A");
-  const std::string texts[] = {lines, pages, pages.substr(0, pages.size() - 1), crLf, cut,
-                               "short\r\n", lines + "last"};
+  const std::string texts[] = {
+      lines, pages, pages.substr(0, pages.size() - 1), crLf, cut, "short\r\n", lines + "last"};
   const auto path = TempPath("mapped");
   SourceReader fromFile;
   for (const std::string& text : texts) {
@@ -147,7 +147,8 @@ TEST(SourceReader, MappedFilesReadAsTheirTextDoes) {
     ASSERT_EQ(fromFile.Buffer(), fromText.Buffer());
     ASSERT_EQ(fromFile.EntryCount(), fromText.EntryCount());
     const auto last = static_cast<int32_t>(fromText.EntryCount()) - 1;
-    EXPECT_EQ(fromFile.FileText({0, 1, 0}, {last, 1, 0}), fromText.FileText({0, 1, 0}, {last, 1, 0}));
+    EXPECT_EQ(fromFile.FileText({0, 1, 0}, {last, 1, 0}),
+              fromText.FileText({0, 1, 0}, {last, 1, 0}));
     EXPECT_EQ(fromFile.Locate(last, 1).line, fromText.Locate(last, 1).line);
   }
   std::filesystem::remove(path);

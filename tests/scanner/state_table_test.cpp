@@ -157,9 +157,10 @@ TEST(StateTable, ExamplesScanRealSourcesAsTheCellWalk) {
 TEST(StateTable, TokensStartWhereACallerPutsTheCursor) {
   const ScanTables tables = Compile(kExamples + "pascal.ldf");
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "begin x := 'a''b' + 12; { note }\r\n  (* two\r\nlines *) y\r\n";
+  for (int i = 0; i < 40; ++i)
+    text += "begin x := 'a''b' + 12; { note }\r\n  (* two\r\nlines *) y\r\n";
   // Entries of 33, 9 and 11 characters, forty times, then the end marker.
-  const SourcePos moves[] = {{0, 7, 33}, {4, 3, 9},   {1, 1, 9},  {0, 0, 33}, {30, 33, 33},
+  const SourcePos moves[] = {{0, 7, 33},  {4, 3, 9},  {1, 1, 9},   {0, 0, 33},   {30, 33, 33},
                              {2, 11, 11}, {2, 5, 11}, {89, 1, 11}, {119, 11, 11}};
   std::vector<std::string> traces;
   for (const bool table : {true, false}) {
@@ -174,9 +175,9 @@ TEST(StateTable, TokensStartWhereACallerPutsTheCursor) {
       try {
         for (int n = 0; n < 3; ++n) {
           const uint8_t key = engine.NextKey();
-          trace += std::to_string(key) + ' ' + std::to_string(engine.TokenStartPos().line) +
-                   ':' + std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText() +
-                   ", " + std::to_string(engine.Reader().cursor.line) + ':' +
+          trace += std::to_string(key) + ' ' + std::to_string(engine.TokenStartPos().line) + ':' +
+                   std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText() + ", " +
+                   std::to_string(engine.Reader().cursor.line) + ':' +
                    std::to_string(engine.Reader().cursor.col) + '\n';
         }
       } catch (const RunError& e) {
