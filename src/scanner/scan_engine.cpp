@@ -237,6 +237,7 @@ uint8_t ScanEngine::NextKey() {
   if (statesLoad_ == reader_.LoadCount() && !pushedBack && lastKey != statesEndKey_ &&
       statesCells_ == tables_.cells.data() &&
       statesCellsEnd_ == std::to_address(tables_.cells.end())) {
+    if (skipStep_ == SkipStep::kByTable) return NextKeyBySkipTable();
     return NextKeyByStates();
   }
   return NextKeyChoosing();
@@ -277,6 +278,7 @@ void ScanEngine::NoteStateTableCalls() {
   statesEndKey_ = tables_.endKey > 0 ? static_cast<uint16_t>(tables_.endKey) : uint16_t{0x100};
   text_ = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
   textEnd_ = static_cast<int64_t>(reader_.Buffer().size());
+  entry_ = kNoEntry;
   skipTable_.fill(0);
   skipStep_ = SkipStep::kNone;
   if (tables_.skipLetter != 0) {
@@ -443,6 +445,7 @@ uint8_t ScanEngine::NextKeyByWalk() {
 // written, never read back whole, right after it moved. The token's text is taken when asked
 // for; see note [text when asked].
 inline uint8_t ScanEngine::NextKeyByStates() {
+  if (!CursorReadsOn()) return WalkOneToken();
   SourceReader& r = reader_;
   // The text stays empty if the scan raises an error.
   textState_ = kTextInBuffer;
@@ -501,6 +504,132 @@ inline uint8_t ScanEngine::NextKeyByStates() {
   return result;
 }
 
+// note [cursor off the text]
+// The state table's ways work out the character to read from the cursor's entry and column.
+// A caller may leave the cursor where the walk's read does something else: before the first
+// character not to be moved on, past its entry, with a length that is not the entry's, on an
+// entry that does not exist. The walk reads (or raises) from there as it always does, so such
+// a token is the walk's.
+bool ScanEngine::CursorReadsOn() const {
+  const SourcePos& c = reader_.cursor;
+  if (c.line < 0 || static_cast<size_t>(c.line) >= reader_.EntryCount()) return false;
+  const auto length = static_cast<int32_t>(reader_.Entry(static_cast<size_t>(c.line)).size());
+  const int32_t advance = reader_.advance ? 1 : 0;
+  return c.length == length && c.col + advance >= 1 && c.col + advance <= length + advance;
+}
+
+uint8_t ScanEngine::WalkOneToken() {
+  const uint8_t key = NextKeyByWalk();
+  if (atEnd_) statesLoad_ = kNotChosen;
+  return key;
+}
+
+// note [cursor entry]
+// The reader's cursor counts by entry and column, the state table by offsets into the buffer.
+// NextKeyBySkipTable keeps the entry that it left the cursor in, with its bounds, and finds
+// the next one by walking on from there: a token or a skip reads every character of the
+// entries it passes, so the walk costs nothing extra. Whatever moved the cursor in between
+// (the other ways of reading, a caller) shows in the cursor's entry and length, which are
+// compared on every call (see also note [cursor off the text]).
+void ScanEngine::SyncEntry(int32_t line) {
+  entry_ = line;
+  if (line < 0 || static_cast<size_t>(line) >= reader_.EntryCount()) {
+    // No such entry: the token is the walk's, see note [cursor off the text].
+    entryBefore_ = textEnd_ - 1;
+    entryEnd_ = textEnd_;
+    entryLength_ = 0;
+    return;
+  }
+  entryBefore_ = reader_.EntryStart(static_cast<size_t>(line)) - 1;
+  entryEnd_ = reader_.EntryStart(static_cast<size_t>(line) + 1);
+  entryLength_ = static_cast<int32_t>(entryEnd_ - entryBefore_ - 1);
+}
+
+// Moves the kept entry on to the one that holds `offset`, a character of the buffer after it.
+void ScanEngine::NextEntries(int64_t offset) {
+  do {
+    ++entry_;
+    entryBefore_ = entryEnd_ - 1;
+    entryEnd_ = reader_.EntryStart(static_cast<size_t>(entry_) + 1);
+  } while (entryEnd_ <= offset);
+  entryLength_ = static_cast<int32_t>(entryEnd_ - entryBefore_ - 1);
+}
+
+// NextKeyByStates for a skip set that the table takes, the way of nearly every token: the skip,
+// the scan and the cursor all work on offsets, and the reader is written once, at the end.
+inline uint8_t ScanEngine::NextKeyBySkipTable() {
+  SourceReader& r = reader_;
+  const int32_t advance1 = r.advance ? 1 : 0;
+  const int32_t col = r.cursor.col + advance1;  // of the character to read, on the entry
+  if (r.cursor.line != entry_ || r.cursor.length != entryLength_ ||
+      static_cast<uint32_t>(col - 1) >= static_cast<uint32_t>(entryLength_ + advance1))
+      [[unlikely]] {
+    SyncEntry(r.cursor.line);
+    if (!CursorReadsOn()) return WalkOneToken();
+  }
+  int64_t first = entryBefore_ + col;
+  if (first >= textEnd_) {
+    // Past the end marker: the walk's read fails as this one does, with no text.
+    textState_ = kTextInBuffer;
+    textSize_ = 0;
+    r.ReadChar();
+  }
+  // The end marker ends every run.
+  const uint8_t* const text = text_;
+  while (skipTable_[text[first]] != 0) ++first;
+  if (first >= entryEnd_) NextEntries(first);
+  const int64_t tokenEntryEnd = entryEnd_;
+  tokenStart_ = SourcePos{entry_, static_cast<int32_t>(first - entryBefore_), entryLength_};
+
+  const StatesRun run = doomed_.empty() ? RunStates<false>(first, INT64_MAX)
+                                        : RunStates<true>(first, DoomedFrom(first));
+  if (run.kind == StateTable::kPastEnd) [[unlikely]] {
+    // The reader stands on the token's first character, as the walk leaves it, and raises.
+    textState_ = kTextInBuffer;
+    textSize_ = 0;
+    r.cursor = tokenStart_;
+    r.advance = false;
+    ReadPastEnd();
+  }
+  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
+  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
+  const auto back = static_cast<uint8_t>(reg >> 8);
+  if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
+    KeepDoomed(first, run.regAt, run.at);
+  }
+  // The cursor as the walk leaves it: on the token's last character, or on the one after it
+  // not yet read; an empty token leaves it on the first, to be read again.
+  const int64_t end = run.regAt - 1 - (back & 1);
+  const bool after = (back & StateTable::kCursorAfter) != 0;
+  int64_t cursor = after ? end + 1 : end;
+  bool advance = !after;
+  if (cursor < first) {
+    cursor = first;
+    advance = false;
+  }
+  int64_t last = cursor - (advance ? 0 : 1);
+  if (last < first && key == kUndefKey) {
+    advance = true;  // see note [empty kundef]
+    last = first;
+  }
+  if (cursor >= entryEnd_) NextEntries(cursor);
+  r.cursor = SourcePos{entry_, static_cast<int32_t>(cursor - entryBefore_), entryLength_};
+  r.advance = advance;
+  // The token is empty or ends at `last`, which is never before the character before `first`.
+  // One that goes on past its first entry, or takes the entry's line feed, has its line ends
+  // as the file has them: see TakeKeyText.
+  textFirst_ = first;
+  textSize_ = static_cast<size_t>(last + 1 - first);
+  textState_ = last + 1 >= tokenEntryEnd ? kTextFromFile : kTextInBuffer;
+  lastKey = key;
+  // The end-marker character, the buffer's last, consumed.
+  if (last == textEnd_ - 1 && advance) {
+    atEnd_ = true;
+    statesLoad_ = kNotChosen;
+  }
+  return key;
+}
+
 // The skip step and the token's start of NextKeyByStates for a definition without a skip set,
 // or with one that the table does not take. Returns the offset of the token's first character.
 int64_t ScanEngine::StartWithoutSkipTable() {
@@ -540,14 +669,33 @@ void ScanEngine::BindStateTable() {
   scanInfo_.clear();
   if (states_) {
     layout_ = LayOutStateTable(*states_);
-    scanInfo_.resize(layout_.StateCount());
-    for (size_t state = 0; state < scanInfo_.size(); ++state) {
-      scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
-                         static_cast<uint32_t>(layout_.kind[state]) << 16;
-    }
+    BindByteMoves();
   }
   statesFor_ = tables_.cells.data();
   statesForSize_ = tables_.cells.size();
+}
+
+// note [rows by byte]
+// The scan reads its moves by character rather than by class: a row of 256 moves per state,
+// so that a character costs one read of the table less. The rows are larger, but a scan uses
+// few of them, and of those only the moves for the characters met. The states are the
+// layout's, in its order (see note [lazy register] in scan_layout.cpp). (Moving the states
+// that end a scan to the end, to end the loop with one test, made the scan slower: the test
+// is one more branch per token that the processor cannot foretell.)
+void ScanEngine::BindByteMoves() {
+  const size_t count = layout_.StateCount();
+  const int shift = layout_.shift;
+  scanInfo_.resize(count);
+  byteMoves_.resize(count << kByteShift);
+  for (size_t state = 0; state < count; ++state) {
+    scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
+                       static_cast<uint32_t>(layout_.kind[state]) << 16;
+    const uint32_t* row = layout_.moves.data() + (state << shift);
+    uint32_t* moves = byteMoves_.data() + (state << kByteShift);
+    for (size_t c = 0; c < 256; ++c) moves[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
+  }
+  startRow_ = layout_.startRow >> shift << kByteShift;
+  noMoveRow_ = layout_.NoMoveRow() >> shift << kByteShift;
 }
 
 // Reads the token from the token start with the state table and leaves the reader as the
@@ -561,7 +709,31 @@ void ScanEngine::BindStateTable() {
 // the same state would go the same way to the same end without setting the register, so it
 // stops there at once. Every character is thus read in vain at most once per state.
 uint8_t ScanEngine::RunStateTable(int64_t start) {
-  const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
+  const int64_t doomFrom = DoomedFrom(start);
+  const StatesRun run =
+      doomFrom == INT64_MAX ? RunStates<false>(start, doomFrom) : RunStates<true>(start, doomFrom);
+  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
+  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
+  const auto back = static_cast<uint8_t>(reg >> 8);
+  const int64_t end = run.regAt - 1 - (back & 1);
+  if (run.kind == StateTable::kPastEnd) ReadPastEnd();
+  if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
+    KeepDoomed(start, run.regAt, run.at);
+  }
+  // The cursor as the walk leaves it: on the token's last character, or on the one after it
+  // not yet read.
+  const bool after = (back & StateTable::kCursorAfter) != 0;
+  const int64_t cursor = after ? end + 1 : end;
+  if (cursor >= start) {
+    reader_.MoveTo(cursor);
+    reader_.advance = !after;
+  }
+  return key;
+}
+
+// The earliest place of a stretch known to be read in vain that a scan from `start` may come
+// to, or INT64_MAX; the stretches that lie before `start` go.
+int64_t ScanEngine::DoomedFrom(int64_t start) {
   int64_t doomFrom = INT64_MAX;
   if (!doomed_.empty()) {
     std::erase_if(doomed_, [start](const DoomedStretch& s) {
@@ -569,22 +741,33 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     });
     for (const DoomedStretch& s : doomed_) doomFrom = std::min(doomFrom, s.from);
   }
-  const int shift = layout_.shift;
-  const uint32_t* moves = layout_.moves.data();
-  const uint32_t* info = scanInfo_.data();
-  const uint8_t* byteClass = layout_.byteClass.data();
-  const uint32_t noMove = layout_.NoMoveRow();
-  int64_t at = start;
-  uint32_t row = layout_.startRow;
+  return doomFrom;
+}
+
+// The scan itself, from `start` up to no move, a state that ends it, or (kWatchDoomed) a
+// stretch known to be read in vain from `doomFrom` on. Every table it reads is held in a local,
+// so that the loop keeps them all in registers.
+template <bool kWatchDoomed>
+inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFrom) const {
+  const uint8_t* const text = text_;
+  constexpr int shift = kByteShift;
+  const uint32_t* const moves = byteMoves_.data();
+  const uint32_t* const info = scanInfo_.data();
+  const uint64_t noMove = noMoveRow_;
+  const uint8_t* at = text + start;
+  uint64_t row = startRow_;
+  const uint32_t* rowMoves = moves + row;  // the moves of `row`, for one address per read
   // The register: a row whose state stands for a token, and where the scan entered it (see
   // note [lazy register] in scan_layout.cpp); the scan starts with that of the state of no
   // move, an undefined token of one character.
-  uint32_t regRow = noMove;
-  int64_t regAt = start + 1;
+  uint64_t regRow = noMove;
+  const uint8_t* regAt = at + 1;
   uint8_t kind = StateTable::kLive;
   for (;;) {
-    if (at >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at)) break;
-    const uint32_t next = moves[row + byteClass[text[at]]];
+    if constexpr (kWatchDoomed) {
+      if (at - text >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at - text)) break;
+    }
+    const uint64_t next = rowMoves[*at];
     ++at;
     // A state that stays on a character (the text of a comment, the letters of an
     // identifier) does not change `row`, so the processor reads ahead without waiting for the
@@ -592,6 +775,7 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     if (next == row) continue;
     if (next < noMove) {
       row = next;
+      rowMoves = moves + next;
       continue;
     }
     if (next == noMove) {
@@ -607,6 +791,7 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
       regAt = at - 1;
     }
     row = next;
+    rowMoves = moves + next;
     kind = static_cast<uint8_t>(does >> 16);
     if (kind != StateTable::kLive) break;
   }
@@ -616,26 +801,15 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
     regRow = row;
     regAt = at;
   }
-  const uint32_t reg = info[regRow >> shift];
-  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
-  const auto back = static_cast<uint8_t>(reg >> 8);
-  const int64_t end = regAt - 1 - (back & 1);
-  if (kind == StateTable::kPastEnd) {
-    // The walk reads past the end marker; let the reader raise that as it would.
-    reader_.MoveTo(static_cast<int64_t>(reader_.Buffer().size()) - 1);
-    reader_.advance = true;
-    reader_.ReadChar();
-  }
-  if (kind == StateTable::kLive && at - regAt > RunMemo::kShortRun) KeepDoomed(start, regAt, at);
-  // The cursor as the walk leaves it: on the token's last character, or on the one after it
-  // not yet read.
-  const bool after = (back & StateTable::kCursorAfter) != 0;
-  const int64_t cursor = after ? end + 1 : end;
-  if (cursor >= start) {
-    reader_.MoveTo(cursor);
-    reader_.advance = !after;
-  }
-  return key;
+  return StatesRun{static_cast<uint32_t>(regRow), regAt - text, at - text, kind};
+}
+
+// The walk reads past the end marker; the reader raises that as it would.
+void ScanEngine::ReadPastEnd() {
+  reader_.MoveTo(static_cast<int64_t>(reader_.Buffer().size()) - 1);
+  reader_.advance = true;
+  reader_.ReadChar();
+  throw RunError(ListIndexOutOfBounds(static_cast<int32_t>(reader_.EntryCount())));
 }
 
 bool ScanEngine::Doomed(int32_t state, int64_t at) const {
@@ -652,11 +826,9 @@ bool ScanEngine::Doomed(int32_t state, int64_t at) const {
 // again from there.
 void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  const int shift = layout_.shift;
-  auto nextRow = [&](uint32_t row, int64_t at) {
-    return layout_.moves[row + layout_.byteClass[text[at]]];
-  };
-  uint32_t row = layout_.startRow;
+  constexpr int shift = kByteShift;
+  auto nextRow = [&](uint32_t row, int64_t at) { return byteMoves_[row + text[at]]; };
+  uint32_t row = startRow_;
   int64_t at = start;
   for (; at < from; ++at) row = nextRow(row, at);
   DoomedStretch stretch{from, {}};

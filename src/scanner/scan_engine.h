@@ -112,9 +112,26 @@ class ScanEngine {
   uint8_t NextKeyChoosing();
   uint8_t NextKeyByWalk();
   void NoteStateTableCalls();
+  [[gnu::always_inline]] uint8_t NextKeyBySkipTable();
   uint8_t NextKeyByStates();
   int64_t StartWithoutSkipTable();
   uint8_t RunStateTable(int64_t start);
+  // Where a scan with the state table stopped: the register's row and the place it was set,
+  // the place the scan stands and the kind of the state it ended in.
+  struct StatesRun {
+    uint32_t regRow;
+    int64_t regAt;
+    int64_t at;
+    uint8_t kind;
+  };
+  template <bool kWatchDoomed>
+  [[gnu::always_inline]] StatesRun RunStates(int64_t start, int64_t doomFrom) const;
+  int64_t DoomedFrom(int64_t start);
+  [[noreturn]] void ReadPastEnd();
+  bool CursorReadsOn() const;
+  uint8_t WalkOneToken();
+  void SyncEntry(int32_t line);
+  void NextEntries(int64_t offset);
   bool EndsBeforeTokenStart() const;
   void TakeKeyText() const;
   void MakeKeyText() const;
@@ -156,6 +173,13 @@ class ScanEngine {
   uint16_t statesEndKey_ = 0x100;  // the end key, or 0x100 for none
   const uint8_t* text_ = nullptr;  // the reader's buffer and its size
   int64_t textEnd_ = 0;
+  // The entry that NextKeyBySkipTable last left the cursor in, and where it starts and ends
+  // in the buffer; see note [cursor entry].
+  static constexpr int32_t kNoEntry = INT32_MIN;
+  int32_t entry_ = kNoEntry;
+  int64_t entryBefore_ = 0;  // the offset before its first character
+  int64_t entryEnd_ = 0;
+  int32_t entryLength_ = 0;
   enum class SkipStep : uint8_t { kNone, kByTable, kByReader };
   SkipStep skipStep_ = SkipStep::kNone;
   std::array<uint8_t, 256> skipTable_{};  // 1 for the members of the skip set
@@ -166,6 +190,13 @@ class ScanEngine {
   std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
   ScanLayout layout_;               // the state table as the scan runs it
   std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
+  // The moves by character, and the rows of the start state and of no move in them: see note
+  // [rows by byte].
+  static constexpr int kByteShift = 8;
+  std::vector<uint32_t> byteMoves_;
+  uint32_t startRow_ = 0;
+  uint32_t noMoveRow_ = 0;
+  void BindByteMoves();
   const Cell* statesFor_ = nullptr;   // the cells the state table was built for
   size_t statesForSize_ = 0;
   bool statesBuilt_ = false;

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lexgen {
 namespace {
 
@@ -49,6 +53,38 @@ std::string FileErrorKind(int error) {
 // with the system's own words for it after the text.
 std::string FileErrorText(int error) {
   return FileErrorKind(error) + ": " + std::strerror(error);
+}
+
+// note [mapped text]
+// A file of kMapFrom bytes or more is mapped rather than read: its pages are those the system
+// already holds for it, where a read copies the text into memory that the system has to clear
+// first (for a text of tens of megabytes that costs about as much as scanning a tenth of it).
+// The mapping is private, so the reader's changes stay its own. A text without CR is changed
+// only at its end (the appended line feed and the end marker, in room mapped after the file);
+// a text with a CR is read after all, since making the entries writes every character after
+// the first CR (the search for it stops there, so the mapping has cost next to nothing). The
+// price: a file that another program shortens while it is scanned ends the scanning process
+// (SIGBUS) instead of leaving it the text read so far.
+
+// The offset of the first CR or Ctrl-Z in text[0, size), or size: the one pass over a mapped
+// text that tells whether it is used as it is.
+size_t FirstCrOrEnd(const char* text, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i end = _mm_set1_epi8(static_cast<char>(kEndMarkerChar));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, end)));
+    if (hits != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+  }
+#endif
+  for (; i < size; ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c == kCR || c == kEndMarkerChar) return i;
+  }
+  return size;
 }
 
 struct FileCloser {
@@ -94,16 +130,17 @@ const std::vector<std::string>& SourceReader::SourceLines() const {
 // line without a line end and the end marker, for which the buffer has room. So the reader
 // holds the text once, plus one offset and one byte (the kind of its line end) per line. When
 // `complete` is false the rest of the file could not be read, and only lines closed by a CR are
-// kept.
-void SourceReader::SplitInPlace(bool complete) {
-  if (const void* end = std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size())) {
+// kept. A `plain` text is known to hold no CR and no Ctrl-Z.
+void SourceReader::SplitInPlace(bool complete, bool plain) {
+  const void* end = plain ? nullptr : std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size());
+  if (end != nullptr) {
     buffer_.resize(static_cast<size_t>(static_cast<const char*>(end) - buffer_.data()));
   }
   const size_t size = buffer_.size();
   char* text = buffer_.data();
   starts_.assign(1, 0);
   size_t n = 0;
-  const void* firstCR = std::memchr(text, kCR, size);
+  const void* firstCR = plain ? nullptr : std::memchr(text, kCR, size);
   size_t i = firstCR ? static_cast<size_t>(static_cast<const char*>(firstCR) - text) : size;
   n = i;  // the characters before the first CR stay where they are
   if (i < size) {
@@ -181,7 +218,18 @@ void SourceReader::LoadSource(const std::string& fileName) {
   // knows its size, with room for the line feed and the end marker (see note [one buffer]).
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    buffer_.reserve(static_cast<size_t>(info.st_size) + 2);
+    const auto size = static_cast<size_t>(info.st_size);
+    if (size >= kMapFrom && buffer_.MapFile(fd, size, 2)) {
+      const size_t stop = FirstCrOrEnd(buffer_.data(), size);
+      if (stop == size || static_cast<uint8_t>(buffer_.data()[stop]) == kEndMarkerChar) {
+        buffer_.resize(stop);  // Ctrl-Z ends the text
+        SplitInPlace(true, true);
+        Finish();
+        return;
+      }
+      buffer_.clear();  // a CR in the text: read it after all
+    }
+    buffer_.reserve(size + 2);
   }
   int readError = 0;
   char spill[1 << 14];  // a read past the room that the file's size promised

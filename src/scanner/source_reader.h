@@ -41,6 +41,9 @@ struct PersonPos {
 /// text is read into (see note [one buffer] in source_reader.cpp).
 class SourceReader {
  public:
+  /// Files of this size or more are mapped, not read (see note [mapped text]).
+  static constexpr size_t kMapFrom = size_t{1} << 20;
+
   /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read.
   void LoadSource(const std::string& fileName);
   /// Same reading rules, from memory; `fileName` only names the text in locations.
@@ -135,7 +138,7 @@ class SourceReader {
 
  private:
   void Clear();
-  void SplitInPlace(bool complete);
+  void SplitInPlace(bool complete, bool plain = false);  // plain: no CR, no Ctrl-Z
   void Finish();
   void NextLine();
   void MoveToLaterEntry(int64_t offset);

@@ -1,9 +1,10 @@
 #include "scanner/state_table_builder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <set>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -109,7 +110,7 @@ struct Item {
   int32_t aux = 0;    // block: closing characters matched; units: a unit was taken
   int32_t block = -1;  // a block thread's id
   int32_t weight = 1;  // how many alike branches this one stands for; see note [alike branches]
-  std::vector<int32_t> conds;  // blocks that must fail for this item to count
+  int32_t conds = 0;   // the list of blocks that must fail for this item to count (CondLists)
   Summary sum;
   uint8_t outKey = 0;  // decided: the walk's result
   Pos outEnd = kNoPos;
@@ -118,19 +119,42 @@ struct Item {
   friend bool operator==(const Item&, const Item&) = default;
 };
 
+// Lists of block ids, each held once: an item names its list by number, so that items copy as
+// plain values, and lists are equal exactly when their numbers are.
+class CondLists {
+ public:
+  CondLists() { Intern({}); }
+  /// The list numbered `id`; 0 is the empty list. Stays valid while lists are added.
+  const std::vector<int32_t>& operator[](int32_t id) const {
+    return lists_[static_cast<size_t>(id)];
+  }
+  int32_t Intern(const std::vector<int32_t>& list) {
+    auto [at, added] = ids_.try_emplace(list, static_cast<int32_t>(lists_.size()));
+    if (added) lists_.push_back(list);
+    return at->second;
+  }
+
+ private:
+  std::deque<std::vector<int32_t>> lists_;
+  std::map<std::vector<int32_t>, int32_t> ids_;
+};
+
 struct Config {
   std::vector<Item> items;
   Pos start = 0;
 };
 
-// What one character does to a configuration.
+// What one character does to a configuration. The configuration and the map are the
+// determiniser's, valid up to its next step: most steps lead to a configuration already
+// known, so only a new one is copied.
 struct StepResult {
   enum Kind { kLive, kDone, kPastEnd } kind = kLive;
-  Config next;           // kLive
-  uint8_t key = 0;       // kDone
-  Pos end = kNoPos;      // kDone, in the step's frame
-  bool advance = true;   // kDone: whether the cursor stays on the last character
-  std::vector<Pos> map;  // kLive: the step's positions, by canonical index of the old frame
+  const Config* next = nullptr;           // kLive
+  uint8_t key = 0;                        // kDone
+  Pos end = kNoPos;                       // kDone, in the step's frame
+  bool advance = true;                    // kDone: whether the cursor stays on the last character
+  const std::vector<Pos>* map = nullptr;  // kLive: the step's positions, by canonical index of
+                                          // the old frame
 };
 
 class Determiniser {
@@ -140,7 +164,15 @@ class Determiniser {
   }
 
   StepResult Step(const Config& config, uint8_t c);
-  static std::string Key(const Config& config);
+  /// The cells that the last step tried.
+  int32_t StepFeeds() const { return feeds_; }
+  /// Counts `feeds` cells tried, for a step not made again: see note [classes alike].
+  void CountRepeatedStep(int32_t feeds) {
+    totalFeeds_ += feeds;
+    if (totalFeeds_ > kTotalFeedLimit) throw Abort{"determinising it would take too long"};
+  }
+  /// Writes into `key` a text that configurations are equal exactly when their texts are.
+  void Key(const Config& config, std::string& key) const;
 
  private:
   const Cell& CellAt(int32_t index) const {
@@ -183,9 +215,20 @@ class Determiniser {
   // examples/pascal.ldf needs a small part of it.
   static constexpr int64_t kTotalFeedLimit = 1000000;
   int64_t totalFeeds_ = 0;
+  CondLists conds_;
+  std::vector<int32_t> list_;  // a list being made
   std::vector<Item> out_;
-  std::vector<std::vector<int32_t>> cuts_;
+  std::vector<int32_t> cuts_;  // lists of conditions
   std::vector<int32_t> closed_;
+  // The lists of a step, kept from step to step for their room.
+  Config config_;
+  std::vector<Item> items_;
+  std::vector<Item> alike_;
+  std::vector<int32_t> failed_;
+  std::vector<Pos> older_;
+  std::vector<int32_t> ids_;
+  Config next_;
+  std::vector<Pos> map_;
 };
 
 void Determiniser::BuildClosingAutomata() {
@@ -231,12 +274,14 @@ void Determiniser::Continue(Item item, Pos at) {
 }
 
 void Determiniser::Emit(Item item) {
-  for (int32_t id : item.conds) {
+  const std::vector<int32_t>& conds = conds_[item.conds];
+  for (int32_t id : conds) {
     if (std::find(closed_.begin(), closed_.end(), id) != closed_.end()) return;
   }
-  for (const auto& cut : cuts_) {
+  for (const int32_t cutConds : cuts_) {
+    const std::vector<int32_t>& cut = conds_[cutConds];
     const bool within = std::all_of(cut.begin(), cut.end(), [&](int32_t id) {
-      return std::find(item.conds.begin(), item.conds.end(), id) != item.conds.end();
+      return std::find(conds.begin(), conds.end(), id) != conds.end();
     });
     if (within) return;
   }
@@ -359,8 +404,9 @@ void Determiniser::Feed(Item item, uint8_t ch, Pos at) {
             alt.cell = cell.alternative;
             alt.level = item.level;
             alt.weight = item.weight;
-            alt.conds = item.conds;
-            alt.conds.push_back(item.block);
+            list_ = conds_[item.conds];
+            list_.push_back(item.block);
+            alt.conds = conds_.Intern(list_);
           }
           Feed(std::move(item), ch, at);
           if (alt.cell != 0) Continue(std::move(alt), at);
@@ -438,7 +484,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Frame: the new character is at 1, the configuration's last at 0, older ones below: a
   // stored position a (0 the last character read, 1 the one before, then older ones by
   // their order; -1 the next character) stands at -a.
-  Config config = stored;
+  Config& config = config_;
+  config = stored;
   auto frame = [](Pos& p) {
     if (p != kNoPos) p = -p;
   };
@@ -468,13 +515,15 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
       Emit(item);
     }
   }
-  std::vector<Item> items = std::move(out_);
+  std::vector<Item>& items = items_;
+  items.swap(out_);
   out_.clear();
 
   StepResult result;
   if (c == kEndMarkerChar) {
     // Nothing follows: every block still open fails, and its alternatives count.
-    std::vector<int32_t> failed;
+    std::vector<int32_t>& failed = failed_;
+    failed.clear();
     for (Item& item : items) {
       if (item.kind == Item::kThread && item.mode == Mode::kBlock) {
         failed.push_back(item.block);
@@ -482,9 +531,12 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
       }
     }
     for (Item& item : items) {
-      std::erase_if(item.conds, [&](int32_t id) {
+      if (item.conds == 0) continue;
+      list_ = conds_[item.conds];
+      std::erase_if(list_, [&](int32_t id) {
         return std::find(failed.begin(), failed.end(), id) != failed.end();
       });
+      item.conds = conds_.Intern(list_);
     }
   }
 
@@ -497,8 +549,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Its records, made and to come, count for both, for the limit of the accept list; it keeps
   // the deeper level, for the limit of the path. (An identifier that runs beside a keyword's
   // letters starts such a thread at every letter.)
-  std::vector<Item> alike;
-  alike.reserve(items.size());
+  std::vector<Item>& alike = alike_;
+  alike.clear();
   for (Item& item : items) {
     if (!alike.empty()) {
       Item& prev = alike.back();
@@ -514,12 +566,12 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     }
     alike.push_back(std::move(item));
   }
-  items = std::move(alike);
+  items.swap(alike);
 
   // Counts of records along the search, and the merge of finished threads.
   int32_t records = 0;
-  std::vector<Item> merged;
-  merged.reserve(items.size());
+  std::vector<Item>& merged = next_.items;
+  merged.clear();
   for (Item& item : items) {
     records += item.sum.count;
     if (records > 127) throw Abort{"a walk can make more records than the accept list holds"};
@@ -536,7 +588,7 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   // Decided when only finished threads come before a decided one, or none is left.
   Summary prefix;
   size_t i = 0;
-  while (i < merged.size() && merged[i].kind == Item::kDead && merged[i].conds.empty()) {
+  while (i < merged.size() && merged[i].kind == Item::kDead && merged[i].conds == 0) {
     prefix = Concat(prefix, merged[i].sum);
     ++i;
   }
@@ -567,7 +619,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   }
 
   // Canonical positions: the new character 0, the one before 1, older ones by their order.
-  std::vector<Pos> older;
+  std::vector<Pos>& older = older_;
+  older.clear();
   auto note = [&](Pos p) {
     if (p != kNoPos && p < 0) older.push_back(p);
   };
@@ -586,7 +639,8 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
     return 2 + static_cast<Pos>(std::find(older.begin(), older.end(), p) - older.begin());
   };
   // Block ids by first appearance.
-  std::vector<int32_t> ids;
+  std::vector<int32_t>& ids = ids_;
+  ids.clear();
   auto id = [&](int32_t b) {
     auto at = std::find(ids.begin(), ids.end(), b);
     if (at == ids.end()) {
@@ -597,31 +651,38 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
   };
   for (Item& item : merged) {
     if (item.block >= 0) item.block = id(item.block);
-    for (int32_t& b : item.conds) b = id(b);
+    if (item.conds != 0) {
+      list_ = conds_[item.conds];
+      for (int32_t& b : list_) b = id(b);
+      item.conds = conds_.Intern(list_);
+    }
     item.sum.lastEnd = canon(item.sum.lastEnd);
     item.sum.rootEnd = canon(item.sum.rootEnd);
     item.outEnd = canon(item.outEnd);
   }
-  result.next.start = canon(config.start);
-  result.next.items = std::move(merged);
+  next_.start = canon(config.start);
+  result.next = &next_;
   // Where the old frame's positions went: old canonical a stood at -a in the step's frame.
+  map_.clear();
   for (Pos a = 0; a <= oldest; ++a) {
     const Pos p = -a;
     if (p == 0 || p == -1 || std::find(older.begin(), older.end(), p) != older.end()) {
-      result.map.push_back(canon(p));
+      map_.push_back(canon(p));
     } else {
-      result.map.push_back(kNoPos);
+      map_.push_back(kNoPos);
     }
   }
+  result.map = &map_;
   return result;
 }
 
-std::string Determiniser::Key(const Config& config) {
+void Determiniser::Key(const Config& config, std::string& key) const {
   size_t words = 1;
-  for (const Item& item : config.items) words += 20 + item.conds.size();
-  std::string key(words * sizeof(int64_t), '\0');
+  for (const Item& item : config.items) words += 20 + conds_[item.conds].size();
+  // Every field fits 32 bits.
+  key.resize(words * sizeof(int32_t));
   char* out = key.data();
-  auto put = [&out](int64_t v) {
+  auto put = [&out](int32_t v) {
     std::memcpy(out, &v, sizeof v);
     out += sizeof v;
   };
@@ -634,8 +695,9 @@ std::string Determiniser::Key(const Config& config) {
     put(item.aux);
     put(item.block);
     put(item.weight);
-    put(static_cast<int64_t>(item.conds.size()));
-    for (int32_t b : item.conds) put(b);
+    const std::vector<int32_t>& conds = conds_[item.conds];
+    put(static_cast<int32_t>(conds.size()));
+    for (int32_t b : conds) put(b);
     put(item.sum.count);
     put(item.sum.any);
     put(item.sum.allSame);
@@ -648,13 +710,33 @@ std::string Determiniser::Key(const Config& config) {
     put(item.outEnd);
   }
   key.resize(static_cast<size_t>(out - key.data()));
-  return key;
 }
 
-// Byte classes: characters that every test of the tables treats alike.
-void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_t>& members) {
+// The tests that the tables make on a character: a member of each set, equal to each of
+// `exact`, in lower case equal to each of `folded`, the end marker; numbered in that order.
+struct CharTests {
+  size_t sets = 0;
   std::vector<uint8_t> exact;
   std::vector<uint8_t> folded;
+
+  size_t Count() const { return sets + exact.size() + folded.size() + 1; }
+  size_t Exact(uint8_t x) const {
+    return sets +
+           static_cast<size_t>(std::lower_bound(exact.begin(), exact.end(), x) - exact.begin());
+  }
+  size_t Folded(uint8_t x) const {
+    return sets + exact.size() +
+           static_cast<size_t>(std::lower_bound(folded.begin(), folded.end(), x) - folded.begin());
+  }
+  size_t EndMarker() const { return Count() - 1; }
+};
+
+// Byte classes: characters that every test of the tables treats alike.
+void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_t>& members,
+                 CharTests& tests) {
+  std::vector<uint8_t>& exact = tests.exact;
+  std::vector<uint8_t>& folded = tests.folded;
+  tests.sets = tables.sets.size();
   for (const Cell& cell : tables.cells) {
     if (cell.op == UseCase) exact.push_back(cell.ch);
     if (cell.op == NoCase) folded.push_back(cell.ch);
@@ -681,6 +763,186 @@ void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_
   }
   table.classCount = static_cast<int32_t>(classOf.size());
 }
+
+// note [classes alike]
+// A step depends on the character it reads only through the tests that the cells it reaches
+// on that character make of it (see CharTests). Classes that agree on all the tests that a
+// configuration's threads can reach give the same step from it, which is therefore made once
+// for them. The cells reached on the character read are a thread's cell, its alternatives, and
+// the next cells of those that can match without taking the character (a set that may be
+// absent, a run). A unit that turns out not to be one reads its escape character again, and
+// from there any cell linked from it may read the character: for units every cell reachable
+// counts. A step made once counts its cells tried toward the budget as often as it is used,
+// so the budget runs out where it would.
+class AlikeClasses {
+ public:
+  AlikeClasses(const ScanTables& t, const CharTests& tests, const std::vector<uint8_t>& members)
+      : words_((tests.Count() + 63) / 64) {
+    for (uint8_t ch : members) {
+      const size_t at = signatures_.size();
+      signatures_.resize(at + words_, 0);
+      auto set = [&](size_t test) { signatures_[at + test / 64] |= uint64_t{1} << (test % 64); };
+      for (size_t i = 0; i < t.sets.size(); ++i) {
+        if (t.sets[i].Has(ch)) set(i);
+      }
+      for (uint8_t x : tests.exact) {
+        if (ch == x) set(tests.Exact(x));
+      }
+      for (uint8_t x : tests.folded) {
+        if (LowerCase(ch) == x) set(tests.Folded(x));
+      }
+      if (ch == kEndMarkerChar) set(tests.EndMarker());
+    }
+    BuildReach(t, tests);
+  }
+
+  /// The tests that the threads of `config` can make of the character read.
+  void TestsOf(const Config& config, std::vector<uint64_t>& mask) const {
+    mask.assign(words_, 0);
+    for (const Item& item : config.items) {
+      if (item.kind != Item::kThread) continue;
+      const uint64_t* reach = Reach(item.cell);
+      for (size_t w = 0; w < words_; ++w) mask[w] |= reach[w];
+    }
+    mask[endMarker_ / 64] |= uint64_t{1} << (endMarker_ % 64);
+  }
+  /// Whether classes `a` and `b` agree on the tests of `mask`.
+  bool Alike(size_t a, size_t b, const std::vector<uint64_t>& mask) const {
+    const uint64_t* x = signatures_.data() + a * words_;
+    const uint64_t* y = signatures_.data() + b * words_;
+    for (size_t w = 0; w < words_; ++w) {
+      if (((x[w] ^ y[w]) & mask[w]) != 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Per cell, the tests made of the character read from it on: `reach_` as a thread's cell,
+  // `all_` by every cell linked from it. A link out of range stands for every test (the step
+  // that follows it fails anyway).
+  void BuildReach(const ScanTables& t, const CharTests& tests) {
+    endMarker_ = tests.EndMarker();
+    const size_t cells = t.cells.size();
+    own_.assign(cells * words_, 0);
+    everything_.assign(words_, ~uint64_t{0});
+    for (size_t c = 0; c < cells; ++c) {
+      const Cell& cell = t.cells[c];
+      uint64_t* own = own_.data() + c * words_;
+      auto set = [&](size_t test) { own[test / 64] |= uint64_t{1} << (test % 64); };
+      const auto letter = static_cast<size_t>(cell.ch - 'A');
+      const bool setOk = cell.ch >= 'A' && letter < t.sets.size() && letter < t.escapeChars.size();
+      switch (cell.op) {
+        case UseCase:
+          set(tests.Exact(cell.ch));
+          break;
+        case NoCase:
+          set(tests.Folded(cell.ch));
+          break;
+        case SSet:
+        case SESet:
+        case MSet:
+        case MESet:
+          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
+          if (setOk) set(letter);
+          break;
+        case SDSet:
+        case SXSet:
+        case SDESet:
+        case SXESet:
+        case MDSet:
+        case MXSet:
+        case MDESet:
+        case MXESet:
+          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
+          if (setOk) {
+            set(letter);
+            set(tests.Exact(t.escapeChars[letter]));
+          }
+          break;
+        case Block:
+          if (cell.ch >= t.closings.size()) {
+            std::fill(own, own + words_, ~uint64_t{0});
+          } else {
+            const ClosingText& closing = t.closings[cell.ch];
+            for (char x : closing.text) {
+              const auto u = static_cast<uint8_t>(x);
+              set(closing.exact ? tests.Exact(u) : tests.Folded(u));
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    // Both reaches grow to their fixed point; links mostly lead to later cells, so a pass from
+    // the last cell to the first settles nearly all.
+    all_ = own_;
+    reach_ = own_;
+    auto link = [&](int32_t index, const std::vector<uint64_t>& of) -> const uint64_t* {
+      if (index <= 0) return nullptr;
+      if (static_cast<size_t>(index) >= cells) return everything_.data();
+      return of.data() + static_cast<size_t>(index) * words_;
+    };
+    auto add = [&](uint64_t* to, const uint64_t* from, bool& changed) {
+      if (from == nullptr) return;
+      for (size_t w = 0; w < words_; ++w) {
+        const uint64_t grown = to[w] | from[w];
+        if (grown != to[w]) {
+          to[w] = grown;
+          changed = true;
+        }
+      }
+    };
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t c = cells; c-- > 0;) {
+        const Cell& cell = t.cells[c];
+        add(all_.data() + c * words_, link(cell.next, all_), changed);
+        add(all_.data() + c * words_, link(cell.alternative, all_), changed);
+      }
+    }
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t c = cells; c-- > 0;) {
+        const Cell& cell = t.cells[c];
+        uint64_t* reach = reach_.data() + c * words_;
+        add(reach, link(cell.alternative, reach_), changed);
+        switch (cell.op) {
+          case SESet:
+          case MSet:
+          case MESet:
+            add(reach, link(cell.next, reach_), changed);
+            break;
+          case SDSet:
+          case SXSet:
+          case SDESet:
+          case SXESet:
+          case MDSet:
+          case MXSet:
+          case MDESet:
+          case MXESet:
+            add(reach, link(cell.next, all_), changed);
+            add(reach, link(cell.alternative, all_), changed);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  const uint64_t* Reach(int32_t cell) const {
+    if (cell < 0 || static_cast<size_t>(cell) * words_ >= reach_.size()) return everything_.data();
+    return reach_.data() + static_cast<size_t>(cell) * words_;
+  }
+
+  size_t words_;
+  size_t endMarker_ = 0;
+  std::vector<uint64_t> signatures_;  // per class
+  std::vector<uint64_t> own_;         // per cell: its own tests
+  std::vector<uint64_t> all_;
+  std::vector<uint64_t> reach_;
+  std::vector<uint64_t> everything_;
+};
 
 // What the walk chooses when every branch of the configuration fails at once: the last
 // record's group, or an undefined token up to the cursor of the last match at level 0.
@@ -721,8 +983,13 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     if (tables.cells.empty()) throw Abort{"there are no cells"};
     StateTable table;
     std::vector<uint8_t> members;
-    MakeClasses(tables, table, members);
+    CharTests tests;
+    MakeClasses(tables, table, members, tests);
     const auto classes = static_cast<size_t>(table.classCount);
+    const AlikeClasses alike(tables, tests, members);
+    std::vector<uint64_t> mask;
+    // The classes whose step from the configuration was made, and the cells each tried.
+    std::vector<std::pair<size_t, int32_t>> made;
 
     // The configurations, reached from the start one by every class.
     Determiniser determiniser(tables);
@@ -730,14 +997,27 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     Config& first = configs[1];
     first.start = -1;
     first.items.push_back(Item{});
-    std::unordered_map<std::string, int32_t> ids{{Determiniser::Key(first), 1}};
+    std::string key;
+    determiniser.Key(first, key);
+    std::unordered_map<std::string, int32_t> ids{{key, 1}};
     std::vector<std::vector<Pos>> maps;
     std::map<std::vector<Pos>, int32_t> mapIds;
     std::vector<Move> moves(2 * classes);
     std::vector<std::pair<int32_t, uint8_t>> reachedBy(2);  // a shortest way to each configuration
     for (size_t id = 1; id < configs.size(); ++id) {
+      alike.TestsOf(configs[id], mask);
+      made.clear();
       for (size_t k = 0; k < classes; ++k) {
+        // See note [classes alike].
+        const auto same = std::find_if(
+            made.begin(), made.end(), [&](const auto& m) { return alike.Alike(m.first, k, mask); });
+        if (same != made.end()) {
+          determiniser.CountRepeatedStep(same->second);
+          moves[id * classes + k] = moves[id * classes + same->first];
+          continue;
+        }
         StepResult step = determiniser.Step(configs[id], members[k]);
+        made.emplace_back(k, determiniser.StepFeeds());
         Move move;
         move.kind = step.kind;
         if (step.kind == StepResult::kDone) {
@@ -745,20 +1025,20 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
           move.advance = step.advance;
           move.end = step.end == 1 ? -1 : -step.end;
         } else if (step.kind == StepResult::kLive) {
-          auto [at, added] = ids.try_emplace(Determiniser::Key(step.next),
-                                             static_cast<int32_t>(configs.size()));
+          determiniser.Key(*step.next, key);
+          auto [at, added] = ids.try_emplace(key, static_cast<int32_t>(configs.size()));
           if (added) {
             // State numbers fit 16 bits, with room for the stop states.
             if (configs.size() > std::min<size_t>(stateLimit, 65000)) {
               throw Abort{"it would need more than " + std::to_string(stateLimit) + " states"};
             }
-            configs.push_back(std::move(step.next));
+            configs.push_back(*step.next);
             moves.resize(configs.size() * classes);
             reachedBy.emplace_back(static_cast<int32_t>(id), members[k]);
           }
           move.target = at->second;
-          auto [mapAt, newMap] = mapIds.try_emplace(step.map, static_cast<int32_t>(maps.size()));
-          if (newMap) maps.push_back(step.map);
+          auto [mapAt, newMap] = mapIds.try_emplace(*step.map, static_cast<int32_t>(maps.size()));
+          if (newMap) maps.push_back(*step.map);
           move.map = mapAt->second;
         }
         moves[id * classes + k] = move;

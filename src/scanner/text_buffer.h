@@ -1,6 +1,10 @@
 #pragma once
 // A growable byte buffer whose new room is left as it is, not zero-filled: a text read into
-// it is written once, by the read.
+// it is written once, by the read. A large file can instead be mapped into it (see note
+// [mapped text]).
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -10,8 +14,6 @@
 #include <new>
 #include <string_view>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace lexgen {
 
@@ -25,7 +27,7 @@ class TextBuffer {
     TextBuffer(std::move(other)).Swap(*this);
     return *this;
   }
-  ~TextBuffer() { std::free(data_); }
+  ~TextBuffer() { Free(); }
 
   /// Never null, as for a std::string: the C functions that take it must not get null even
   /// for no bytes.
@@ -37,16 +39,45 @@ class TextBuffer {
   char back() const { return data_[size_ - 1]; }
   std::string_view View() const { return {data(), size_}; }
 
-  void clear() { size_ = 0; }
+  /// Holds no bytes; a mapped file is let go (its room is no room for another text).
+  void clear() {
+    if (mapped_ != 0) TextBuffer().Swap(*this);
+    size_ = 0;
+  }
   /// Makes room for `capacity` bytes in all; the bytes held stay.
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
     char* bigger = Allocate(capacity);
     if (size_ > 0) std::memcpy(bigger, data_, size_);
-    std::free(data_);
+    Free();
     data_ = bigger;
     capacity_ = capacity;
   }
+  /// Holds the `size` bytes of the regular file open as `fd`, of that size, mapped privately
+  /// (see note [mapped text]), with room for `extra` bytes after them. False when the system
+  /// does not map it; the buffer is then empty.
+  bool MapFile(int fd, size_t size, size_t extra) {
+    clear();
+    if (size == 0) return false;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t length = (size + extra + page - 1) / page * page;
+    // The room after the file's last page is anonymous: a file's mapping has no bytes after
+    // the page that holds its end.
+    void* room = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) return false;
+    if (mmap(room, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+      munmap(room, length);
+      return false;
+    }
+    Free();
+    data_ = static_cast<char*>(room);
+    size_ = size;
+    capacity_ = size + extra;
+    mapped_ = length;
+    return true;
+  }
+  /// Whether the bytes are a mapped file's.
+  bool Mapped() const { return mapped_ != 0; }
   /// Sets the size; bytes that this adds are not initialised.
   void ResizeUninitialised(size_t size) {
     if (size > capacity_) reserve(std::max(size, capacity_ * 2));
@@ -91,11 +122,22 @@ class TextBuffer {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(mapped_, other.mapped_);
+  }
+  void Free() {
+    if (mapped_ != 0) {
+      munmap(data_, mapped_);
+      mapped_ = 0;
+    } else {
+      std::free(data_);
+    }
+    data_ = nullptr;
   }
 
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  size_t mapped_ = 0;   // the length of the mapping that holds the bytes, or 0: from malloc
   char none_[1] = {0};  // what data() gives before anything is held
 };
 

@@ -121,6 +121,39 @@ TEST(SourceReader, LoadsAPipeOfUnknownSize) {
   EXPECT_EQ(fromPipe.FileText({0, 1, 0}, {20000, 5, 0}), text);
 }
 
+// Large files are mapped: the entries and the file's text must be those of the same text read
+// from memory, at the mapping's edges too (a file that ends on a page boundary, a CR that sends
+// the text back to the read, a Ctrl-Z before it), and a load after a mapped one starts afresh.
+TEST(SourceReader, MappedFilesReadAsTheirTextDoes) {
+  std::string lines;
+  for (int i = 0; lines.size() < SourceReader::kMapFrom + 5000; ++i) {
+    lines += "line " + std::to_string(i) + "\n";
+  }
+  const std::string pages = lines.substr(0, SourceReader::kMapFrom + 8 * 4096);
+  std::string crLf = lines.substr(0, SourceReader::kMapFrom);
+  crLf.insert(600000, "\r\n");
+  std::string cut = crLf;
+  cut.insert(300000, "\x1A");
+  const std::string texts[] = {
+      lines, pages, pages.substr(0, pages.size() - 1), crLf, cut, "short\r\n", lines + "last"};
+  const auto path = TempPath("mapped");
+  SourceReader fromFile;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    WriteBytes(path, text);
+    fromFile.LoadSource(path.string());
+    SourceReader fromText;
+    fromText.LoadText(text);
+    ASSERT_EQ(fromFile.Buffer(), fromText.Buffer());
+    ASSERT_EQ(fromFile.EntryCount(), fromText.EntryCount());
+    const auto last = static_cast<int32_t>(fromText.EntryCount()) - 1;
+    EXPECT_EQ(fromFile.FileText({0, 1, 0}, {last, 1, 0}),
+              fromText.FileText({0, 1, 0}, {last, 1, 0}));
+    EXPECT_EQ(fromFile.Locate(last, 1).line, fromText.Locate(last, 1).line);
+  }
+  std::filesystem::remove(path);
+}
+
 TEST(SourceReader, ChxWalksEntriesAndStopsAtTheEndMarker) {
   SourceReader reader;
   reader.LoadText("a\r\nb\r\n");

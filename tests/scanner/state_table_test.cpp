@@ -149,6 +149,47 @@ TEST(StateTable, ExamplesScanRealSourcesAsTheCellWalk) {
 // Texts that make scans read far in vain: openings whose closing text never comes, and the
 // like. The stretches read in vain are kept and scans stop on them (the tokens must not
 // change for that).
+// A caller may move the reader's cursor between calls; the next token starts there with the
+// state table as with the walk: on the same line, on later and earlier lines, before the
+// first character of a line and on its line feed, with and without reading the character
+// again. (The table keeps the cursor's line from call to call; a stale one would start the
+// token in the wrong place.)
+TEST(StateTable, TokensStartWhereACallerPutsTheCursor) {
+  const ScanTables tables = Compile(kExamples + "pascal.ldf");
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "begin x := 'a''b' + 12; { note }\r\n  (* two\r\nlines *) y\r\n";
+  // Entries of 33, 9 and 11 characters, forty times, then the end marker.
+  const SourcePos moves[] = {{0, 7, 33},  {4, 3, 9},  {1, 1, 9},   {0, 0, 33},   {30, 33, 33},
+                             {2, 11, 11}, {2, 5, 11}, {89, 1, 11}, {119, 11, 11}};
+  std::vector<std::string> traces;
+  for (const bool table : {true, false}) {
+    ScanEngine engine(tables);
+    engine.UseStateTable(table);
+    engine.LoadText(text, "t");
+    std::string trace;
+    for (size_t m = 0; m < std::size(moves) * 2; ++m) {
+      SourceReader& reader = engine.Reader();
+      reader.cursor = moves[m / 2];
+      reader.advance = m % 2 == 0;
+      try {
+        for (int n = 0; n < 3; ++n) {
+          const uint8_t key = engine.NextKey();
+          trace += std::to_string(key) + ' ' + std::to_string(engine.TokenStartPos().line) + ':' +
+                   std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText() + ", " +
+                   std::to_string(engine.Reader().cursor.line) + ':' +
+                   std::to_string(engine.Reader().cursor.col) + '\n';
+        }
+      } catch (const RunError& e) {
+        trace += std::string("raised ") + e.what() + '\n';
+      }
+    }
+    EXPECT_EQ(engine.UsedStateTable(), table);
+    traces.push_back(trace);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
 TEST(StateTable, ExamplesScanHostileTextsAsTheCellWalk) {
   const ScanTables pascalTables = Compile(kExamples + "pascal.ldf");
   EnginePair pascal(pascalTables);
