@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     compiler.Link();
     const lexgen::ScanTables tables = compiler.BuildScanTables();
     lexgen::ScanEngine engine(tables);
+    engine.MapLargeFiles(true);  // as lexgen scan does
     engine.LoadSource(argv[2]);
     long tokens = 0;
     for (;;) {

@@ -35,6 +35,10 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
 int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                           std::ostream& err);
 
+/// Makes a SIGBUS, which a mapped input shortened during the scan raises, end the process as
+/// a failed run with a message (note [shortened input] in cli_scan.cpp).
+void EndRunOnShortenedInput();
+
 /// An option that takes a value: "--name VALUE", "--name=VALUE" or "-x VALUE".
 struct ValueOption {
   std::string_view name;   ///< the long form, "--output"

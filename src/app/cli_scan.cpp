@@ -1,5 +1,8 @@
 // The 'scan' command: compiles a definition and scans a file with the resulting tables,
 // one line per token.
+#include <signal.h>
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -40,6 +43,18 @@ constexpr const char* kScanUsage =
 // The scan's output, gathered in a buffer and written in large pieces: a stream call per
 // field would cost more than the scan. Tokens come in text order, so a line number is made
 // once for all the tokens on its line; the key names are kept ready with the tab after them.
+// note [shortened input]
+// The input of a scan is mapped when it is large (note [mapped text] in source_reader.cpp). A
+// file that another program shortens meanwhile raises SIGBUS where the scan reads past its
+// new end; the run then ends as a failed one, with a message and exit status 1, rather than
+// with the system's "Bus error". The handler only writes and exits, as a handler may.
+void ReportShortenedInput(int) {
+  static constexpr char kMessage[] =
+      "lexgen scan: error: the input file was shortened while it was scanned\n";
+  [[maybe_unused]] const ssize_t written = write(2, kMessage, sizeof kMessage - 1);
+  _exit(kExitRunError);
+}
+
 class ScanOutput {
  public:
   ScanOutput(std::ostream& out, const std::vector<std::string>& names)
@@ -209,6 +224,13 @@ std::string KeyNameOf(const std::vector<std::string>& keyNames, uint8_t key) {
 
 }  // namespace
 
+void EndRunOnShortenedInput() {
+  struct sigaction action {};
+  action.sa_handler = ReportShortenedInput;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+
 int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err) {
   std::vector<std::string> files;
@@ -263,6 +285,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
 
   ScanEngine engine(tables);
   if (cellWalk) engine.UseStateTable(false);
+  engine.MapLargeFiles(true);
+  EndRunOnShortenedInput();
   if (files[1] == "-") files[1] = kStandardInputName;
   try {
     if (files[1] == kStandardInputName) {

@@ -33,6 +33,8 @@ class ScanEngine {
 
   /// Loads a file (see SourceReader::LoadSource) and resets pushedBack and lastKey.
   void LoadSource(const std::string& fileName);
+  /// See SourceReader::MapLargeFiles.
+  void MapLargeFiles(bool allow) { reader_.MapLargeFiles(allow); }
   /// Loads a text from memory and resets pushedBack and lastKey.
   void LoadText(std::string_view text, std::string fileName = {});
 

@@ -64,7 +64,10 @@ std::string FileErrorText(int error) {
 // a text with a CR is read after all, since making the entries writes every character after
 // the first CR (the search for it stops there, so the mapping has cost next to nothing). The
 // price: a file that another program shortens while it is scanned ends the scanning process
-// (SIGBUS) instead of leaving it the text read so far.
+// (SIGBUS) instead of leaving it the text read so far. So only a caller that asks maps
+// (MapLargeFiles): `lexgen scan`, which then ends as a failed run with a message (note
+// [shortened input] in cli_scan.cpp), not the definition reader, which the window runs
+// whenever a definition changes on disk.
 
 // The offset of the first CR or Ctrl-Z in text[0, size), or size: the one pass over a mapped
 // text that tells whether it is used as it is.
@@ -219,7 +222,7 @@ void SourceReader::LoadSource(const std::string& fileName) {
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     const auto size = static_cast<size_t>(info.st_size);
-    if (size >= kMapFrom && buffer_.MapFile(fd, size, 2)) {
+    if (mapLargeFiles_ && size >= kMapFrom && buffer_.MapFile(fd, size, 2)) {
       const size_t stop = FirstCrOrEnd(buffer_.data(), size);
       if (stop == size || static_cast<uint8_t>(buffer_.data()[stop]) == kEndMarkerChar) {
         buffer_.resize(stop);  // Ctrl-Z ends the text

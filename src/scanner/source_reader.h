@@ -41,9 +41,13 @@ struct PersonPos {
 /// text is read into (see note [one buffer] in source_reader.cpp).
 class SourceReader {
  public:
-  /// Files of this size or more are mapped, not read (see note [mapped text]).
+  /// Files of this size or more are mapped, not read, where the caller allows it (see note
+  /// [mapped text]).
   static constexpr size_t kMapFrom = size_t{1} << 20;
 
+  /// Whether LoadSource may map a large file; off unless the caller can bear a file that
+  /// another program shortens while it is scanned (SIGBUS).
+  void MapLargeFiles(bool allow) { mapLargeFiles_ = allow; }
   /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read.
   void LoadSource(const std::string& fileName);
   /// Same reading rules, from memory; `fileName` only names the text in locations.
@@ -182,6 +186,7 @@ class SourceReader {
   std::string fileName_;
   uint64_t loadCount_ = 0;
   bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
+  bool mapLargeFiles_ = false;
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.

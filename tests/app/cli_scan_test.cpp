@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "app/cli.h"
 #include "app/cli_run.h"
+#include "scanner/source_reader.h"
 #include "test_files.h"
 
 namespace lexgen {
@@ -102,6 +104,28 @@ TEST(ScanCommand, TokenMatchingEmptyTextStopsTheScan) {
                          input.path() +
                          ":1:3: error: The token kopt matches empty text here; the scan cannot "
                          "go on\n");
+}
+
+// A large input is mapped; one that another program shortens during the scan ends the run as a
+// failed one with a message, not with a bus error.
+TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string text;
+  while (text.size() < SourceReader::kMapFrom + 100000) text += "begin x := y; end\n";
+  TempFile input("shortened.txt", text);
+  EXPECT_EXIT(
+      {
+        EndRunOnShortenedInput();
+        SourceReader reader;
+        reader.MapLargeFiles(true);
+        reader.LoadSource(input.path());
+        std::filesystem::resize_file(input.path(), 100);
+        size_t sum = 0;
+        for (char c : reader.Buffer()) sum += static_cast<unsigned char>(c);
+        std::exit(sum > 0 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(kExitRunError),
+      "lexgen scan: error: the input file was shortened while it was scanned");
 }
 
 TEST(ScanCommand, ErrorsAndUsage) {

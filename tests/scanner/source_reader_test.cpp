@@ -138,6 +138,7 @@ TEST(SourceReader, MappedFilesReadAsTheirTextDoes) {
       lines, pages, pages.substr(0, pages.size() - 1), crLf, cut, "short\r\n", lines + "last"};
   const auto path = TempPath("mapped");
   SourceReader fromFile;
+  fromFile.MapLargeFiles(true);
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size());
     WriteBytes(path, text);
