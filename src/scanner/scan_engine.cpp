@@ -555,6 +555,16 @@ void ScanEngine::NextEntries(int64_t offset) {
   entryLength_ = static_cast<int32_t>(entryEnd_ - entryBefore_ - 1);
 }
 
+// note [predicted branches]
+// The token's last character and the cursor after it follow from bits of its state's back.
+// Worked out with arithmetic, the next token's start waits for the table read that gives the
+// back; with branches the processor predicts them and goes on to the next token at once
+// (6 % less time on the rtl corpus). KeepBranch keeps the compiler from turning such a branch
+// back into arithmetic.
+namespace {
+[[gnu::always_inline]] inline void KeepBranch() { asm volatile(""); }
+}  // namespace
+
 // NextKeyByStates for a skip set that the table takes, the way of nearly every token: the skip,
 // the scan and the cursor all work on offsets, and the reader is written once, at the end.
 inline uint8_t ScanEngine::NextKeyBySkipTable() {
@@ -598,11 +608,20 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     KeepDoomed(first, run.regAt, run.at);
   }
   // The cursor as the walk leaves it: on the token's last character, or on the one after it
-  // not yet read; an empty token leaves it on the first, to be read again.
-  const int64_t end = run.regAt - 1 - (back & 1);
-  const bool after = (back & StateTable::kCursorAfter) != 0;
-  int64_t cursor = after ? end + 1 : end;
-  bool advance = !after;
+  // not yet read; an empty token leaves it on the first, to be read again. Branches, see note
+  // [predicted branches].
+  int64_t end = run.regAt - 1;
+  if ((back & 1) != 0) {
+    --end;
+    KeepBranch();
+  }
+  int64_t cursor = end;
+  bool advance = true;
+  if ((back & StateTable::kCursorAfter) != 0) {
+    ++cursor;
+    advance = false;
+    KeepBranch();
+  }
   if (cursor < first) {
     cursor = first;
     advance = false;
@@ -679,9 +698,9 @@ void ScanEngine::BindStateTable() {
 // The scan reads its moves by character rather than by class: a row of 256 moves per state,
 // so that a character costs one read of the table less. The rows are larger, but a scan uses
 // few of them, and of those only the moves for the characters met. The states are the
-// layout's, in its order (see note [lazy register] in scan_layout.cpp). (Moving the states
-// that end a scan to the end, to end the loop with one test, made the scan slower: the test
-// is one more branch per token that the processor cannot foretell.)
+// layout's, in its order (see note [lazy register] in scan_layout.cpp). (The states that end
+// a scan come last there; ending this loop with a test of the row, as the generated unit does,
+// made this scan slower: one more branch per token that the processor cannot foretell.)
 void ScanEngine::BindByteMoves() {
   const size_t count = layout_.StateCount();
   const int shift = layout_.shift;
