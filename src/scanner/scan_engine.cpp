@@ -533,6 +533,7 @@ uint8_t ScanEngine::WalkOneToken() {
 // compared on every call (see also note [cursor off the text]).
 void ScanEngine::SyncEntry(int32_t line) {
   entry_ = line;
+  nextCol_ = -1;
   if (line < 0 || static_cast<size_t>(line) >= reader_.EntryCount()) {
     // No such entry: the token is the walk's, see note [cursor off the text].
     entryBefore_ = textEnd_ - 1;
@@ -565,6 +566,12 @@ namespace {
 [[gnu::always_inline]] inline void KeepBranch() { asm volatile(""); }
 }  // namespace
 
+// note [next start]
+// Where the next token's skip starts follows from the cursor that this token leaves, but read
+// back from the cursor just written it waits for the write; kept as an offset it is there at
+// once. It holds while the cursor is the one left: the same entry (see note [cursor entry],
+// which forgets it on a change of entry), column and advance.
+
 // NextKeyByStates for a skip set that the table takes, the way of nearly every token: the skip,
 // the scan and the cursor all work on offsets, and the reader is written once, at the end.
 inline uint8_t ScanEngine::NextKeyBySkipTable() {
@@ -578,6 +585,10 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     if (!CursorReadsOn()) return WalkOneToken();
   }
   int64_t first = entryBefore_ + col;
+  if (r.cursor.col == nextCol_ && r.advance == nextAdvance_) [[likely]] {
+    first = nextFirst_;
+    KeepBranch();
+  }
   if (first >= textEnd_) {
     // Past the end marker: the walk's read fails as this one does, with no text.
     textState_ = kTextInBuffer;
@@ -634,6 +645,9 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
   if (cursor >= entryEnd_) NextEntries(cursor);
   r.cursor = SourcePos{entry_, static_cast<int32_t>(cursor - entryBefore_), entryLength_};
   r.advance = advance;
+  nextCol_ = r.cursor.col;
+  nextAdvance_ = advance;
+  nextFirst_ = advance ? cursor + 1 : cursor;
   // The token is empty or ends at `last`, which is never before the character before `first`.
   // One that goes on past its first entry, or takes the entry's line feed, has its line ends
   // as the file has them: see TakeKeyText.

@@ -182,6 +182,11 @@ class ScanEngine {
   int64_t entryBefore_ = 0;  // the offset before its first character
   int64_t entryEnd_ = 0;
   int32_t entryLength_ = 0;
+  // Where the next token's skip starts when the cursor is still where NextKeyBySkipTable left
+  // it on that entry (column and advance); see note [next start].
+  int64_t nextFirst_ = 0;
+  int32_t nextCol_ = -1;
+  bool nextAdvance_ = false;
   enum class SkipStep : uint8_t { kNone, kByTable, kByReader };
   SkipStep skipStep_ = SkipStep::kNone;
   std::array<uint8_t, 256> skipTable_{};  // 1 for the members of the skip set

@@ -183,6 +183,15 @@ TEST(StateTable, TokensStartWhereACallerPutsTheCursor) {
       } catch (const RunError& e) {
         trace += std::string("raised ") + e.what() + '\n';
       }
+      // The same column, reading on or not as the last token left it, three entries on (an
+      // entry of the same length): the token starts there, not where the last one ended.
+      if (reader.cursor.line + 3 < 120) {
+        reader.cursor.line += 3;
+        const uint8_t key = engine.NextKey();
+        trace += "moved on: " + std::to_string(key) + ' ' +
+                 std::to_string(engine.TokenStartPos().line) + ':' +
+                 std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText() + '\n';
+      }
     }
     EXPECT_EQ(engine.UsedStateTable(), table);
     traces.push_back(trace);
