@@ -254,6 +254,7 @@ type
     function MakeLines(Src: PAnsiChar; Len: Integer; MayHoldEnd: Boolean): Integer;
     procedure UseLines(Chars: PAnsiChar; Len: Integer);
     procedure ReleaseText;
+    procedure OwnText;
     {$IFDEF UNIX}
     function MapText(Handle: THandle; Size: Int64): Boolean;
     {$ENDIF}
@@ -885,6 +886,17 @@ begin
   {$ENDIF}
   FMap := nil;
   FMapLen := 0;
+end;
+
+{ Puts a mapped file's text into a buffer of the scanner's own and lets go of the mapping. }
+procedure TLexScanner.OwnText;
+var
+  Copied: AnsiString;
+begin
+  SetString(Copied, FText + 1, FBufLen);
+  ReleaseText;
+  FBuf := Copied;
+  FText := PAnsiChar(FBuf) - 1;
 end;
 
 destructor TLexScanner.Destroy;
@@ -2402,11 +2414,10 @@ var
 begin
   List.Clear;
   { The items' texts are read from the scanner's buffer; see note [token list]. }
-  { A mapped file is let go of with the next text; the list keeps a copy. }
+  { A mapped file is let go of with the next text: the list and the scanner share a copy. }
   if FMap <> nil then
-    SetString(List.FSrcBuf, FText + 1, FBufLen)
-  else
-    List.FSrcBuf := FBuf;
+    OwnText;
+  List.FSrcBuf := FBuf;
   List.FSrcStarts := FStarts;
   List.FSrcOrigStarts := FOrigStarts;
   List.FSrcLineCount := FLineCount;
@@ -2460,10 +2471,11 @@ end;
 { note [token list]
   A list of a whole source holds millions of items, so an item is a record of 20 bytes in
   one array: its key, line and column, and where its text is. The text of an item that
-  ConvertToList made is not copied: the list shares the scanner's buffer (a copy of a mapped
-  file's text) and its line tables (which a later load of the scanner replaces, not changes)
-  and takes the text from them when asked (LxOrigSlice). A text given by Add or by assigning Text goes to the
-  list's own texts. Items[I] hands out a view of the record, a TLexItem. }
+  ConvertToList made is not copied: the list shares the scanner's buffer (which takes a
+  mapped file's text into memory of its own first) and its line tables (which a later load
+  of the scanner replaces, not changes) and takes the text from them when asked
+  (LxOrigSlice). A text given by Add or by assigning Text goes to the list's own texts.
+  Items[I] hands out a view of the record, a TLexItem. }
 
 { TLexItem }
 
