@@ -34,21 +34,6 @@ uint8_t OpOfShape(const SetShape& s) {
   return s.more ? multi[s.empty][e] : single[s.empty][e];
 }
 
-bool HasEscape(uint8_t op) {
-  switch (op) {
-    case SDSet:
-    case SXSet:
-    case SDESet:
-    case SXESet:
-    case MDSet:
-    case MXSet:
-    case MDESet:
-    case MXESet:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The text between the outer quotes of a quoted token, each doubled quote taken as one.
 std::string QuotedText(const std::string& token, char quote) {

@@ -29,6 +29,23 @@ enum OpCode : uint8_t {
   Block,  ///< any characters up to and including the first occurrence of a closing text
 };
 
+/// Whether a set operation has an escape character: doubled (D) or prefixed (X).
+inline bool HasEscape(uint8_t op) {
+  switch (op) {
+    case SDSet:
+    case SXSet:
+    case SDESet:
+    case SXESet:
+    case MDSet:
+    case MXSet:
+    case MDESet:
+    case MXESet:
+      return true;
+    default:
+      return false;
+  }
+}
+
 /// The operation letters in code order.
 inline constexpr char kOpLetters[] = "-?*dxsefqDXSEFQb";
 

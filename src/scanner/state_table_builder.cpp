@@ -842,9 +842,6 @@ class AlikeClasses {
         case SESet:
         case MSet:
         case MESet:
-          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
-          if (setOk) set(letter);
-          break;
         case SDSet:
         case SXSet:
         case SDESet:
@@ -853,11 +850,12 @@ class AlikeClasses {
         case MXSet:
         case MDESet:
         case MXESet:
-          if (!setOk) std::fill(own, own + words_, ~uint64_t{0});
-          if (setOk) {
-            set(letter);
-            set(tests.Exact(t.escapeChars[letter]));
+          if (!setOk) {
+            std::fill(own, own + words_, ~uint64_t{0});
+            break;
           }
+          set(letter);
+          if (HasEscape(cell.op)) set(tests.Exact(t.escapeChars[letter]));
           break;
         case Block:
           if (cell.ch >= t.closings.size()) {
@@ -907,25 +905,11 @@ class AlikeClasses {
         const Cell& cell = t.cells[c];
         uint64_t* reach = reach_.data() + c * words_;
         add(reach, link(cell.alternative, reach_), changed);
-        switch (cell.op) {
-          case SESet:
-          case MSet:
-          case MESet:
-            add(reach, link(cell.next, reach_), changed);
-            break;
-          case SDSet:
-          case SXSet:
-          case SDESet:
-          case SXESet:
-          case MDSet:
-          case MXSet:
-          case MDESet:
-          case MXESet:
-            add(reach, link(cell.next, all_), changed);
-            add(reach, link(cell.alternative, all_), changed);
-            break;
-          default:
-            break;
+        if (HasEscape(cell.op)) {
+          add(reach, link(cell.next, all_), changed);
+          add(reach, link(cell.alternative, all_), changed);
+        } else if (cell.op == SESet || cell.op == MSet || cell.op == MESet) {
+          add(reach, link(cell.next, reach_), changed);
         }
       }
     }
