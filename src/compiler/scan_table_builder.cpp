@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "compiler/key_enumeration.h"
-#include "compiler/set_table_emitter.h"
 #include "scanner/run_error.h"
 
 namespace lexgen {
@@ -44,7 +43,7 @@ ScanTables BuildScanTables(const PatternNode& root, const SymbolTable& symbols,
       tables.escapeChars.push_back(symbols.escapeChars[static_cast<uint8_t>('A' + i)]);
     }
   }
-  tables.skipLetter = EmitSetTable(symbols).skipLetter;
+  tables.skipLetter = symbols.SkipLetter();
 
   const KeyEnumeration keys = MakeKeyEnumeration(symbols);
   auto ordinal = [&keys](int32_t key) -> int32_t {

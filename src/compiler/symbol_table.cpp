@@ -1,5 +1,7 @@
 #include "compiler/symbol_table.h"
 
+#include <algorithm>
+
 #include "scanner/lower_case.h"
 
 namespace lexgen {
@@ -23,6 +25,14 @@ const SymbolEntry* SymbolTable::FindSetByLetter(uint8_t letter) const {
     if (record->letter == letter) return record.get();
   }
   return nullptr;
+}
+
+uint8_t SymbolTable::SkipLetter() const {
+  uint8_t letter = 0;
+  const size_t n = std::min(entries.size(), static_cast<size_t>(std::max(setCount, 0)));
+  for (size_t i = 0; i < n; ++i)
+    if (entries[i]->opLetter == '#') letter = entries[i]->letter;
+  return letter;
 }
 
 }  // namespace lexgen

@@ -49,6 +49,8 @@ struct SymbolTable {
 
   /// The first record whose Letter is `letter` (searching from position 0), or nullptr.
   const SymbolEntry* FindSetByLetter(uint8_t letter) const;
+  /// The letter of the skip set: the last set whose opLetter is '#'; 0 when none.
+  uint8_t SkipLetter() const;
 };
 
 }  // namespace lexgen
