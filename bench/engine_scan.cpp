@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "compiler/definition_compiler.h"
-#include "compiler/diagnostics.h"
-#include "scanner/run_error.h"
-#include "scanner/scan_engine.h"
+#include "ldf/definition_compiler.h"
+#include "base/diagnostics.h"
+#include "base/run_error.h"
+#include "engine/scan_engine.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -9,10 +9,10 @@
 # texts of tokens that span lines must keep their CR LF. Prints the files that differ, with
 # their first difference, and a summary; exit status 1 when any file differs.
 #
-# Usage: bench/fpc_compare_rtl.sh [LEXGEN]      (LEXGEN defaults to build/src/app/lexgen)
+# Usage: bench/fpc_compare_rtl.sh [LEXGEN]      (LEXGEN defaults to build/bin/lexgen)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-lexgen=${1:-$root/build/src/app/lexgen}
+lexgen=${1:-$root/build/bin/lexgen}
 
 rtl=/usr/share/fpcsrc/$(fpc -iV)/rtl
 cod=$(find /usr/lib /usr/local/lib -name yylex.cod 2>/dev/null | head -1)

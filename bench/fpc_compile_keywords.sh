@@ -5,10 +5,10 @@
 # generation and compile times. (For comparison: re2c's C output for 5,000 keywords takes
 # gcc over ten minutes; flex and TP Lex cannot build such a scanner at all.)
 #
-# Usage: bench/fpc_compile_keywords.sh [LEXGEN] [COUNT]   (defaults: build/src/app/lexgen, 20000)
+# Usage: bench/fpc_compile_keywords.sh [LEXGEN] [COUNT]   (defaults: build/bin/lexgen, 20000)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-lexgen=${1:-$root/build/src/app/lexgen}
+lexgen=${1:-$root/build/bin/lexgen}
 count=${2:-20000}
 
 work=$(mktemp -d)

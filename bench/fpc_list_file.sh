@@ -5,10 +5,10 @@
 # a quiet machine. Before the list file format was made linear a doubling took about 3.6 times
 # as long (a 32 MB token: 9.8 s to save and load).
 #
-# Usage: bench/fpc_list_file.sh [LEXGEN] [MAXMB] [RUNS]    (defaults: build/src/app/lexgen 32 3)
+# Usage: bench/fpc_list_file.sh [LEXGEN] [MAXMB] [RUNS]    (defaults: build/bin/lexgen 32 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-lexgen=${1:-$root/build/src/app/lexgen}
+lexgen=${1:-$root/build/bin/lexgen}
 max_mb=${2:-32}
 runs=${3:-3}
 

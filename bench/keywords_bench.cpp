@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/definition_compiler.h"
-#include "compiler/diagnostics.h"
+#include "ldf/definition_compiler.h"
+#include "base/diagnostics.h"
 
 namespace {
 

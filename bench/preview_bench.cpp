@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/preview_window.h"
+#include "gui/preview_window.h"
 #include "preview/token_preview.h"
 
 namespace {

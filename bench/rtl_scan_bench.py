@@ -49,7 +49,7 @@ def fpc_version():
 
 def build_all(work, build, template):
     """Builds every scanner; returns [(name, argv prefix that takes the input file)]."""
-    lexgen = os.path.join(build, "src/app/lexgen")
+    lexgen = os.path.join(build, "bin/lexgen")
     engine = os.path.join(build, "bench/lexgen_engine_scan")
     for path in (lexgen, engine):
         if not os.path.exists(path):

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "scanner/definition_tables.h"
-#include "scanner/scan_engine.h"
+#include "ldf/definition_tables.h"
+#include "engine/scan_engine.h"
 
 namespace {
 

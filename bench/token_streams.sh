@@ -7,11 +7,11 @@
 # identical: `diff OLD NEW`.
 #
 # Usage: bench/token_streams.sh OUT [LEXGEN [scan|unit]]
-#   LEXGEN defaults to build/src/app/lexgen; "scan" or "unit" records only that scanner.
+#   LEXGEN defaults to build/bin/lexgen; "scan" or "unit" records only that scanner.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
-lexgen=${2:-$root/build/src/app/lexgen}
+lexgen=${2:-$root/build/bin/lexgen}
 only=${3:-}
 rtl=/usr/share/fpcsrc/$(fpc -iV)/rtl
 [ -d "$rtl" ] || { echo "no Free Pascal sources at $rtl" >&2; exit 2; }

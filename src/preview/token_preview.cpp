@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compiler/definition_compiler.h"
-#include "scanner/run_error.h"
-#include "scanner/scan_engine.h"
+#include "ldf/definition_compiler.h"
+#include "base/run_error.h"
+#include "engine/scan_engine.h"
 
 namespace lexgen {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/diagnostics.h"
-#include "scanner/scan_tables.h"
+#include "base/diagnostics.h"
+#include "automaton/scan_tables.h"
 
 namespace lexgen {
 

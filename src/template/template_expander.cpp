@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "scanner/run_error.h"
-#include "template/file_replacement.h"
+#include "base/run_error.h"
+#include "base/file_replacement.h"
 
 namespace lexgen {
 

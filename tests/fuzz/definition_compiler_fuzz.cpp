@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/definition_compiler.h"
+#include "ldf/definition_compiler.h"
 #include "fuzz/fuzz_checks.h"
-#include "scanner/scan_tables.h"
+#include "automaton/scan_tables.h"
 
 namespace lexgen::fuzz {
 namespace {

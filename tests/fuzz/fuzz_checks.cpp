@@ -7,7 +7,7 @@
 #include <exception>
 #include <system_error>
 
-#include "scanner/run_error.h"
+#include "base/run_error.h"
 
 namespace lexgen::fuzz {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "compiler/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace lexgen::fuzz {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/generation.h"
+#include "driver/generation.h"
 #include "fuzz/fuzz_checks.h"
 #include "test_files.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/definition_compiler.h"
+#include "ldf/definition_compiler.h"
 #include "fuzz/fuzz_checks.h"
-#include "scanner/definition_tables.h"
-#include "scanner/scan_engine.h"
+#include "ldf/definition_tables.h"
+#include "engine/scan_engine.h"
 
 namespace lexgen::fuzz {
 namespace {

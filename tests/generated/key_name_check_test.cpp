@@ -1,6 +1,6 @@
 // Key names become identifiers of the generated unit: names that cannot be are refused before
 // anything is written, and every other name that the template's code contains compiles.
-#include "app/key_name_check.h"
+#include "driver/key_name_check.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 #include <set>
 #include <string>
 
-#include "app/pascal_names.h"
-#include "compiler/definition_compiler.h"
-#include "compiler/diagnostics.h"
+#include "pascal/pascal_names.h"
+#include "ldf/definition_compiler.h"
+#include "base/diagnostics.h"
 #include "generated_unit_fixture.h"
-#include "scanner/lower_case.h"
-#include "scanner/run_error.h"
+#include "base/lower_case.h"
+#include "base/run_error.h"
 
 namespace lexgen {
 namespace {

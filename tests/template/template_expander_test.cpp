@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "scanner/run_error.h"
+#include "base/run_error.h"
 #include "test_files.h"
 
 namespace lexgen {

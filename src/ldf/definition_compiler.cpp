@@ -1,0 +1,138 @@
+#include "ldf/definition_compiler.h"
+
+#include "automaton/key_enumeration.h"
+#include "automaton/scan_table_builder.h"
+#include "pascal/table_emitter.h"
+#include "automaton/tree_linking.h"
+
+namespace lexgen {
+
+DefinitionCompiler::DefinitionCompiler(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+
+void DefinitionCompiler::ParseDefinitionFile(const std::string& fileName) {
+  fileName_ = fileName;
+  const int mark = diagnostics_.ErrorCount();
+  DefinitionReader(state_, diagnostics_).ParseDefinitionFile(fileName);
+  CheckDefinition();
+  diagnostics_.StopOnErrorsSince(mark);
+}
+
+void DefinitionCompiler::ParseDefinitionText(std::string_view text, const std::string& fileName) {
+  fileName_ = fileName;
+  const int mark = diagnostics_.ErrorCount();
+  DefinitionReader(state_, diagnostics_).ParseDefinitionText(text, fileName);
+  CheckDefinition();
+  diagnostics_.StopOnErrorsSince(mark);
+}
+
+// What makes a definition as a whole unusable: no pattern at all (the scanner could only
+// return kundef), or more token keys than a key byte holds besides kundef.
+void DefinitionCompiler::CheckDefinition() {
+  if (!state_.root->alternative) {
+    diagnostics_.Error(SourceLocation{fileName_}, "The definition defines no tokens");
+  }
+  const std::vector<std::string> names = TokenKeyNames();
+  if (names.size() > kMaxTokenKeys + 1) {
+    const std::vector<SourceLocation> places = TokenKeyLocations();
+    diagnostics_.Error(places[kMaxTokenKeys + 1],
+                       "Too many token keys (at most " + std::to_string(kMaxTokenKeys) +
+                           "): " + names[kMaxTokenKeys + 1]);
+  }
+}
+
+void DefinitionCompiler::Link() {
+  LinkTree(*state_.root, state_.symbols);
+  PropagateKeys(*state_.root, state_.symbols);
+  const int mark = diagnostics_.ErrorCount();
+  WarnAboutEmptyTokens();
+  diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
+}
+
+// A token whose pattern can match nothing at all (every element up to a key may be absent)
+// is accepted with an empty text wherever no other token matches, and since it consumes
+// nothing the scanner returns it there again and again. The tables are still right; the
+// user is told, once per key, because such a scanner loops on the first such input. Tokens
+// keyed kundef (stored under the skip set's entry) are left out: where one matches empty text
+// the scanner takes a character instead (see note [empty kundef] in scan_engine.cpp).
+void DefinitionCompiler::WarnAboutEmptyTokens() {
+  const KeyEnumeration keys = MakeKeyEnumeration(state_.symbols);
+  std::vector<bool> reported(static_cast<size_t>(state_.symbols.keyNames.Count()), false);
+  std::vector<const PatternNode*> pending;
+  // The top-level list is the root's Alt chain; the root itself matches nothing.
+  for (const PatternNode* n = state_.root->alternative; n; n = n->alternative) pending.push_back(n);
+  while (!pending.empty()) {
+    const PatternNode* node = pending.back();
+    pending.pop_back();
+    if (!IsEKindOp(node->op)) continue;
+    const auto key = static_cast<size_t>(node->key);
+    if (node->key >= 0 && key < reported.size() && !reported[key] &&
+        keys.ordinalOfKeyIndex[key] != 0) {
+      reported[key] = true;
+      const SourceLocation where =
+          key < state_.nameLocations.size() ? state_.nameLocations[key] : SourceLocation{};
+      diagnostics_.Warning(where, "Token " + state_.symbols.keyNames[node->key] +
+                                      " can match empty text; a scanner returns it again and "
+                                      "again where no other token matches");
+    }
+    for (const PatternNode* n = node->next; n; n = n->alternative) pending.push_back(n);
+  }
+}
+
+std::vector<std::string> DefinitionCompiler::EmitKeyTables(bool withImages) const {
+  std::vector<std::string> lines;
+  lexgen::EmitKeyTables(lines, withImages, state_.symbols);
+  return lines;
+}
+
+size_t DefinitionCompiler::CellCount() const {
+  return state_.root->NodeCount();
+}
+
+std::vector<std::string> DefinitionCompiler::EmitCellTable(const std::string& tableName) {
+  std::vector<std::string> lines;
+  const int mark = diagnostics_.ErrorCount();
+  lexgen::EmitCellTable(lines, *state_.root, tableName, state_.symbols, diagnostics_,
+                        SourceLocation{fileName_, 0, 0});
+  diagnostics_.StopOnErrorsSince(mark);  // a cell whose key is outside the names
+  return lines;
+}
+
+SetTableText DefinitionCompiler::EmitSetTable() const {
+  return lexgen::EmitSetTable(state_.symbols);
+}
+
+std::vector<std::string> DefinitionCompiler::EmitEscapeTable() const {
+  return lexgen::EmitEscapeTable(state_.symbols).lines;
+}
+
+std::string DefinitionCompiler::EmitSkipStep(uint8_t skipLetter) {
+  return SkipStep(skipLetter);
+}
+
+ScanTables DefinitionCompiler::BuildScanTables() {
+  ScanTables tables = lexgen::BuildScanTables(*state_.root, state_.symbols, state_.endMarkerKey);
+  tables.closings = state_.closings;
+  return tables;
+}
+
+std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {
+  return lexgen::EmitClosingTable(state_.closings);
+}
+
+std::vector<std::string> DefinitionCompiler::TokenKeyNames() const {
+  return MakeKeyEnumeration(state_.symbols).names;
+}
+
+std::vector<SourceLocation> DefinitionCompiler::TokenKeyLocations() const {
+  const SymbolTable& symbols = state_.symbols;
+  std::vector<SourceLocation> locations(1);  // kundef is written nowhere
+  for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
+    const auto position = static_cast<size_t>(i);
+    if (position < symbols.entries.size() && symbols.entries[position]->kind == 2)
+      locations.push_back(position < state_.nameLocations.size() ? state_.nameLocations[position]
+                                                                 : SourceLocation{});
+  }
+  return locations;
+}
+
+}  // namespace lexgen

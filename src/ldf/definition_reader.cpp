@@ -1,0 +1,567 @@
+#include "ldf/definition_reader.h"
+
+#include "base/name_suggestion.h"
+#include "pascal/str_op.h"
+#include "ldf/definition_tables.h"
+#include "base/lower_case.h"
+#include "source/person_line.h"
+#include "base/run_error.h"
+
+namespace lexgen {
+
+namespace {
+
+// Set letters run from 'A' (code 65) to code 255.
+constexpr int32_t kMaxSets = 191;
+// A Block cell names its closing text with its 8-bit character.
+constexpr size_t kMaxClosings = 256;
+
+const char* const kSkipSetDetail = "SkipSet";
+const char* const kSkipSetName = "skipset";
+
+// A set operation seen as its three properties; the modifiers each add one of them.
+struct SetShape {
+  bool more = false;   // one or more units instead of exactly one
+  char escape = 0;     // 0, 'D' (doubled escape character) or 'X' (escape prefix)
+  bool empty = false;  // the use may take nothing
+};
+
+uint8_t OpOfShape(const SetShape& s) {
+  //                       none    D       X
+  static const uint8_t single[2][3] = {{SSet, SDSet, SXSet}, {SESet, SDESet, SXESet}};
+  static const uint8_t multi[2][3] = {{MSet, MDSet, MXSet}, {MESet, MDESet, MXESet}};
+  const int e = s.escape == 'D' ? 1 : s.escape == 'X' ? 2 : 0;
+  return s.more ? multi[s.empty][e] : single[s.empty][e];
+}
+
+
+// The text between the outer quotes of a quoted token, each doubled quote taken as one.
+std::string QuotedText(const std::string& token, char quote) {
+  std::string text;
+  if (token.size() < 2) return text;
+  for (size_t i = 1; i + 1 < token.size(); ++i) {
+    text += token[i];
+    if (token[i] == quote && i + 2 < token.size() && token[i + 1] == quote) ++i;
+  }
+  return text;
+}
+
+// The character x of "double(x)", "control(x)", "pred(x)", "succ(x)": the last but one.
+uint8_t ParenthesizedChar(const std::string& token) {
+  return token.size() >= 2 ? static_cast<uint8_t>(token[token.size() - 2]) : 0;
+}
+
+bool IsOneLetterName(const std::string& text) {
+  if (text.size() != 1) return false;
+  const char c = text[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// An empty quoted text ('' or "") is no token of the definition language: it reads as two
+// undefined quote characters.
+bool EmptyQuotedText(const ScanEngine& scanner, uint8_t key, const std::string& text) {
+  if (key != kDefUndef || text.size() != 1 || (text[0] != '\'' && text[0] != '"')) return false;
+  const SourceReader& reader = scanner.Reader();
+  const std::string& line = reader.SourceLines()[static_cast<size_t>(reader.cursor.line)];
+  const auto next = static_cast<size_t>(reader.cursor.col);
+  return next < line.size() && line[next] == text[0];
+}
+
+bool WhereUnknown(const SourceLocation& where) {
+  return where.file.empty() && where.line == 0;
+}
+
+bool IsDefinitionWord(uint8_t key) {
+  return key == kSet || key == kKeyword || key == kAppend;
+}
+
+}  // namespace
+
+DefinitionReader::DefinitionReader(DefinitionState& state, Diagnostics& diagnostics)
+    : state_(state), diagnostics_(diagnostics), scanner_(DefinitionLanguageTables()) {}
+
+void DefinitionReader::ParseDefinitionFile(const std::string& fileName) {
+  fileName_ = fileName;
+  try {
+    scanner_.LoadSource(fileName);
+  } catch (RunError& error) {
+    if (error.Where().file.empty()) error.SetWhere(SourceLocation{fileName, 0, 0});
+    throw;
+  }
+  ParseLoaded();
+}
+
+void DefinitionReader::ParseDefinitionText(std::string_view text, const std::string& fileName) {
+  fileName_ = fileName;
+  scanner_.LoadText(text, fileName);
+  ParseLoaded();
+}
+
+void DefinitionReader::ParseLoaded() {
+  endOfFile_ = false;
+  nextDefinition_ = 0;
+  try {
+    uint8_t key = NextToken();
+    for (;;) {
+      nextDefinition_ = 0;
+      if (key == kSet) {
+        ReadSetDefinition();
+      } else if (key == kKeyword) {
+        ReadTokenDefinition(TokenDefinitionMode::kKeyword);
+        state_.propagator.AfterKeywordDefinition(*state_.root);
+      } else if (key == kAppend) {
+        ReadTokenDefinition(TokenDefinitionMode::kAppend);
+      } else if (key != kEndMarker) {
+        WarnIgnored(key, DefinitionPart::kBetween);
+      }
+      if (key == kEndMarker || endOfFile_) return;
+      // A definition that ran into the next one leaves its word to be read here.
+      key = nextDefinition_ != 0 ? nextDefinition_ : NextToken();
+    }
+  } catch (RunError& error) {
+    // Errors raised below the readers (an overflow, a walk too deep) know no place: they
+    // belong to the token read last.
+    if (WhereUnknown(error.Where())) error.SetWhere(Here());
+    throw;
+  }
+}
+
+uint8_t DefinitionReader::NextToken() {
+  previousStart_ = scanner_.TokenStartPos();
+  previousLength_ = scanner_.KeyText().size();
+  return scanner_.NextKey();
+}
+
+SourceLocation DefinitionReader::Here() const {
+  return LocationOf(scanner_.TokenStartPos());
+}
+
+// The place of a token read earlier, from where it starts in the reader. Token definitions
+// keep only that until a message needs the place: a large keyword set has a hundred thousand.
+SourceLocation DefinitionReader::LocationOf(SourcePos start) const {
+  const std::vector<std::string>& entries = scanner_.Reader().SourceLines();
+  SourceLocation where = scanner_.Reader().Locate(start.line, start.col);
+  where.file = fileName_;
+  if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
+    where.lineText = PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
+  }
+  return where;
+}
+
+// Just after the token before the current one: where a missing ";" belongs. Tokens never
+// span lines, so that place is on the token's own line.
+SourceLocation DefinitionReader::EndOfPreviousToken() const {
+  const SourceReader& reader = scanner_.Reader();
+  const int32_t col = previousStart_.col + static_cast<int32_t>(previousLength_);
+  SourceLocation where = reader.Locate(previousStart_.line, col);
+  where.file = fileName_;
+  const std::vector<std::string>& entries = reader.SourceLines();
+  if (previousStart_.line >= 0 &&
+      static_cast<size_t>(previousStart_.line) < entries.size()) {
+    where.lineText = PersonLineText(entries[static_cast<size_t>(previousStart_.line)], col);
+  }
+  return where;
+}
+
+void DefinitionReader::Fail(const std::string& text, const SourceLocation& where) const {
+  throw RunError(text, where);
+}
+
+bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind,
+                                      const std::string& name) {
+  if (key == kSemicolon) return true;
+  if (key != kEndMarker && !IsDefinitionWord(key)) return false;
+  const std::string text = "Missing \";\" at the end of the " + std::string(kind) +
+                           " definition" + (name.empty() ? "" : " \"" + name + "\"");
+  if (key == kEndMarker) {
+    // The last definition of a file is complete without it.
+    diagnostics_.Warning(EndOfPreviousToken(), text);
+    endOfFile_ = true;
+  } else {
+    diagnostics_.Error(EndOfPreviousToken(), text);
+    nextDefinition_ = key;
+  }
+  return true;
+}
+
+void DefinitionReader::WarnIgnored(uint8_t key, DefinitionPart part) {
+  const std::string& text = scanner_.KeyText();
+  if (IgnoredSilently(key, text, part)) return;
+  const SourceLocation where = Here();
+  const size_t after = static_cast<size_t>(where.col - 1) + text.size();
+  const char next = where.col > 0 && after < where.lineText.size() ? where.lineText[after] : '\0';
+  // "--" at the end of a line is no comment token, but it is an empty comment all the same.
+  const auto at = static_cast<size_t>(where.col - 1);
+  if (text == "-" && (next == '-' || (at > 0 && where.lineText[at - 1] == '-'))) return;
+  diagnostics_.Warning(where, UnexpectedToken(key, text, next, part));
+}
+
+// "#" and digits: a character code from 0 to 255. A larger one is an error at its place;
+// the reading goes on with its low byte.
+uint8_t DefinitionReader::CharCode(const std::string& text) {
+  uint32_t value = 0;
+  bool tooLarge = false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    if (value > 255) {
+      tooLarge = true;
+      value %= 256;
+    }
+  }
+  if (tooLarge) diagnostics_.Error(Here(), "Character code out of range (0..255): " + text);
+  return static_cast<uint8_t>(value);
+}
+
+int32_t DefinitionReader::AddName(const std::string& lowerName, const SourceLocation& where) {
+  const int32_t index = state_.symbols.keyNames.Add(lowerName);
+  state_.nameLocations.resize(static_cast<size_t>(index) + 1);
+  state_.nameLocations[static_cast<size_t>(index)] = where;
+  return index;
+}
+
+void DefinitionReader::ReadSetDefinition() {
+  SymbolTable& symbols = state_.symbols;
+  const SourceLocation start = Here();
+  if (state_.tokenDefinitionSeen)
+    Fail("Set definition after the first keyword or append definition", start);
+  if (symbols.setCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
+
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 1;
+  ++symbols.setCount;
+
+  SetShape shape;
+  uint8_t escape = 0;
+  uint8_t lower = 0;
+  uint8_t upper = 0;
+  bool pending = false;
+  bool range = false;
+  bool arrow = false;
+  std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
+  SourceLocation itemWhere;  // the first bound of the pending item
+  bool misspeltCall = false;  // "succ('a')": its "(" and ")" are not reported again
+
+  auto storeBound = [&](uint8_t c) {
+    if (!pending) itemWhere = Here();
+    (range ? upper : lower) = c;
+    pending = true;
+  };
+  auto addPendingItem = [&]() {
+    if (pending) {
+      if (range) {
+        if (lower > upper) {
+          diagnostics_.Warning(itemWhere, "Empty range " + CharLiteral(lower) + ".." +
+                                              CharLiteral(upper) +
+                                              ": no character lies between its bounds");
+        }
+        record->members.AddRange(lower, upper);
+      } else {
+        record->members.Add(lower);
+      }
+    }
+    range = false;
+    pending = false;
+  };
+  // Each definition adds exactly one new name, so that names and records stay in step.
+  auto claimName = [&](const std::string& written, const std::string& lowerName) {
+    const SourceLocation where = Here();
+    if (!name.empty()) {
+      if ((name == "skip") != (written == "skip"))
+        Fail("The skip set cannot have a name as well: " + (name == "skip" ? written : name),
+             where);
+      Fail("A set can have only one name: " + written, where);
+    }
+    const int32_t found = symbols.keyNames.IndexOf(lowerName);
+    if (found >= 0) {
+      const bool skipSetAgain = written == "skip" &&
+                                static_cast<size_t>(found) < symbols.entries.size() &&
+                                symbols.entries[static_cast<size_t>(found)]->opLetter == '#';
+      Fail(skipSetAgain ? std::string("Skip set already defined")
+                        : "Name already defined: " + (written == "skip" ? lowerName : written),
+           where);
+    }
+    name = written;
+    AddName(lowerName, where);
+  };
+
+  for (;;) {
+    const uint8_t key = NextToken();
+    const std::string& text = scanner_.KeyText();
+    if (EndsDefinition(key, "set", name)) {
+      if (name.empty()) Fail("Set without a name (\"=> name\" or \"=> skip\")", Here());
+      break;
+    }
+    switch (key) {
+      case kSingle:
+        break;
+      case kMore:
+        shape.more = true;
+        break;
+      case kEmpty:
+        shape.empty = true;
+        break;
+      case kDouble:
+      case kControl:
+        // double and control exclude each other: the second keeps the operation but still
+        // sets the escape character.
+        if (shape.escape == 0) shape.escape = key == kDouble ? 'D' : 'X';
+        escape = ParenthesizedChar(text);
+        break;
+      case kPred: {
+        const uint8_t c = ParenthesizedChar(text);
+        if (c == 0) Fail(kIntegerOverflow, Here());
+        storeBound(static_cast<uint8_t>(c - 1));
+        break;
+      }
+      case kSucc: {
+        const uint8_t c = ParenthesizedChar(text);
+        if (c == 255) Fail(kIntegerOverflow, Here());
+        storeBound(static_cast<uint8_t>(c + 1));
+        break;
+      }
+      case kCharLiteral:
+        storeBound(text.size() >= 2 ? static_cast<uint8_t>(text[1]) : 0);
+        break;
+      case kCharCode:
+        storeBound(CharCode(text));
+        break;
+      case kDotDot:
+        range = true;
+        break;
+      case kComma:
+        addPendingItem();
+        break;
+      case kSkip:
+        claimName("skip", kSkipSetName);
+        record->detail = kSkipSetDetail;
+        break;
+      case kArrow:
+        arrow = true;
+        break;
+      case kIdentifier:
+        record->detail = text;
+        if (arrow) {
+          claimName(text, LowerCase(text));
+        } else {
+          // Before "=>" an identifier only sets Detail: most likely a misspelt word.
+          WarnIgnored(key, DefinitionPart::kSet);
+          const SourceLocation where = Here();
+          const size_t after = static_cast<size_t>(where.col - 1) + text.size();
+          misspeltCall = after < where.lineText.size() && where.lineText[after] == '(';
+        }
+        break;
+      case kDefUndef:
+        // A single letter is no identifier for the scanner; as a name it would be lost.
+        if (arrow && IsOneLetterName(text))
+          Fail("A set name needs at least two characters: " + text, Here());
+        if (!(misspeltCall && text == "(")) WarnIgnored(key, DefinitionPart::kSet);
+        break;
+      case kCloseParen:
+        if (!misspeltCall) WarnIgnored(key, DefinitionPart::kSet);
+        misspeltCall = false;
+        break;
+      default:
+        WarnIgnored(key, DefinitionPart::kSet);
+        break;
+    }
+  }
+
+  addPendingItem();
+  record->image = SetLiteral(record->members);
+  const uint8_t op = OpOfShape(shape);
+  record->opLetter = record->detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
+  record->letter = static_cast<uint8_t>((65 + symbols.entries.size()) % 256);
+  symbols.escapeChars[record->letter] = HasEscape(op) ? escape : 0;
+  symbols.entries.push_back(std::move(record));
+}
+
+// The characters of a text token and their letter-case rule: 'x' and 'text' match any case
+// (kept as written; the pattern tree lowers them), "text" and #n exactly.
+ClosingText DefinitionReader::ClosingTextOf(uint8_t key, const std::string& text) {
+  if (key == kCharLiteral) return {text.substr(1, 1), false};
+  if (key == kTextLiteral) return {QuotedText(text, '\''), false};
+  if (key == kQuotedText) return {QuotedText(text, '"'), true};
+  return {std::string(1, static_cast<char>(CharCode(text))), true};
+}
+
+int32_t DefinitionReader::ClosingIndex(ClosingText closing) {
+  if (!closing.exact) closing.text = LowerCase(closing.text);
+  std::vector<ClosingText>& closings = state_.closings;
+  for (size_t i = 0; i < closings.size(); ++i) {
+    if (closings[i] == closing) return static_cast<int32_t>(i);
+  }
+  if (closings.size() == kMaxClosings)
+    Fail("Too many different closing texts (at most 256)", Here());
+  closings.push_back(std::move(closing));
+  return static_cast<int32_t>(closings.size() - 1);
+}
+
+void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
+  SymbolTable& symbols = state_.symbols;
+  const SourcePos start = scanner_.TokenStartPos();
+  state_.tokenDefinitionSeen = true;
+
+  auto record = std::make_shared<SymbolEntry>();
+  record->kind = 2;
+  bool arrow = false;
+  int32_t keyIndex = 0;
+  bool named = false;       // an identifier followed "=>"
+  bool declared = false;    // an append definition declared a name before "=>"
+  int32_t newKeyNames = 0;  // names added after "=>"; each gets the record when it ends
+  std::string shownName;    // the name that messages give the definition, as written
+  // Where the key is named, else its "=>", else the definition; made into a location only
+  // for a message.
+  SourcePos keyStart = start;
+  const DefinitionPart part =
+      mode == TokenDefinitionMode::kKeyword ? DefinitionPart::kKeyword : DefinitionPart::kAppend;
+
+  auto append = [&](std::string_view chars, char letter) {
+    record->image += chars;
+    record->detail.append(chars.size(), letter);
+  };
+  // A block: texts, "..", a closing text. ".." may follow a text; a closing text must follow.
+  bool afterText = false;
+  bool dotDot = false;
+
+  for (;;) {
+    const uint8_t key = NextToken();
+    const std::string& text = scanner_.KeyText();
+    const bool isText =
+        key == kCharLiteral || key == kTextLiteral || key == kQuotedText || key == kCharCode;
+    if (dotDot) {
+      if (EmptyQuotedText(scanner_, key, text))
+        Fail("The closing text of a block cannot be empty", Here());
+      if (!isText) Fail("A block needs a closing text after \"..\"", Here());
+      ClosingText closing = ClosingTextOf(key, text);
+      if (closing.text.empty()) Fail("The closing text of a block cannot be empty", Here());
+      append(std::string(1, static_cast<char>(ClosingIndex(std::move(closing)))), 'b');
+      dotDot = false;
+      afterText = false;
+      continue;
+    }
+    if (EndsDefinition(key, mode == TokenDefinitionMode::kKeyword ? "keyword" : "append",
+                       shownName)) {
+      break;
+    }
+    if (isText) {
+      const ClosingText part = ClosingTextOf(key, text);
+      append(part.text, part.exact ? '?' : '*');
+      afterText = true;
+    } else if (key == kDotDot) {
+      if (!afterText) Fail("A block needs an opening text before \"..\"", Here());
+      dotDot = true;
+    } else if (key == kArrow) {
+      arrow = true;
+      keyStart = scanner_.TokenStartPos();
+    } else if (key == kIdentifier) {
+      afterText = false;
+      const std::string lowerName = LowerCase(text);
+      const int32_t found = symbols.keyNames.IndexOf(lowerName);
+      if (arrow) {
+        keyStart = scanner_.TokenStartPos();
+        named = true;
+        shownName = text;
+        if (found >= 0) {
+          keyIndex = found;
+        } else {
+          keyIndex = AddName(lowerName, LocationOf(keyStart));
+          ++newKeyNames;
+        }
+      } else if (mode == TokenDefinitionMode::kAppend) {
+        declared = true;
+        if (shownName.empty()) shownName = text;
+        if (found >= 0) {
+          keyIndex = found;
+        } else {
+          keyIndex = AddName(lowerName, Here());
+          symbols.entries.push_back(record);
+        }
+      } else if (found < 0 || static_cast<size_t>(found) >= symbols.entries.size()) {
+        std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(symbols.keyNames.Count()));
+        for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
+          names.push_back(symbols.keyNames[i]);
+        }
+        const std::string close = ClosestName(text, names);
+        diagnostics_.Error(Here(), "Undefined Keyword or identifier: " + text +
+                                       (close.empty() ? "" : "; did you mean '" + close + "'?"));
+      } else {
+        const SymbolEntry& referenced = *symbols.entries[static_cast<size_t>(found)];
+        if (referenced.kind == 1) {
+          record->image += static_cast<char>(referenced.letter);
+          record->detail += static_cast<char>(referenced.opLetter);
+        } else {
+          record->image += referenced.image;
+          record->detail += referenced.detail;
+        }
+      }
+    } else if (key == kDefUndef && arrow && IsOneLetterName(text)) {
+      // Not an identifier, so not a name: the pattern goes to the key at keyIndex.
+      diagnostics_.Warning(Here(), "A key name needs at least two characters: " + text);
+    } else {
+      WarnIgnored(key, part);
+    }
+  }
+
+  if (!arrow) return;
+  record->opLetter = '.';
+  record->letter = '@';
+  for (int32_t i = 0; i < newKeyNames; ++i) symbols.entries.push_back(record);
+
+  // A token under a set's name would make that set a key; only the skip set's entry may
+  // take tokens, which are then written as kundef.
+  if (keyIndex < symbols.keyNames.Count() &&
+      static_cast<size_t>(keyIndex) < symbols.entries.size() &&
+      symbols.entries[static_cast<size_t>(keyIndex)]->kind == 1 &&
+      symbols.keyNames[keyIndex] != kSkipSetName) {
+    Fail("A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
+             (named ? "" : " (no key name after \"=>\")"),
+         LocationOf(keyStart));
+  }
+  if (record->image.empty()) return;
+  if (!named && !declared) {
+    // The pattern goes to the name at position 0, or nowhere when there is none.
+    if (keyIndex >= symbols.keyNames.Count()) {
+      diagnostics_.Error(LocationOf(keyStart), "No key name after \"=>\"");
+      return;
+    }
+    diagnostics_.Warning(LocationOf(keyStart),
+                         "No key name after \"=>\": the pattern is stored under \"" +
+                             symbols.keyNames[keyIndex] + "\"");
+  }
+  StorePattern(*record, keyIndex, start);
+}
+
+// note [pattern origins]
+// Two patterns match the same texts when they have the same elements (a NoCase character in
+// lower case), and then they end at the same node of the tree: a node is reached by exactly
+// one sequence of elements. (The operation letters of token definitions give distinct
+// operations; the one letter that would share Nop with the skip set's '#' is never written.)
+// So the node stands for the pattern's text, and the definition is kept as the place where
+// it starts, made into a location only for a message.
+void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex, SourcePos start) {
+  const PatternNode* end =
+      state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
+  // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
+  if (record.image == "\x1A" && (record.detail[0] == '?' || record.detail[0] == '*'))
+    state_.endMarkerKey = keyIndex;
+
+  // The same pattern stored again under another key takes it over: the earlier token can
+  // never be returned.
+  const auto [origin, isNew] = patternOrigins_.try_emplace(end, PatternOrigin{keyIndex, start});
+  if (isNew) return;
+  if (origin->second.keyIndex != keyIndex) {
+    const SymbolTable& symbols = state_.symbols;
+    const std::string earlier = symbols.keyNames[origin->second.keyIndex];
+    const std::string later = symbols.keyNames[keyIndex];
+    const SourceLocation where = LocationOf(start);
+    diagnostics_.Warning(LocationOf(origin->second.start),
+                         "Token " + earlier + " can never be returned: the later definition of " +
+                             later + " on line " + std::to_string(where.line) +
+                             " has the same pattern");
+    diagnostics_.Note(where, "the later definition of " + later);
+  }
+  origin->second = {keyIndex, start};
+}
+
+}  // namespace lexgen

@@ -1,0 +1,130 @@
+// Definitions that are wrong: each fails with an error, or generates with a warning, at the
+// place of the fault. A failed run writes nothing and leaves an existing unit as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "test_files.h"
+
+namespace lexgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSets =
+    "set ' ', #9, #10, #13 => skip;\n"
+    "set 'a'..'z', 'A'..'Z', '_' => letter;\n"
+    "set 'a'..'z', 'A'..'Z', '_', '0'..'9' more empty => letdig;\n";
+
+// 256 token keys: one more than a key byte holds besides kundef.
+std::string ManyKeys() {
+  std::string text;
+  for (int i = 1; i <= 256; ++i) {
+    text += "keyword 'w" + std::to_string(i) + "' => k" + std::to_string(i) + ";\n";
+  }
+  return text;
+}
+
+struct Row {
+  std::string definition;
+  int status;
+  std::string message;  // the first line of standard error, with the file's place
+  std::vector<std::string> options = {};
+};
+
+class BadDefinitionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / "bad_definitions";
+    fs::create_directories(dir_);
+    fs::current_path(dir_);  // messages name the definition as given: "def.ldf"
+  }
+  void TearDown() override { fs::current_path(fs::temp_directory_path()); }
+
+  fs::path dir_;
+};
+
+// The first line of a text.
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
+  const std::string earlierUnit = "unit Lex; { an earlier unit }\r\n";
+  const std::vector<Row> rows = {
+      // Errors: the run fails.
+      {std::string(kSets) + "keyword letter letdg => kname;\n", 1,
+       "def.ldf:4:16: error: Undefined Keyword or identifier: letdg; did you mean 'letdig'?"},
+      {std::string(kSets) + "keyword letter linetail => kname;\n", 1,
+       "def.ldf:4:16: error: Undefined Keyword or identifier: linetail"},
+      {"", 1, "def.ldf: error: The definition defines no tokens"},
+      {kSets, 1, "def.ldf: error: The definition defines no tokens"},
+      {"append keof, kerror;\n", 1, "def.ldf: error: The definition defines no tokens"},
+      {"keyword 'a' #321 => kbig;\n", 1,
+       "def.ldf:1:13: error: Character code out of range (0..255): #321"},
+      {"set #99999999999 => huge;\nkeyword huge => kh;\n", 1,
+       "def.ldf:1:5: error: Character code out of range (0..255): #99999999999"},
+      {"set 'a'..'z' => letter\nset '0'..'9' => digit;\nkeyword letter => kl;\n", 1,
+       "def.ldf:1:23: error: Missing \";\" at the end of the set definition \"letter\""},
+      {"keyword 'a' => ka\nkeyword 'b' => kb;\n", 1,
+       "def.ldf:1:18: error: Missing \";\" at the end of the keyword definition \"ka\""},
+      {ManyKeys(), 1, "def.ldf:256:19: error: Too many token keys (at most 255): k256"},
+      {"keyword 'a' => ;\n", 1, "def.ldf:1:13: error: No key name after \"=>\""},
+      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1,
+       "def.ldf:1:5: error: Integer overflow"},
+      {"keyword 'x' => k" + std::string(126, 'a') + ";\n", 1,
+       "def.ldf:1:16: error: Key name \"k" + std::string(126, 'a') +
+           "\" is too long for an identifier (at most 126 characters)"},
+      {"keyword 'x' => kx;\n", 1,
+       "error: Unit name \"Classes\" is the name of a unit that the generated unit uses",
+       {"--unit-name", "Classes"}},
+      {"keyword 'x' => kx;\n", 1, "error: Unit name \"Out\" is a reserved word of Object Pascal",
+       {"--unit-name", "Out"}},
+      // Warnings: the unit is written; with --warnings-as-errors the run fails.
+      {"keyword ('a' | 'b') => kid;\n", 0,
+       "def.ldf:1:9: warning: unexpected '(' in a keyword definition; it is ignored"},
+      {"keyword ('a' | 'b') => kid;\n", 1,
+       "def.ldf:1:9: error: unexpected '(' in a keyword definition; it is ignored",
+       {"--warnings-as-errors"}},
+      {std::string(kSets) + "keyword letter* => kname;\n", 0,
+       "def.ldf:4:15: warning: unexpected '*' in a keyword definition; it is ignored"},
+      {"set 'z'..'a' => none;\nkeyword 'x' => kx;\n", 0,
+       "def.ldf:1:5: warning: Empty range 'z'..'a': no character lies between its bounds"},
+      {"keywrod 'begin' => kbegin;\nkeyword 'x' => kx;\n", 0,
+       "def.ldf:1:1: warning: unexpected 'keywrod' between definitions; it is ignored; "
+       "did you mean 'keyword'?"},
+      {"set 'a' mroe => sa;\nkeyword sa => ka;\n", 0,
+       "def.ldf:1:9: warning: unexpected 'mroe' in a set definition; it is ignored; "
+       "did you mean 'more'?"},
+      {"set 'a'..succ('a') => ss;\nkeyword ss => ks;\n", 0,
+       "def.ldf:1:10: warning: unexpected 'succ' in a set definition; it is ignored; write the "
+       "character bare between the parentheses, as in succ(a)"},
+      {"keyword 'begin' => kbegin;\nkeyword 'BEGIN' => kupper;\n", 0,
+       "def.ldf:1:1: warning: Token kbegin can never be returned: the later definition of "
+       "kupper on line 2 has the same pattern"},
+      {"keyword 'x' => kx", 0,
+       "def.ldf:1:18: warning: Missing \";\" at the end of the keyword definition \"kx\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.definition.substr(0, 200));
+    WriteBytes("def.ldf", row.definition);
+    WriteBytes("Lex.pas", earlierUnit);
+    std::vector<std::string> args = {"generate", "def.ldf", "-o", "Lex.pas"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(args, out, err), row.status);
+    EXPECT_EQ(FirstLine(err.str()), row.message);
+    if (row.status != 0) {
+      EXPECT_EQ(ReadBytes("Lex.pas"), earlierUnit);  // byte for byte
+    } else {
+      EXPECT_NE(ReadBytes("Lex.pas"), earlierUnit);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lexgen
