@@ -98,6 +98,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
       if (path) path->push_back(x);
     }
     x->key = key;
+    x->patternKey = key;
   };
 
   PatternNode* current = &root;
@@ -111,6 +112,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
       if (path) path->push_back(current);
       if (i == n) {
         current->key = key;
+        current->patternKey = key;
         return;
       }
       if (!current->next) {

@@ -18,6 +18,9 @@ struct PatternNode {
   PatternNode* alternativeLink =
       nullptr;         ///< shortcut set by linking; the cell's alternative instead of `alternative`
   int32_t key = -1;    ///< position in keyNames; -1 = none
+  /// The key of the pattern that ends at this node, as defined (the linking passes and the
+  /// optional-key walk give `key` more keys, never this); -1 when no pattern ends here.
+  int32_t patternKey = -1;
   int32_t number = 0;  ///< cell index given by the numbering
   uint8_t ch = 0;      ///< character (lower case for NoCase) or set letter
   uint8_t op = 0;      ///< operation code 0-14

@@ -1,5 +1,7 @@
 #include "ldf/definition_compiler.h"
 
+#include "dfa/longest_match_builder.h"
+
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
 #include "pascal/table_emitter.h"
@@ -113,6 +115,11 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   ScanTables tables = lexgen::BuildScanTables(*state_.root, state_.symbols, state_.endMarkerKey);
   tables.closings = state_.closings;
   return tables;
+}
+
+StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
+  return BuildLongestMatchTable(*state_.root, tables,
+                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex);
 }
 
 std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {

@@ -13,6 +13,7 @@
 #include "pascal/set_table_emitter.h"
 #include "automaton/symbol_table.h"
 #include "automaton/scan_tables.h"
+#include "dfa/state_table.h"
 #include "base/source_location.h"
 
 namespace lexgen {
@@ -51,6 +52,9 @@ class DefinitionCompiler {
 
   /// Tables for the built-in engine, the same that the generated unit carries.
   ScanTables BuildScanTables();
+  /// The state table of the longest-match rule over `tables` (made by BuildScanTables), which
+  /// both engines scan with unless the cell walk is asked for.
+  StateTable BuildStateTable(const ScanTables& tables) const;
   /// The number of cells of the linked automaton (the rows of the cell table).
   size_t CellCount() const;
   /// The TKey names, "kundef" first.
