@@ -14,4 +14,8 @@ namespace lexgen {
 /// own), and then the target is as it was.
 void ReplaceFile(const std::string& fileName, std::string_view contents);
 
+/// Whether the two names reach the same existing file, after links: the same device and
+/// inode, as a hard link, a symbolic link or another spelling of the path gives.
+bool NamesSameFile(const std::string& a, const std::string& b);
+
 }  // namespace lexgen

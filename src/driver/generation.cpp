@@ -239,6 +239,23 @@ void CheckUsedUnits(const GeneratorSettings& settings, std::string_view unit) {
   }
 }
 
+// A unit written over one of the run's own inputs would destroy it, and every later run
+// that reads it would fail (gcc refuses the same). The files are compared by device and
+// inode, so another name for an input (a link, a hard link, "./") is found as well.
+void CheckUnitIsNoInput(const GeneratorSettings& settings) {
+  if (settings.unitStream != nullptr) return;
+  const auto refuse = [&settings](const std::string& input, const std::string& what) {
+    if (NamesSameFile(settings.unitFileName, input)) {
+      throw RunError("Cannot create file " + settings.unitFileName + ": it is the " + what +
+                     " that this run reads");
+    }
+  };
+  if (!settings.definitionText) refuse(settings.definitionFileName, "definition file");
+  const std::string templateFile = LocateTemplate(settings);
+  refuse(templateFile, "template");
+  if (settings.highlighter) refuse(ScannerTemplateBeside(templateFile, settings), "template");
+}
+
 // The template: found, not empty, its blocks closed and its keys known.
 void LoadTemplate(const GeneratorSettings& settings, TemplateExpander& expander,
                   Diagnostics& diagnostics) {
@@ -297,6 +314,7 @@ void WritePackage(const GeneratorSettings& settings) {
 GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& diagnostics) {
   const int errorsBefore = diagnostics.ErrorCount();
   CheckSettings(given);
+  CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;
