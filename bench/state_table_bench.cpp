@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
     const lexgen::ScanLayout layout = lexgen::LayOutStateTable(states);
     const double lay = Seconds(t);
     std::printf("read %.3f s  link %.3f s  build %.3f s  layout %.3f s\n", read, link, build, lay);
+    if (states.Templated()) {
+      std::printf("kept by templates: %zu templates, %zu own moves\n",
+                  states.templateNext.size() / static_cast<size_t>(states.classCount),
+                  states.ownClass.size());
+    }
     std::printf("%zu states, %d classes, %zu moves; peak %.1f MB (%.1f MB before the build)\n",
                 states.StateCount(), states.classCount, layout.moves.size(), PeakMegabytes(),
                 before);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -177,7 +177,7 @@ class Builder {
 
   const ScanTables& tables_;
   std::vector<Element> nodes_;
-  std::vector<int32_t> kids_;  // the children of each node, see Element::kidFirst
+  std::vector<int32_t> kids_;               // the children of each node, see Element::kidFirst
   std::vector<std::vector<int32_t>> fail_;  // per closing text: the KMP failure function
 
   std::vector<uint64_t>* sink_ = nullptr;  // where the threads of a step go
@@ -649,7 +649,8 @@ struct MoveStore {
     // The most common target: the rows are short, and most of them have two or three targets.
     tally.clear();
     for (const int32_t t : row) {
-      auto it = std::find_if(tally.begin(), tally.end(), [t](const auto& p) { return p.first == t; });
+      auto it =
+          std::find_if(tally.begin(), tally.end(), [t](const auto& p) { return p.first == t; });
       if (it == tally.end()) {
         tally.emplace_back(t, 1);
       } else {
@@ -678,7 +679,8 @@ struct MoveStore {
 // A table kept by templates gives each state a template row and lists only the moves in
 // which the state differs from it. The templates come from the rows themselves: a row with
 // each target that few moves of the whole table go to (a trie's next node) replaced by the
-// row's most common target is its pattern, and the most frequent patterns are the templates.
+// target most rows have on that class is its pattern, and the most frequent patterns are the
+// templates.
 // A state whose pattern is not among them takes the empty template (no move everywhere) and
 // lists all its moves. Which template a state takes changes only the size, never a move.
 constexpr size_t kMaxTemplates = 256;
@@ -698,13 +700,38 @@ void KeepByTemplates(StateTable& table, const MoveStore& moves, size_t live,
     for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i)
       ++intoRow(rowOf(moves.ownTarget[i]));
   }
+  // Per class, the target that the rows' common moves on it go to most often: a rare target
+  // stands for that in a pattern.
+  std::vector<int32_t> fill(classes, 0);
+  {
+    std::vector<std::unordered_map<int32_t, size_t>> tally(classes);
+    std::vector<int32_t> full(classes);
+    for (size_t id = 1; id < live; ++id) {
+      std::fill(full.begin(), full.end(), rowOf(moves.common[id]));
+      for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i)
+        full[moves.ownClass[i]] = rowOf(moves.ownTarget[i]);
+      for (size_t k = 0; k < classes; ++k) {
+        if (intoRow(full[k]) >= kCommonTarget) ++tally[k][full[k]];
+      }
+    }
+    for (size_t k = 0; k < classes; ++k) {
+      size_t most = 0;
+      for (const auto& [to, n] : tally[k]) {
+        if (n > most || (n == most && to < fill[k])) {
+          fill[k] = to;
+          most = n;
+        }
+      }
+    }
+  }
   std::vector<int32_t> row(classes);
   auto patternOf = [&](size_t id) {
     const int32_t common = rowOf(moves.common[id]);
-    std::fill(row.begin(), row.end(), common);
+    for (size_t k = 0; k < classes; ++k)
+      row[k] = intoRow(common) >= kCommonTarget ? common : fill[k];
     for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i) {
       const int32_t to = rowOf(moves.ownTarget[i]);
-      if (intoRow(to) >= kCommonTarget) row[moves.ownClass[i]] = to;
+      row[moves.ownClass[i]] = intoRow(to) >= kCommonTarget ? to : fill[moves.ownClass[i]];
     }
     uint64_t h = 0;
     for (const int32_t r : row) h = MixHash(h, static_cast<uint32_t>(r));
@@ -784,8 +811,8 @@ StateTable Builder::Build(size_t denseMoves) {
       if (next.threads.empty()) {
         int32_t to = 0;
         if (next.accept.Any()) {
-          const uint32_t code = static_cast<uint32_t>(next.accept.key + 1) << 8 |
-                                next.accept.BackBits();
+          const uint32_t code =
+              static_cast<uint32_t>(next.accept.key + 1) << 8 | next.accept.BackBits();
           auto [at, added] = stopOf.try_emplace(code, stops.size());
           if (added) stops.push_back(next.accept);
           to = MoveStore::StopCode(at->second);

@@ -31,11 +31,35 @@ namespace {
 // row (few templates, stored whole) and its own moves, placed in one array `moves` at
 // base[s] + class, with check[base[s] + class] = s telling whose move a slot holds. The own
 // moves of different states interleave wherever their classes leave room, so the array stays
-// near the number of own moves: for a keyword trie, about one per state. Slots are found
-// first fit from the lowest free one; a state that does not fit within a few tries goes to the
-// end, which keeps the packing linear.
+// near the number of own moves: for a keyword trie, about one per state. A state's base is the
+// first that puts its first move on a free slot and all its others too; one that does not fit
+// within a few tries is placed near the end, where few slots are taken: the packing stays
+// linear.
 constexpr uint32_t kFreeSlot = UINT32_MAX;
 constexpr int kFitTries = 32;
+
+// The free slots: Find(i) is the first free one from i on (every slot past the taken ones is
+// free), by a union-find over taken slots.
+class FreeSlots {
+ public:
+  size_t Find(size_t i) {
+    size_t root = i;
+    while (root < next_.size() && next_[root] != root) root = next_[root];
+    while (i < next_.size() && next_[i] != i) {
+      const size_t up = next_[i];
+      next_[i] = root;
+      i = up;
+    }
+    return root;
+  }
+  void Take(size_t i) {
+    while (next_.size() <= i + 1) next_.push_back(next_.size());
+    next_[i] = i + 1;
+  }
+
+ private:
+  std::vector<size_t> next_;
+};
 
 ScanLayout LayOutCompressed(const StateTable& table) {
   const size_t classes = static_cast<size_t>(table.classCount);
@@ -109,7 +133,7 @@ ScanLayout LayOutCompressed(const StateTable& table) {
   layout.kind.resize(states);
   layout.base.assign(states, 0);
   layout.templateRow.assign(states, 0);
-  size_t lowestFree = 0;
+  FreeSlots free;
   size_t end = 0;  // every slot from here on is free
   for (size_t n = 0; n < states; ++n) {
     const size_t s = order[n];
@@ -118,24 +142,28 @@ ScanLayout LayOutCompressed(const StateTable& table) {
     layout.kind[n] = table.kind[source[s]];
     if (s == 0) continue;  // no move: template 0 moves nowhere
     const size_t from = source[s];
-    layout.templateRow[n] = static_cast<uint32_t>(static_cast<size_t>(table.templateOf[from]) * width);
+    layout.templateRow[n] =
+        static_cast<uint32_t>(static_cast<size_t>(table.templateOf[from]) * width);
     const uint32_t first = table.ownFirst[from];
     const uint32_t last = table.ownFirst[from + 1];
     if (first == last) continue;  // base 0: no slot names this state
     const size_t low = table.ownClass[first];
     auto fits = [&](size_t b) {
-      for (uint32_t i = first; i < last; ++i) {
+      for (uint32_t i = first + 1; i < last; ++i) {
         const size_t at = b + table.ownClass[i];
         if (at < layout.check.size() && layout.check[at] != kFreeSlot) return false;
       }
       return true;
     };
-    size_t b = lowestFree > low ? lowestFree - low : 0;
+    // Bases that put the state's first move on a free slot, lowest first.
+    size_t slot = free.Find(low);
     int tries = 0;
-    while (!fits(b)) {
-      ++b;
-      if (++tries == kFitTries) b = std::max(b, end > low ? end - low : 0);
+    while (!fits(slot - low)) {
+      // Then near the end, where few slots are taken.
+      const size_t frontier = end > width ? end - width : 0;
+      slot = free.Find(++tries == kFitTries ? std::max(slot + 1, frontier) : slot + 1);
     }
+    const size_t b = slot - low;
     const size_t need = b + width;
     if (layout.check.size() < need) {
       layout.check.resize(std::max(need, layout.check.size() * 3 / 2), kFreeSlot);
@@ -145,9 +173,9 @@ ScanLayout LayOutCompressed(const StateTable& table) {
       const size_t at = b + table.ownClass[i];
       layout.check[at] = static_cast<uint32_t>(n);
       layout.moves[at] = numberOfRow(table.ownRow[i]);
+      free.Take(at);
       end = std::max(end, at + 1);
     }
-    while (lowestFree < layout.check.size() && layout.check[lowestFree] != kFreeSlot) ++lowestFree;
     layout.base[n] = static_cast<uint32_t>(b);
   }
   // Every base + class lies inside the arrays.

@@ -25,7 +25,7 @@ struct ScanLayout {
   std::vector<uint32_t> base;
   std::vector<uint32_t> templateRow;
   std::vector<uint32_t> templateMoves;
-  uint32_t startRow = 0;   ///< the state a token starts in
+  uint32_t startRow = 0;  ///< the state a token starts in
   /// Rows below firstSpecialRow are plain: a move into them does nothing else.
   /// firstSpecialRow itself is the state of no move (the register is the result), which
   /// stands for the register a scan starts with; the rows after it are special.

@@ -1,11 +1,10 @@
 #include "ldf/definition_compiler.h"
 
-#include "dfa/longest_match_builder.h"
-
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
-#include "pascal/table_emitter.h"
 #include "automaton/tree_linking.h"
+#include "dfa/longest_match_builder.h"
+#include "pascal/table_emitter.h"
 
 namespace lexgen {
 
@@ -36,9 +35,9 @@ void DefinitionCompiler::CheckDefinition() {
   const std::vector<std::string> names = TokenKeyNames();
   if (names.size() > kMaxTokenKeys + 1) {
     const std::vector<SourceLocation> places = TokenKeyLocations();
-    diagnostics_.Error(places[kMaxTokenKeys + 1],
-                       "Too many token keys (at most " + std::to_string(kMaxTokenKeys) +
-                           "): " + names[kMaxTokenKeys + 1]);
+    diagnostics_.Error(places[kMaxTokenKeys + 1], "Too many token keys (at most " +
+                                                      std::to_string(kMaxTokenKeys) +
+                                                      "): " + names[kMaxTokenKeys + 1]);
   }
 }
 
@@ -117,9 +116,9 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   return tables;
 }
 
-StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
+StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables, size_t denseMoves) const {
   return BuildLongestMatchTable(*state_.root, tables,
-                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex);
+                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex, denseMoves);
 }
 
 std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {
