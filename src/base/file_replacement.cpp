@@ -1,5 +1,7 @@
 #include "base/file_replacement.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +172,14 @@ void ReplaceFiles(const std::vector<FileContents>& files) {
       throw;
     }
   }
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (a.empty() || b.empty()) return false;
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace lexgen

@@ -28,4 +28,8 @@ struct FileContents {
 /// removed again. See note [files of one run].
 void ReplaceFiles(const std::vector<FileContents>& files);
 
+/// Whether the two names reach the same existing file, after links: the same device and
+/// inode, as a hard link, a symbolic link or another spelling of the path gives.
+bool NamesSameFile(const std::string& a, const std::string& b);
+
 }  // namespace lexgen

@@ -102,6 +102,23 @@ void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::st
   }
 }
 
+// A unit written over one of the run's own inputs would destroy it, and every later run
+// that reads it would fail (gcc refuses the same). The files are compared by device and
+// inode, so another name for an input (a link, a hard link, "./") is found as well.
+void CheckUnitIsNoInput(const GeneratorSettings& settings) {
+  if (settings.unitStream != nullptr) return;
+  const auto refuse = [&settings](const std::string& input, const std::string& what) {
+    if (NamesSameFile(settings.unitFileName, input)) {
+      throw RunError("Cannot create file " + settings.unitFileName + ": it is the " + what +
+                     " that this run reads");
+    }
+  };
+  if (!settings.definitionText) refuse(settings.definitionFileName, "definition file");
+  const std::string templateFile = LocateTemplate(settings);
+  refuse(templateFile, "template");
+  if (settings.highlighter) refuse(ScannerTemplateBeside(templateFile, settings), "template");
+}
+
 // The units that the unit uses: the template with its blocks kept or dropped as for the unit,
 // its placeholders left as written (none of them stands in a uses clause).
 std::vector<std::string> UsedUnitsOfTemplate(const TemplateExpander& loaded,
@@ -216,6 +233,7 @@ void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents
 GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& diagnostics) {
   const int errorsBefore = diagnostics.ErrorCount();
   CheckSettings(given);
+  CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;

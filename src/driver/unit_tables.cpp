@@ -17,6 +17,21 @@ namespace {
 // longer than the generation as a whole, and their tables would be larger than the unit.
 constexpr size_t kStateTableCellLimit = 20000;
 
+PlaceholderAnswer Text(std::string text) {
+  return {{std::move(text)}, true};
+}
+PlaceholderAnswer Table(std::vector<std::string> lines) {
+  return {std::move(lines), false};
+}
+// A table that is one line when the definition lacks what it lists (sets, blocks): that line
+// takes the placeholder's place within its line.
+PlaceholderAnswer TableOrLine(std::vector<std::string> lines, bool oneLine) {
+  if (oneLine && lines.size() > 1) lines.resize(1);
+  return {std::move(lines), oneLine};
+}
+
+}  // namespace
+
 // note [cell step]
 // The step of one cell (the case over the cell operations) is written once, in the scanner's
 // template LexMatrix.pas between "{<cellstep}" and "{>cellstep}" (a block that is always
@@ -34,21 +49,6 @@ std::string ScannerTemplateBeside(const std::string& templateFile,
   scanner.templateFileName.clear();
   return LocateTemplate(scanner);
 }
-
-PlaceholderAnswer Text(std::string text) {
-  return {{std::move(text)}, true};
-}
-PlaceholderAnswer Table(std::vector<std::string> lines) {
-  return {std::move(lines), false};
-}
-// A table that is one line when the definition lacks what it lists (sets, blocks): that line
-// takes the placeholder's place within its line.
-PlaceholderAnswer TableOrLine(std::vector<std::string> lines, bool oneLine) {
-  if (oneLine && lines.size() > 1) lines.resize(1);
-  return {std::move(lines), oneLine};
-}
-
-}  // namespace
 
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
   std::vector<std::string> keys{"unitname", "contact", "compname", "page",    "keys",

@@ -36,6 +36,11 @@ struct UnitTables {
 /// scanner unit's template takes "cstates", a highlighter's takes "cellstep" instead.
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings);
 
+/// The scanner template that a highlighter whose template is `templateFile` takes the step of
+/// one cell from: LexMatrix.pas beside it, else the one `lexgen generate` would read.
+std::string ScannerTemplateBeside(const std::string& templateFile,
+                                  const GeneratorSettings& settings);
+
 /// Builds every answer of a run. `templateFile` is the template the run will read: a
 /// highlighter takes the step of one cell from the scanner template beside it.
 UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler& compiler,
