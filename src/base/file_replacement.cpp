@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "base/run_error.h"
 
@@ -132,34 +133,130 @@ int WriteAll(int fd, std::string_view contents) {
 // "-o /dev/null" removed /dev/null): a link is followed to the file it names, which is
 // replaced beside itself, and anything that is not a regular file is refused. See also notes
 // [temporary names] and [interrupted saves].
-void ReplaceFile(const std::string& fileName, std::string_view contents) {
+
+namespace {
+
+// A file written whole beside its target, waiting to be renamed over it.
+struct StagedFile {
+  std::string fileName;  // as given, for messages
+  fs::path target;       // the end of the links
+  std::string tempName;
+};
+
+// Called while the signals are held (see note [interrupted saves]).
+StagedFile Stage(const std::string& fileName, std::string_view contents) {
   if (fileName.empty()) CannotCreate(fileName, ENOENT);
-  const fs::path target = FollowLinks(fileName);
+  StagedFile staged{fileName, FollowLinks(fileName), {}};
   struct stat status {};
-  const bool exists = stat(target.c_str(), &status) == 0;
+  const bool exists = stat(staged.target.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
     CannotCreate(fileName, S_ISDIR(status.st_mode) ? "it is a directory"
                                                    : "it exists and is not a regular file");
   }
 
-  const HeldSignals held;
   std::random_device random;
-  std::string tempName;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempName = TemporaryName(target, random);
-    fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    staged.tempName = TemporaryName(staged.target, random);
+    fd = open(staged.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) CannotCreate(fileName, errno);
   }
   if (fd < 0) CannotCreate(fileName, EEXIST);
   int error = WriteAll(fd, contents);
+  // The target's mode stays.
   if (error == 0 && exists && fchmod(fd, status.st_mode & 07777) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && held.Interrupted()) error = EINTR;
-  if (error == 0 && rename(tempName.c_str(), target.c_str()) == 0) return;
-  if (error == 0) error = errno;
-  unlink(tempName.c_str());
-  CannotCreate(fileName, error);
+  if (error != 0) {
+    unlink(staged.tempName.c_str());
+    CannotCreate(fileName, error);
+  }
+  return staged;
+}
+
+void Discard(const StagedFile& staged) {
+  unlink(staged.tempName.c_str());
+}
+
+void Commit(const StagedFile& staged) {
+  if (rename(staged.tempName.c_str(), staged.target.c_str()) == 0) return;
+  const int error = errno;
+  Discard(staged);
+  CannotCreate(staged.fileName, error);
+}
+
+// Creates the folder of `fileName` and the missing ones above it; returns those it made,
+// the outermost first.
+std::vector<fs::path> MakeFolderOf(const std::string& fileName) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path folder = fs::path(fileName).parent_path();
+       !folder.empty() && !fs::exists(fs::symlink_status(folder, ec));
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+    if (folder == folder.parent_path()) break;
+  }
+  std::vector<fs::path> made;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const bool created = fs::create_directory(*it, ec);
+    if (ec) {
+      const int error = ec.value();
+      for (auto back = made.rbegin(); back != made.rend(); ++back) fs::remove(*back, ec);
+      CannotCreate(fileName, error);
+    }
+    if (created) made.push_back(*it);
+  }
+  return made;
+}
+
+}  // namespace
+
+// A signal that came while the files were written ends the run before the first rename,
+// with nothing replaced (note [interrupted saves]).
+void ReplaceFile(const std::string& fileName, std::string_view contents) {
+  const HeldSignals held;
+  const StagedFile staged = Stage(fileName, contents);
+  if (held.Interrupted()) {
+    Discard(staged);
+    CannotCreate(fileName, EINTR);
+  }
+  Commit(staged);
+}
+
+// note [files of one run]
+// A run that writes several files (a unit with its Lazarus package) writes none of them when
+// any one cannot be written: all are staged beside their targets first, and renamed only
+// when the last is ready. The renames themselves do not fail short of a fault of the disk,
+// since each temporary file stands in its target's own folder.
+void ReplaceFiles(const std::vector<FileContents>& files) {
+  if (files.empty()) return;
+  const HeldSignals held;
+  std::vector<StagedFile> staged;
+  std::vector<fs::path> madeFolders;
+  auto undo = [&staged, &madeFolders] {
+    for (const StagedFile& file : staged) Discard(file);
+    std::error_code ec;
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove(*it, ec);
+  };
+  try {
+    for (const FileContents& file : files) {
+      if (file.makeFolder) {
+        for (fs::path& folder : MakeFolderOf(file.fileName)) madeFolders.push_back(folder);
+      }
+      staged.push_back(Stage(file.fileName, file.contents));
+    }
+    if (held.Interrupted()) CannotCreate(files.front().fileName, EINTR);
+  } catch (...) {
+    undo();
+    throw;
+  }
+  for (size_t i = 0; i < staged.size(); ++i) {
+    try {
+      Commit(staged[i]);
+    } catch (...) {
+      for (size_t j = i + 1; j < staged.size(); ++j) Discard(staged[j]);
+      throw;
+    }
+  }
 }
 
 bool NamesSameFile(const std::string& a, const std::string& b) {

@@ -179,7 +179,12 @@ TEST_F(FileReplacementTest, AnInterruptedSaveLeavesNothingBehind) {
   const struct {
     int signal;
     bool ignored;
-  } rows[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+    bool withPackage;  // a unit and a package file in a folder made for it, all or none
+  } rows[] = {{SIGINT, false, false},
+              {SIGTERM, false, false},
+              {SIGHUP, false, false},
+              {SIGHUP, true, false},
+              {SIGTERM, false, true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << strsignal(row.signal) << (row.ignored ? " ignored" : ""));
     WriteBytes(Path("unit.pas"), "old");
@@ -188,7 +193,11 @@ TEST_F(FileReplacementTest, AnInterruptedSaveLeavesNothingBehind) {
     if (child == 0) {
       if (row.ignored) std::signal(row.signal, SIG_IGN);
       try {
-        ReplaceFile(Path("unit.pas"), contents);
+        if (row.withPackage) {
+          ReplaceFiles({{Path("unit.pas"), contents}, {Path("pkg/LexPkg.lpk"), "package", true}});
+        } else {
+          ReplaceFile(Path("unit.pas"), contents);
+        }
       } catch (const RunError&) {
         ::_exit(3);
       }
@@ -212,6 +221,29 @@ TEST_F(FileReplacementTest, AnInterruptedSaveLeavesNothingBehind) {
     }
     EXPECT_EQ(std::vector<std::string>{"unit.pas"}, Names());
   }
+}
+
+// Several files are written all or none: when one of them cannot be written, the others keep
+// their old contents, no temporary file stays and the folders made for them are gone again.
+TEST_F(FileReplacementTest, FilesOfOneRunAreWrittenAllOrNone) {
+  WriteBytes(dir_ / "unit.pas", "old");
+  fs::create_directories(dir_ / "folder");
+  const std::vector<FileContents> failing{{Path("unit.pas"), "new"},
+                                          {Path("made/deeper/pkg.lpk"), "package", true},
+                                          {Path("folder"), "not a file"}};
+  try {
+    ReplaceFiles(failing);
+    ADD_FAILURE() << "a directory was replaced";
+  } catch (const RunError& e) {
+    EXPECT_EQ("Cannot create file " + Path("folder") + ": it is a directory",
+              std::string(e.what()));
+  }
+  EXPECT_EQ("old", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ((std::vector<std::string>{"folder", "unit.pas"}), Names());
+
+  ReplaceFiles({{Path("unit.pas"), "new"}, {Path("made/deeper/pkg.lpk"), "package", true}});
+  EXPECT_EQ("new", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ("package", ReadBytes(dir_ / "made/deeper/pkg.lpk"));
 }
 
 }  // namespace
