@@ -36,8 +36,8 @@ void Diagnostics::Report(Severity severity, const SourceLocation& where,
       return;
     }
   }
-  Emit(severity, where, madeError ? text + " (a warning; --warnings-as-errors makes it an error)"
-                                  : text);
+  Emit(severity, where,
+       madeError ? text + " (a warning; --warnings-as-errors makes it an error)" : text);
 }
 
 void Diagnostics::StopOnErrorsSince(int mark) const {
@@ -65,7 +65,8 @@ std::string FormatDiagnostic(Severity severity, const SourceLocation& where,
   if (!where.lineText.empty() && where.col > 0) {
     SourceLocation shown = where;
     if (shown.lineTextCol == 0) ShowLineAround(shown, where.lineText);
-    const size_t caret = static_cast<size_t>(shown.lineTextCol > 0 ? shown.lineTextCol : where.col) - 1;
+    const size_t caret =
+        static_cast<size_t>(shown.lineTextCol > 0 ? shown.lineTextCol : where.col) - 1;
     const std::string& line = shown.lineText;
     // The caret stands under the column; tabs before it are kept so that it lines up.
     message += "\n" + line + "\n";

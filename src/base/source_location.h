@@ -30,5 +30,4 @@ inline constexpr size_t kShownLineWidth = 100;
 /// it, or a window of a long one (then lineTextCol says where the column falls in it).
 void ShowLineAround(SourceLocation& where, std::string_view line);
 
-
 }  // namespace lexgen

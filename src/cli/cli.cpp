@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "base/diagnostics.h"
-#include "driver/generation.h"
 #include "base/output_check.h"
+#include "driver/generation.h"
 
 namespace lexgen {
 

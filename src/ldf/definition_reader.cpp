@@ -143,8 +143,8 @@ SourceLocation DefinitionReader::LocationOf(SourcePos start) const {
   SourceLocation where = scanner_.Reader().Locate(start.line, start.col);
   where.file = fileName_;
   if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
-    ShowLineAround(where,
-                   PersonLineAround(entries[static_cast<size_t>(start.line)], start.col, where.col));
+    ShowLineAround(
+        where, PersonLineAround(entries[static_cast<size_t>(start.line)], start.col, where.col));
   }
   return where;
 }

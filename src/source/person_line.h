@@ -30,10 +30,12 @@ inline std::string_view PersonLineView(std::string_view entry, int32_t col) {
 /// them), to at most kShownLineWidth characters past it. It costs no more than that, however
 /// long the line.
 inline std::string_view PersonLineAround(std::string_view entry, int32_t col, int32_t personCol) {
-  const auto at = static_cast<size_t>(std::clamp<int64_t>(col, 1, std::max<size_t>(entry.size(), 1)) - 1);
+  const auto at =
+      static_cast<size_t>(std::clamp<int64_t>(col, 1, std::max<size_t>(entry.size(), 1)) - 1);
   if (!entry.empty() && entry.back() == '\n') entry.remove_suffix(1);  // the appended LF
   if (entry == "\x1a" || personCol < 1) return {};
-  const size_t start = at >= static_cast<size_t>(personCol - 1) ? at - static_cast<size_t>(personCol - 1) : 0;
+  const size_t start =
+      at >= static_cast<size_t>(personCol - 1) ? at - static_cast<size_t>(personCol - 1) : 0;
   if (start >= entry.size()) return {};
   const size_t limit = std::min(entry.size(), std::max(at, start) + kShownLineWidth + 1);
   const void* lineEnd = std::memchr(entry.data() + start, '\n', limit - start);

@@ -28,7 +28,7 @@ TEST(FormatDiagnosticTest, ALongLineIsShownAroundTheColumn) {
   const std::vector<Case> cases = {
       {"keyword a;", 9, "keyword a;\n        ^"},
       {"\tkeyword a;", 10, "\tkeyword a;\n\t        ^"},  // tabs before the caret stay
-      {"ab", 3, "ab\n  ^"},                              // just after the line's end
+      {"ab", 3, "ab\n  ^"},                               // just after the line's end
       {line.substr(0, 100), 100, line.substr(0, 100) + "\n" + std::string(99, ' ') + "^"},
       // Near the start: the first 100 characters, the rest cut off.
       {line, 5, line.substr(0, 100) + "...\n    ^"},
@@ -63,13 +63,13 @@ TEST(DiagnosticsTest, TheRunStopsAfterTheLimitOfErrorsAndWarningsStopShowing) {
   EXPECT_THROW(diagnostics.Error(where, "e3"), ErrorsReported);
   std::vector<std::string> texts;
   for (const auto& message : diagnostics.messages) texts.push_back(message.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "w0", "n0", "w1", "n1", "w2", "n2",
-                       "Too many warnings (more than 3): the rest are not shown; "
-                       "--message-limit raises the limit",
-                       "e0", "e1", "e2",
-                       "Too many errors (more than 3): the reading stops here; "
-                       "--message-limit raises the limit"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"w0", "n0", "w1", "n1", "w2", "n2",
+                                      "Too many warnings (more than 3): the rest are not shown; "
+                                      "--message-limit raises the limit",
+                                      "e0", "e1", "e2",
+                                      "Too many errors (more than 3): the reading stops here; "
+                                      "--message-limit raises the limit"}));
   EXPECT_EQ(diagnostics.WarningCount(), 5);  // counted all the same
   EXPECT_EQ(diagnostics.messages.back().where.file, "f.ldf");
 }

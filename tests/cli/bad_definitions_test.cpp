@@ -77,20 +77,23 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
        "def.ldf:1:18: error: Missing \";\" at the end of the keyword definition \"ka\""},
       {ManyKeys(), 1, "def.ldf:256:19: error: Too many token keys (at most 255): k256"},
       {"keyword 'a' => ;\n", 1, "def.ldf:1:13: error: No key name after \"=>\""},
-      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1,
-       "def.ldf:1:5: error: Integer overflow"},
+      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1, "def.ldf:1:5: error: Integer overflow"},
       {"keyword 'x' => k" + std::string(126, 'a') + ";\n", 1,
        "def.ldf:1:16: error: Key name \"k" + std::string(126, 'a') +
            "\" is too long for an identifier (at most 126 characters)"},
-      {"keyword 'x' => kx;\n", 1,
+      {"keyword 'x' => kx;\n",
+       1,
        "error: Unit name \"Classes\" is the name of a unit that the generated unit uses",
        {"--unit-name", "Classes"}},
-      {"keyword 'x' => kx;\n", 1, "error: Unit name \"Out\" is a reserved word of Object Pascal",
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"Out\" is a reserved word of Object Pascal",
        {"--unit-name", "Out"}},
       // Warnings: the unit is written; with --warnings-as-errors the run fails.
       {"keyword ('a' | 'b') => kid;\n", 0,
        "def.ldf:1:9: warning: unexpected '(' in a keyword definition; it is ignored"},
-      {"keyword ('a' | 'b') => kid;\n", 1,
+      {"keyword ('a' | 'b') => kid;\n",
+       1,
        "def.ldf:1:9: error: unexpected '(' in a keyword definition; it is ignored (a warning; "
        "--warnings-as-errors makes it an error)",
        {"--warnings-as-errors"}},
@@ -158,10 +161,9 @@ TEST_F(BadDefinitionsTest, MessagesAboutAFileThatIsNoDefinitionStayFew) {
             std::string::npos);
 
   std::ostringstream allOut, all;
-  EXPECT_EQ(
-      RunCommandLine({"generate", "data.json", "-o", "Lex.pas", "--message-limit", "0"}, allOut,
-                     all),
-      1);
+  EXPECT_EQ(RunCommandLine({"generate", "data.json", "-o", "Lex.pas", "--message-limit", "0"},
+                           allOut, all),
+            1);
   EXPECT_GT(CountLines(all.str(), "data.json:1:"), 20000u);
 }
 
@@ -179,8 +181,9 @@ TEST_F(BadDefinitionsTest, TheRunStopsAfterTheLimitOfErrors) {
     EXPECT_EQ(CountLines(err.str(), "def.ldf:"), 11u);
     EXPECT_EQ(CountLines(err.str(), "def.ldf:10:9: error: Undefined Keyword or identifier: zz9"),
               1u);
-    EXPECT_TRUE(err.str().ends_with("def.ldf: error: Too many errors (more than 10): the reading "
-                                    "stops here; --message-limit raises the limit\n"))
+    EXPECT_TRUE(
+        err.str().ends_with("def.ldf: error: Too many errors (more than 10): the reading "
+                            "stops here; --message-limit raises the limit\n"))
         << err.str();
   }
   std::ostringstream out, err;
