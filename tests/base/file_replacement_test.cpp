@@ -146,5 +146,27 @@ TEST_F(FileReplacementTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ("old", ReadBytes(dir_ / "locked/unit.pas"));
 }
 
+// Several files are written all or none: when one of them cannot be written, the others keep
+// their old contents, no temporary file stays and the folders made for them are gone again.
+TEST_F(FileReplacementTest, FilesOfOneRunAreWrittenAllOrNone) {
+  WriteBytes(dir_ / "unit.pas", "old");
+  fs::create_directories(dir_ / "folder");
+  const std::vector<FileContents> failing{{Path("unit.pas"), "new"},
+                                          {Path("made/deeper/pkg.lpk"), "package", true},
+                                          {Path("folder"), "not a file"}};
+  try {
+    ReplaceFiles(failing);
+    ADD_FAILURE() << "a directory was replaced";
+  } catch (const RunError& e) {
+    EXPECT_EQ("Cannot create file " + Path("folder") + ": it is a directory", std::string(e.what()));
+  }
+  EXPECT_EQ("old", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ((std::vector<std::string>{"folder", "unit.pas"}), Names());
+
+  ReplaceFiles({{Path("unit.pas"), "new"}, {Path("made/deeper/pkg.lpk"), "package", true}});
+  EXPECT_EQ("new", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ("package", ReadBytes(dir_ / "made/deeper/pkg.lpk"));
+}
+
 }  // namespace
 }  // namespace lexgen
