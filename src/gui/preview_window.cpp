@@ -70,14 +70,14 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   tokenList->setColumnWidth(TokenListModel::kPlace, 70);
   tokenList->setColumnWidth(TokenListModel::kKey, 110);
 
-  // The keys side by side in rows, so that a legend of a few dozen keys shows whole.
+  // The keys side by side in rows, each as wide as its name, so that a legend of a few dozen
+  // keys shows whole.
   legend = new QListWidget(this);
   legend->setSelectionMode(QAbstractItemView::NoSelection);
   legend->setFlow(QListView::LeftToRight);
   legend->setWrapping(true);
   legend->setResizeMode(QListView::Adjust);
-  legend->setUniformItemSizes(true);
-  legend->setSpacing(1);
+  legend->setSpacing(2);
   messages = new QListWidget(this);
   messages->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   messages->setWordWrap(true);
@@ -203,8 +203,9 @@ void PreviewWindow::FillLegend() {
   legend->clear();
   const auto& names = preview_.KeyNames();
   for (size_t key = 0; key < names.size(); ++key) {
+    const QString name = QString::fromStdString(names[key]);
     auto* item = new QListWidgetItem(Swatch(TokenPreview::KeyColour(static_cast<uint8_t>(key))),
-                                     QString::fromStdString(names[key]), legend);
+                                     name, legend);
     const Rgb c = TokenPreview::KeyColour(static_cast<uint8_t>(key));
     item->setForeground(QColor(c.red, c.green, c.blue));
     if (key == 0) item->setToolTip("text that no token matches");
