@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "lazarus/highlighter_states.h"
 #include "lazarus/highlighter_style.h"
 #include "driver/key_name_check.h"
 #include "lazarus/lazarus_package.h"
@@ -26,11 +28,11 @@ namespace {
 
 // The keys that AnswerPlaceholder and AnswerCondition answer, in both templates.
 constexpr std::string_view kReplacementKeys[] = {
-    "unitname", "contact", "compname", "page",    "keys",   "cset",    "clex",
-    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang", "hlattrs", "cellstep", "cstates"};
-constexpr std::string_view kConditionKeys[] = {"tree", "copy",  "skip",   "list",  "clean",
-                                               "save", "lfunc", "lgroup", "cunit", "ccomp",
-                                               "remb", "remt",  "reme",   "icon",  "cellstep"};
+    "unitname", "contact", "compname", "page",   "keys",    "cset",     "clex",    "skipset",
+    "cdxchar",  "cclose",  "hlclass",  "hllang", "hlattrs", "cellstep", "cstates", "hlstates"};
+constexpr std::string_view kConditionKeys[] = {
+    "tree",  "copy", "skip", "list", "clean", "save",     "lfunc",   "lgroup", "cunit",
+    "ccomp", "remb", "remt", "reme", "icon",  "cellstep", "hltable", "hlcells"};
 
 // note [cell step]
 // The step of one cell (the case over the cell operations) is written once, in the scanner's
@@ -67,16 +69,23 @@ class GenerationRun {
       AnswerPlaceholder(key);
     };
     expander.onNameBlock = [this](const std::string& key, bool& keep) {
+      // See note [highlighter engines].
+      if (key == "hltable" || key == "hlcells") {
+        keep = (key == "hltable") == (HighlighterTable() != nullptr);
+        return;
+      }
       AnswerCondition(settings_, key, keep);
     };
+    expander.dropEmptyLinesOfDroppedBlocks = settings_.highlighter;
   }
   GenerationRun(const GenerationRun&) = delete;
   GenerationRun& operator=(const GenerationRun&) = delete;
 
   TemplateExpander expander;
 
-  /// Whether the template asked for the closing-text table ("cclose").
-  bool ClosingTableWritten() const { return closingTableWritten_; }
+  /// Whether the template can read blocks: it asked for the closing-text table ("cclose") or
+  /// for a highlighter's state table ("hlstates"), which reads them itself.
+  bool BlocksRead() const { return closingTableWritten_ || highlighterTableWritten_; }
   /// Why the unit has no state table although the template asked for one; empty otherwise.
   const std::string& NoStateTableReason() const { return noStateTable_; }
 
@@ -84,13 +93,16 @@ class GenerationRun {
   void AnswerPlaceholder(const std::string& key);
   void ReplaceByTable(std::vector<std::string> lines);
   void ReplaceBySetTable(std::vector<std::string> lines);
+  const StateTable* HighlighterTable();
 
   const GeneratorSettings& settings_;
   DefinitionCompiler& compiler_;
   std::vector<HighlightAttribute> attributes_;  // of each key, for a highlighter
   uint8_t skipLetter_ = 0;  // letter of the skip set, known once "cset" is answered
   bool closingTableWritten_ = false;
+  bool highlighterTableWritten_ = false;
   std::string noStateTable_;
+  std::optional<std::optional<StateTable>> highlighterTable_;  // once asked: the table or none
 };
 
 // Definitions with more cells than this get no state table: determinising them would take
@@ -146,12 +158,42 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
     }
     noStateTable_ = build.table || settings_.cellWalk ? std::string() : build.reason;
     ReplaceByTable(EmitStateTable(build));
+  } else if (key == "hlstates") {
+    const StateTable* table = HighlighterTable();
+    if (table == nullptr) {
+      throw RunError(
+          "The template asks for the state table ({%hlstates}) outside a block "
+          "{<hltable}, but the highlighter walks its cells: " +
+          expander.inputFileName);
+    }
+    highlighterTableWritten_ = true;
+    ReplaceByTable(EmitHighlighterStates(*table));
   } else if (key == "cellstep") {
     // See note [cell step].
     ReplaceByTable(
         TemplateSection(ScannerTemplateBeside(expander.inputFileName, settings_), "cellstep"));
   }
   // Any other key gets no answer and stays in the unit as written.
+}
+
+// note [highlighter engines]
+// The highlighter's template holds two engines: the state table's, in blocks "hltable", and
+// the cell walk's, in blocks "hlcells"; one of them is kept. The table is the scanner's, so
+// the highlighter colours the scanner's tokens; it walks the cells with --cell-walk, exactly
+// as before there was a table, or when the definition gets no table (with a note). Empty
+// lines of the dropped engine go with it, so the unit reads as if written for its engine.
+const StateTable* GenerationRun::HighlighterTable() {
+  if (!highlighterTable_) {
+    highlighterTable_.emplace();
+    if (!settings_.cellWalk) {
+      try {
+        highlighterTable_->emplace(compiler_.BuildStateTable(compiler_.BuildScanTables()));
+      } catch (const RunError& error) {
+        noStateTable_ = error.what();
+      }
+    }
+  }
+  return *highlighterTable_ ? &**highlighterTable_ : nullptr;
 }
 
 void GenerationRun::ReplaceByTable(std::vector<std::string> lines) {
@@ -329,7 +371,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   diagnostics.StopOnErrorsSince(errorsBefore);
   run.expander.Expand();
   // A template without the closing-text table has no engine for blocks either.
-  if (compiler.HasBlocks() && !run.ClosingTableWritten()) {
+  if (compiler.HasBlocks() && !run.BlocksRead()) {
     throw RunError(
         "The template has no placeholder {%cclose} for the closing texts of blocks, "
         "so it cannot take this definition: " +
@@ -337,8 +379,10 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   }
   if (!run.NoStateTableReason().empty()) {
     diagnostics.Note(SourceLocation{settings.definitionFileName},
-                     "the unit walks its cells for every token, which is slower, because it has "
-                     "no state table: " + run.NoStateTableReason());
+                     std::string(settings.highlighter ? "the highlighter" : "the unit") +
+                         " walks its cells for every token, which is slower, because it has "
+                         "no state table: " +
+                         run.NoStateTableReason());
   }
   // The unit's text is made once, for the check of its uses clauses and for saving.
   const std::string unitText = run.expander.TakeResultText();
