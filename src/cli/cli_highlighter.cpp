@@ -3,11 +3,11 @@
 #include <optional>
 #include <ostream>
 
-#include "base/diagnostics.h"
-#include "base/run_error.h"
-#include "cli/cli.h"
 #include "driver/generation.h"
 #include "lazarus/highlighter_style.h"
+#include "cli/cli.h"
+#include "base/diagnostics.h"
+#include "base/run_error.h"
 
 namespace lexgen {
 
@@ -32,6 +32,8 @@ constexpr const char* kHighlighterUsage =
     "                         current directory, else the one installed with lexgen; it\n"
     "                         takes the step of a cell from LexMatrix.pas beside it\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --help                 show this text\n"
     "\n"
     "By default a key whose pattern is a word of letters is a Keyword; otherwise its name\n"
@@ -66,6 +68,10 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
       cellWalk = true;
       continue;
     }
+    if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
+      if (error) return UsageError(err, *error);
+      continue;
+    }
     if (std::optional<std::string> error; files.TakeArgument(option, error)) {
       if (error) return UsageError(err, *error);
       continue;
@@ -87,7 +93,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   settings.highlighterStyle = style.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(files.warningsAsErrors);
+  if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 
