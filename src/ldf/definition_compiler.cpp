@@ -4,6 +4,7 @@
 #include "automaton/scan_table_builder.h"
 #include "automaton/tree_linking.h"
 #include "dfa/longest_match_builder.h"
+#include "ldf/rule_findings.h"
 #include "pascal/table_emitter.h"
 
 namespace lexgen {
@@ -117,8 +118,16 @@ ScanTables DefinitionCompiler::BuildScanTables() {
 }
 
 StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables, size_t denseMoves) const {
-  return BuildLongestMatchTable(*state_.root, tables,
-                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex, denseMoves);
+  const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
+  StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals, denseMoves);
+  const int mark = diagnostics_.ErrorCount();
+  const std::vector<std::string> names = TokenKeyNames();
+  const std::vector<SourceLocation> places = TokenKeyLocations();
+  ReportRuleFindings(
+      {*state_.root, state_.symbols, tables, states, ordinals, names, places, CellCount()},
+      diagnostics_);
+  diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
+  return states;
 }
 
 std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {

@@ -56,7 +56,8 @@ class DefinitionCompiler {
   ScanTables BuildScanTables();
   /// The state table of the longest-match rule over `tables` (made by BuildScanTables), which
   /// both engines scan with unless the cell walk is asked for; one of more than `denseMoves`
-  /// moves is kept by templates.
+  /// moves is kept by templates. Warns about tokens that no text gives and notes a text that
+  /// the cell walk reads otherwise (see rule_findings.h).
   StateTable BuildStateTable(const ScanTables& tables, size_t denseMoves = kDenseMoveLimit) const;
   /// The number of cells of the linked automaton (the rows of the cell table).
   size_t CellCount() const;
