@@ -19,9 +19,9 @@ const std::string kSourceDir = LEXGEN_SOURCE_DIR;
 
 struct Case {
   const char* name;
-  std::string file;       // a definition file, or
-  std::string text;       // a definition's text
-  const char* alphabet;   // the characters of the random texts
+  std::string file;      // a definition file, or
+  std::string text;      // a definition's text
+  const char* alphabet;  // the characters of the random texts
 };
 
 class StateMinimizer : public testing::TestWithParam<Case> {};
