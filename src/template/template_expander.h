@@ -22,8 +22,8 @@ enum class KeyKind { kNumber, kIdentifier };
 /// A replacement placeholder was found: key, 0-based line index, and the template's text of
 /// the line (block markers and dropped text marked, placeholders not yet replaced) with the
 /// placeholder's 1-based position in it.
-using NumberPlaceholderHandler = std::function<void(int32_t key, int32_t lineIndex,
-                                                    int32_t position, std::string_view line)>;
+using NumberPlaceholderHandler =
+    std::function<void(int32_t key, int32_t lineIndex, int32_t position, std::string_view line)>;
 using NamePlaceholderHandler = std::function<void(const std::string& key, int32_t lineIndex,
                                                   int32_t position, std::string_view line)>;
 /// A conditional block was opened; `keep` arrives true and is set to "keep the block".

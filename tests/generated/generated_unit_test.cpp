@@ -261,8 +261,8 @@ TEST(GeneratedUnitList, RunsOfBlankLinesKeepTheirPlaces) {
   for (int i = 0; i < kRun; ++i) text += "\r";
   text += "z";
   WriteBytes(dir / "blank.txt", text);
-  const UnitBuild build = BuildUnit("blank_lines_unit", fs::path(LEXGEN_SOURCE_DIR) / kPascal,
-                                    {"--convert-list"});
+  const UnitBuild build =
+      BuildUnit("blank_lines_unit", fs::path(LEXGEN_SOURCE_DIR) / kPascal, {"--convert-list"});
   ASSERT_TRUE(build.ok) << build.log;
   const std::vector<std::string> items =
       SplitLines(RunDriver(build, {"list", (dir / "blank.txt").string()}));

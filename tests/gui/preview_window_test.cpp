@@ -179,7 +179,8 @@ TEST_F(PreviewWindowTest, ADefinitionChangedOnDiskIsCompiledAgain) {
 // A build writing beside the definition is no reason to compile and scan again.
 TEST_F(PreviewWindowTest, OtherFilesOfTheFolderChangeNothing) {
   const QString definition = dir.filePath("words.ldf");
-  WriteFile(definition, "set ' ' => skip;\nset 'a'..'z' more => letters;\nkeyword letters => kw;\n");
+  WriteFile(definition,
+            "set ' ' => skip;\nset 'a'..'z' more => letters;\nkeyword letters => kw;\n");
   preview.SetDefinitionFile(definition);
   TypeSample("foo");
   const int scans = preview.ScanCount();

@@ -205,8 +205,7 @@ TEST_F(TemplateExpanderTest, HandlersSeeTheTemplateLineAndPosition) {
 
 TEST_F(TemplateExpanderTest, ManyPlaceholdersOnOneLine) {
   UseCurlyStringKeys();
-  expander_.onNamePlaceholder = [this](const std::string& key, int32_t, int32_t,
-                                       std::string_view) {
+  expander_.onNamePlaceholder = [this](const std::string& key, int32_t, int32_t, std::string_view) {
     if (key == "lines") {
       expander_.ReplaceByLines(Lines{"L1", "L2"});
     } else {
