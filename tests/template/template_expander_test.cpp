@@ -184,6 +184,17 @@ TEST_F(TemplateExpanderTest, ExpandsPlaceholdersAndBlocks) {
   }
 }
 
+// With the option, an empty line inside a dropped block goes with it (also when the block
+// is dropped inside another one), and empty lines outside dropped blocks stay.
+TEST_F(TemplateExpanderTest, EmptyLinesCanGoWithTheirDroppedBlock) {
+  UseCurlyStringKeys();
+  AnswerWith({{}, {}, {{"c", false}, {"k", true}}});
+  const std::string text = "a\n{<c}\nx\n\n{<k}\n\n{>k}\n{>c}\n\n{<k}\nk\n\n{>k}\nz";
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "", "", "k", "", "z"}));
+  expander_.dropEmptyLinesOfDroppedBlocks = true;
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "k", "", "z"}));
+}
+
 // A handler sees the line as the template has it, the placeholders before it not yet
 // replaced, so that a line of many placeholders is not copied for each of them.
 TEST_F(TemplateExpanderTest, HandlersSeeTheTemplateLineAndPosition) {
