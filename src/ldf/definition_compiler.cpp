@@ -1,5 +1,7 @@
 #include "ldf/definition_compiler.h"
 
+#include "dfa/state_minimizer.h"
+
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
 #include "automaton/tree_linking.h"
@@ -117,9 +119,19 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   return tables;
 }
 
+namespace {
+
+// Tables up to this many states are minimised; larger ones would take seconds.
+constexpr size_t kMinimizedStates = 100000;
+
+}  // namespace
+
 StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables, size_t denseMoves) const {
   const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
   StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals, denseMoves);
+  // A table kept by templates is large already; it stays as built.
+  if (!states.Templated() && states.StateCount() <= kMinimizedStates)
+    states = MinimizeStateTable(states);
   const int mark = diagnostics_.ErrorCount();
   const std::vector<std::string> names = TokenKeyNames();
   const std::vector<SourceLocation> places = TokenKeyLocations();
