@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/file_dialog.h"
 #include "driver/generation.h"
+#include "gui/file_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -52,7 +52,7 @@ class MainWindow : public QWidget {
   void ShowPreview();
   /// Closes the window, which ends the program.
   void Exit();
-  /// After a click on "Convert to List": the seven dependent boxes follow its state.
+  /// After a click on "Convert to List": the boxes that depend on it follow its state.
   void EnableListOptions();
 
   /// Fills the definition box (and the unit box, when given) as a file chosen by the user.
@@ -79,21 +79,10 @@ class MainWindow : public QWidget {
   QToolButton* browseUnitButton;
   QLabel* palettePageLabel;
   QLineEdit* palettePageEdit;
-  GlyphCheckBox* createComponent;
   QLabel* includeLabel;
   GlyphPanel* optionsPanel;  ///< the bevelled frame behind the option boxes
-  GlyphCheckBox* keyImages;
-  GlyphCheckBox* showTree;
-  GlyphCheckBox* skipFunctions;
-  GlyphCheckBox* copyFunctions;
-  GlyphCheckBox* convertToList;
-  GlyphCheckBox* cleanFunctions;
-  GlyphCheckBox* listFunctions;
-  GlyphCheckBox* saveList;
-  GlyphCheckBox* groupFunctions;
-  GlyphCheckBox* removeBlanks;
-  GlyphCheckBox* removeTabs;
-  GlyphCheckBox* removeEndOfLines;
+  /// The check box of an option (see generation_options.h), or nullptr when it has none.
+  GlyphCheckBox* OptionBox(bool GeneratorSettings::*setting) const;
   QToolButton* helpButton;
   QToolButton* tryButton;
   QLabel* statusLabel;  ///< what the last run did, in the free space of the bottom row
@@ -115,14 +104,14 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  /// The option boxes with the names their states are stored under.
-  std::vector<std::pair<const char*, GlyphCheckBox*>> Options() const;
   void RestoreSettings();
   void AddRecentFile(const QString& fileName);
   void UpdateRecentFilesMenu();
   void SetStatusText(const QString& text);
   void ShowBox(QMessageBox::Icon icon, const QString& text);
 
+  /// The check box of each option, in the order of GenerationOptions(); nullptr for none.
+  std::vector<GlyphCheckBox*> optionBoxes_;
   QStringList recentFiles_;
   QMenu* recentMenu_ = nullptr;
   QString statusText_;
