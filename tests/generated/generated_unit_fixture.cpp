@@ -169,8 +169,11 @@ std::string RunDriver(const UnitBuild& build, const std::vector<std::string>& ar
   return run.out;
 }
 
-std::string LexgenScan(const fs::path& definition, const fs::path& input) {
-  const CommandResult run = RunCommand({LEXGEN_EXE, "scan", definition.string(), input.string()});
+std::string LexgenScan(const fs::path& definition, const fs::path& input,
+                       const std::vector<std::string>& options) {
+  std::vector<std::string> command = {LEXGEN_EXE, "scan", definition.string(), input.string()};
+  command.insert(command.end(), options.begin(), options.end());
+  const CommandResult run = RunCommand(command);
   std::string out = run.out;
   if (run.status != 0) {
     // "FILE:LINE:COL: error: TEXT" or "error: TEXT": the driver prints "error: TEXT".

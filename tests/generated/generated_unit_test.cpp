@@ -106,6 +106,11 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   const fs::path definition = fs::path(LEXGEN_SOURCE_DIR) / v.definition;
   UnitBuild build = BuildUnit(v.name, definition, v.options);
   ASSERT_TRUE(build.ok) << build.log;
+  // A unit that walks its cells chooses its tokens as lexgen scan's cell walk does.
+  const bool cellWalk =
+      std::find(v.options.begin(), v.options.end(), "--cell-walk") != v.options.end();
+  const std::vector<std::string> scanOptions =
+      cellWalk ? std::vector<std::string>{"--cell-walk"} : std::vector<std::string>{};
 
   std::vector<fs::path> inputs = EdgeInputs();
   const size_t step = v.inputs == Inputs::kAll ? 1 : 8;
@@ -115,7 +120,7 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   for (size_t i = 0; i < fpc.size(); i += step) inputs.push_back(fpc[i]);
   int compared = 0;
   for (const fs::path& input : inputs) {
-    const std::string expected = LexgenScan(definition, input);
+    const std::string expected = LexgenScan(definition, input, scanOptions);
     const std::string actual = RunDriver(build, {"scan", input.string()});
     ASSERT_EQ(expected, actual) << "input " << input << "\n" << FirstDifference(expected, actual);
     ++compared;
@@ -125,8 +130,8 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   // Two scanners at once, reading in turns, each give what they give alone.
   const std::vector<fs::path> edge = EdgeInputs();
   for (size_t i = 0; i + 1 < edge.size(); ++i) {
-    const std::string expected =
-        LexgenScan(definition, edge[i]) + LexgenScan(definition, edge[i + 1]);
+    const std::string expected = LexgenScan(definition, edge[i], scanOptions) +
+                                 LexgenScan(definition, edge[i + 1], scanOptions);
     if (expected.find("error: ") != std::string::npos) continue;
     EXPECT_EQ(expected, RunDriver(build, {"twin", edge[i].string(), edge[i + 1].string()}))
         << edge[i] << " with " << edge[i + 1];
