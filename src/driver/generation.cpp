@@ -144,6 +144,8 @@ TemplateExpander LoadTemplate(const GeneratorSettings& settings, const std::stri
   expander.blockBegin = "{<*}";
   expander.blockEnd = "{>*}";
   expander.inputFileName = fileName;
+  // See note [highlighter engines] in unit_tables.cpp.
+  expander.dropEmptyLinesOfDroppedBlocks = settings.highlighter;
   expander.LoadTemplate();
   if (expander.Lines().empty()) {
     throw RunError(ListIndexOutOfBounds(0) + ": the template is empty", SourceLocation{fileName});
@@ -261,6 +263,8 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   // Build every table of the unit as data.
   const std::string templateFile = LocateTemplate(settings);
   UnitTables tables = BuildUnitTables(settings, compiler, attributes, templateFile);
+  // A highlighter without a state table keeps its cell walk.
+  if (settings.highlighter && !tables.answers.contains("hlstates")) settings.cellWalk = true;
 
   // Load and check the template, and expand it by looking up the answers.
   std::map<std::string, int> keyUses;
@@ -268,18 +272,20 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   diagnostics.StopOnErrorsSince(errorsBefore);
   const std::vector<std::string> usedUnits = UsedUnitsOfTemplate(expander, settings);
   const std::set<std::string> answered = Expand(expander, tables, keyUses, settings);
-  // A template without the closing-text table has no engine for blocks either.
-  if (tables.hasBlocks && !answered.contains("cclose")) {
+  // A template without the closing-text table has no engine for blocks either, unless it
+  // reads them with a highlighter's state table.
+  if (tables.hasBlocks && !answered.contains("cclose") && !answered.contains("hlstates")) {
     throw RunError(
         "The template has no placeholder {%cclose} for the closing texts of blocks, "
         "so it cannot take this definition: " +
         templateFile);
   }
-  if (answered.contains("cstates") && !tables.noStateTableReason.empty()) {
+  if ((answered.contains("cstates") || settings.highlighter) &&
+      !tables.noStateTableReason.empty()) {
     diagnostics.Note(SourceLocation{settings.definitionFileName},
-                     "the unit walks its cells for every token, which is slower, because it has "
-                     "no state table: " +
-                         tables.noStateTableReason);
+                     std::string(settings.highlighter ? "the highlighter" : "the unit") +
+                         " walks its cells for every token, which is slower, because it has "
+                         "no state table: " + tables.noStateTableReason);
   }
   CheckUsedUnits(settings, usedUnits);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors

@@ -145,8 +145,9 @@ constexpr GenerationOption kOptions[] = {
 
 // Blocks that no single option keeps: "cunit" is the plain unit's part, "icon" the palette
 // icon of a Lazarus package, "cellstep" always kept (see note [cell step] in
-// unit_tables.cpp).
-constexpr std::string_view kOtherBlockKeys[] = {"cunit", "icon", "cellstep"};
+// unit_tables.cpp), "hltable" and "hlcells" a highlighter's two engines (see note
+// [highlighter engines] there).
+constexpr std::string_view kOtherBlockKeys[] = {"cunit", "icon", "cellstep", "hltable", "hlcells"};
 
 }  // namespace
 
@@ -173,6 +174,10 @@ void AnswerCondition(const GeneratorSettings& settings, const std::string& key, 
     keep = !settings.createComponent;
   } else if (key == "icon") {
     keep = settings.createComponent && !settings.packageDirectory.empty();
+  } else if (key == "hltable") {
+    keep = !settings.cellWalk;
+  } else if (key == "hlcells") {
+    keep = settings.cellWalk;
   }
   // Any other key keeps its block.
 }

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/run_error.h"
 #include "base/file_replacement.h"
+#include "base/run_error.h"
 
 namespace lexgen {
 
@@ -93,7 +93,10 @@ void TemplateExpander::Expand() {
       // An empty line is passed over, but it becomes the current line all the same, so
       // that storing it back keeps it empty.
       SetCurrentLine();
-      if (lineLength_ == 0) continue;
+      if (lineLength_ == 0) {
+        if (!copying && dropEmptyLinesOfDroppedBlocks) line_.assign(1, kRemovalMark);
+        continue;
+      }
     }
 
     int32_t after = 0;

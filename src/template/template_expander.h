@@ -40,6 +40,9 @@ class TemplateExpander {
   std::string blockEnd;                ///< closing of a conditional block, e.g. "{>*}"
   std::string inputFileName;           ///< template read by LoadTemplate
   std::string outputFileName;          ///< file written by SaveResult
+  /// Whether an empty line inside a dropped block goes with the block. By default it stays,
+  /// as every empty line of the template does.
+  bool dropEmptyLinesOfDroppedBlocks = false;
 
   // Handlers; an empty one is not called.
   NumberPlaceholderHandler onNumberPlaceholder;

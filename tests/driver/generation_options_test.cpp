@@ -61,16 +61,26 @@ TEST(GenerationOptionsTest, DerivedAndUnknownBlockKeys) {
     bool kept;
   };
   const Case cases[] = {
-      {"cunit", false, false, false, true},   {"cunit", true, false, true, false},
-      {"icon", true, true, false, true},      {"icon", true, false, true, false},
-      {"icon", false, true, true, false},     {"foo", true, true, false, false},
-      {"foo", false, false, true, true},      {"CCOMP", true, false, false, false},  // case counts
+      {"cunit", false, false, false, true},
+      {"cunit", true, false, true, false},
+      {"icon", true, true, false, true},
+      {"icon", true, false, true, false},
+      {"icon", false, true, true, false},
+      {"foo", true, true, false, false},
+      {"foo", false, false, true, true},
+      {"CCOMP", true, false, false, false},  // case counts
       {"cellstep", false, false, true, true},
+      // A highlighter's engines follow --cell-walk (here: `component` stands for it).
+      {"hltable", false, false, false, true},
+      {"hltable", true, false, true, false},
+      {"hlcells", true, false, false, true},
+      {"hlcells", false, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     GeneratorSettings settings;
     settings.createComponent = c.component;
+    settings.cellWalk = c.component;
     if (c.package) settings.packageDirectory = "pkg";
     bool keep = c.arrives;
     AnswerCondition(settings, c.key, keep);

@@ -184,6 +184,17 @@ TEST_F(TemplateExpanderTest, ExpandsPlaceholdersAndBlocks) {
   }
 }
 
+// With the option, an empty line inside a dropped block goes with it (also when the block
+// is dropped inside another one), and empty lines outside dropped blocks stay.
+TEST_F(TemplateExpanderTest, EmptyLinesCanGoWithTheirDroppedBlock) {
+  UseCurlyStringKeys();
+  AnswerWith({{}, {}, {{"c", false}, {"k", true}}});
+  const std::string text = "a\n{<c}\nx\n\n{<k}\n\n{>k}\n{>c}\n\n{<k}\nk\n\n{>k}\nz";
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "", "", "k", "", "z"}));
+  expander_.dropEmptyLinesOfDroppedBlocks = true;
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "k", "", "z"}));
+}
+
 TEST_F(TemplateExpanderTest, HandlersSeeTheCurrentLineAndPosition) {
   UseCurlyStringKeys();
   AnswerWith({{{"x", "1"}, {"y", "22"}}, {{"k", {"L1", "L2"}}}, {{"c", true}}});
