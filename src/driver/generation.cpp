@@ -169,7 +169,7 @@ std::set<std::string> Expand(TemplateExpander& expander, UnitTables& tables,
                              std::map<std::string, int> keyUses,
                              const GeneratorSettings& settings) {
   std::set<std::string> answered;
-  expander.onNamePlaceholder = [&](const std::string& key, int32_t, int32_t, std::string) {
+  expander.onNamePlaceholder = [&](const std::string& key, int32_t, int32_t, std::string_view) {
     const auto found = tables.answers.find(key);
     if (found == tables.answers.end()) return;
     answered.insert(key);
