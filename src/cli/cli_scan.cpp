@@ -34,6 +34,8 @@ constexpr const char* kScanUsage =
     "Stops after the end of INPUT.\n"
     "\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --cell-walk            read every token by walking the cells, not with the state table\n"
     "                         (the tokens are the same; for comparing and measuring)\n"
     "  --help                 show this help\n"
@@ -234,16 +236,18 @@ void EndRunOnShortenedInput() {
 int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err) {
   std::vector<std::string> files;
-  bool warningsAsErrors = false;
+  MessageOptions messages;
   bool cellWalk = false;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (std::optional<std::string> error; messages.Take(args, i, error)) {
+      if (!error) continue;
+      err << "lexgen scan: " << *error << "\n" << kScanUsage;
+      return kExitUsage;
+    }
     if (arg == "--help" || arg == "-h") {
       out << kScanUsage;
       return kExitOk;
-    }
-    if (arg == "--warnings-as-errors") {
-      warningsAsErrors = true;
-      continue;
     }
     if (arg == "--cell-walk") {
       cellWalk = true;
@@ -265,7 +269,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  if (const auto error = messages.ApplyTo(diagnostics)) {
+    err << "lexgen scan: " << *error << "\n" << kScanUsage;
+    return kExitUsage;
+  }
   ScanTables tables;
   std::vector<std::string> keyNames;
   try {

@@ -1,5 +1,7 @@
 #include "gui/preview_window.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolButton>
@@ -20,12 +23,23 @@
 #include "gui/message_text.h"
 #include "gui/token_highlighter.h"
 #include "gui/token_list_model.h"
+#include "gui/window_placement.h"
 
 namespace lexgen {
 namespace {
 
 std::string Bytes(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+// Tells one state of a file from another: a save changes its time or size, or puts another
+// file in its place. Empty when there is no such file.
+std::string FileStamp(const QString& path) {
+  struct stat info {};
+  if (path.isEmpty() || stat(Bytes(path).c_str(), &info) != 0) return {};
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+         std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec);
 }
 
 QIcon Swatch(Rgb colour) {
@@ -44,6 +58,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
                    "") {
   setWindowTitle("Try the definition");
   resize(900, 600);
+  FitOnScreen(*this);
 
   definitionLabel = new QLabel(this);
   definitionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,8 +82,14 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   tokenList->setColumnWidth(TokenListModel::kPlace, 70);
   tokenList->setColumnWidth(TokenListModel::kKey, 110);
 
+  // The keys side by side in rows, each as wide as its name, so that a legend of a few dozen
+  // keys shows whole.
   legend = new QListWidget(this);
   legend->setSelectionMode(QAbstractItemView::NoSelection);
+  legend->setFlow(QListView::LeftToRight);
+  legend->setWrapping(true);
+  legend->setResizeMode(QListView::Adjust);
+  legend->setSpacing(2);
   messages = new QListWidget(this);
   messages->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   messages->setWordWrap(true);
@@ -108,6 +129,8 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   connect(tokenList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ShowTokenAt(current); });
   connect(openButton, &QToolButton::clicked, this, [this] { OpenSample(); });
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   // Editors save by writing the file or by replacing it; both are seen here. A short delay
   // lets a save finish before the file is read.
@@ -115,8 +138,10 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   recompileTimer_.setInterval(100);
   connect(&recompileTimer_, &QTimer::timeout, this, [this] { Recompile(); });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { recompileTimer_.start(); });
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-          [this] { recompileTimer_.start(); });
+  // Other files of the folder (a build writing beside the definition) change nothing here.
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (FileStamp(definitionFile_) != definitionStamp_) recompileTimer_.start();
+  });
 
   SetDefinitionFile(QString());
 }
@@ -147,6 +172,7 @@ void PreviewWindow::Recompile() {
     preview_.ClearDefinition();
     definitionLabel->setText("No definition file: type or browse for one in the main window.");
   } else {
+    definitionStamp_ = FileStamp(definitionFile_);
     preview_.LoadDefinition(Bytes(definitionFile_));
     definitionLabel->setText("Definition: " + QDir::toNativeSeparators(definitionFile_));
   }
@@ -192,8 +218,9 @@ void PreviewWindow::FillLegend() {
   legend->clear();
   const auto& names = preview_.KeyNames();
   for (size_t key = 0; key < names.size(); ++key) {
+    const QString name = QString::fromStdString(names[key]);
     auto* item = new QListWidgetItem(Swatch(TokenPreview::KeyColour(static_cast<uint8_t>(key))),
-                                     QString::fromStdString(names[key]), legend);
+                                     name, legend);
     const Rgb c = TokenPreview::KeyColour(static_cast<uint8_t>(key));
     item->setForeground(QColor(c.red, c.green, c.blue));
     if (key == 0) item->setToolTip("text that no token matches");

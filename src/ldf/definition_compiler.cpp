@@ -1,6 +1,8 @@
 #include "ldf/definition_compiler.h"
 
 #include "dfa/longest_match_builder.h"
+#include "dfa/state_minimizer.h"
+#include "ldf/rule_findings.h"
 
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
@@ -117,9 +119,25 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   return tables;
 }
 
+namespace {
+
+// Tables up to this many states are minimised; larger ones would take seconds.
+constexpr size_t kMinimizedStates = 100000;
+
+}  // namespace
+
 StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
-  return BuildLongestMatchTable(*state_.root, tables,
-                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex);
+  const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
+  StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals);
+  if (states.StateCount() <= kMinimizedStates) states = MinimizeStateTable(states);
+  const int mark = diagnostics_.ErrorCount();
+  const std::vector<std::string> names = TokenKeyNames();
+  const std::vector<SourceLocation> places = TokenKeyLocations();
+  ReportRuleFindings({*state_.root, state_.symbols, tables, states, ordinals, names, places,
+                      CellCount()},
+                     diagnostics_);
+  diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
+  return states;
 }
 
 std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ldf/definition_compiler.h"
 #include "base/run_error.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
 
 namespace lexgen {
 namespace {
@@ -180,9 +180,10 @@ std::string TokenPreview::KeyName(uint8_t key) const {
 Rgb TokenPreview::KeyColour(uint8_t key) {
   if (key == kUndefKey) return {204, 0, 0};
   // Hues a golden angle apart never come back close to each other for nearby keys; three
-  // levels of brightness tell apart the keys whose hues still come near.
+  // levels of brightness tell apart the keys whose hues still come near. The circle is
+  // pressed into the hues from 30 to 330 degrees: those around kundef's red are its own.
   constexpr double kGoldenAngle = 137.50776405;
-  const double hue = std::fmod(30.0 + key * kGoldenAngle, 360.0);
+  const double hue = 30.0 + std::fmod(key * kGoldenAngle, 360.0) * (300.0 / 360.0);
   const double value = 0.42 + 0.12 * (key % 3);
   return FromHsv(hue, 0.85, value);
 }

@@ -44,6 +44,9 @@ constexpr const char* kMessages[] = {
     // The end of a run whose errors were reported.
     "Stopped after 1 error",
     "Stopped after %d errors",
+    "Too many errors (more than %d): the reading stops here; --message-limit raises the limit",
+    "Too many warnings (more than %d): the rest are not shown; --message-limit raises the "
+    "limit",
     // The definition readers and emitters.
     "Undefined Keyword or identifier: %s",
     "unexpected %s; it is ignored",
