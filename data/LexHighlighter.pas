@@ -349,7 +349,19 @@ procedure {%hlclass}.SetLine(const NewValue: string; LineNumber: Integer);
 begin
   inherited SetLine(NewValue, LineNumber);
   FLineLen := Length(NewValue);
+{<hlcells}
   FLine := AnsiString(NewValue) + #10#26;
+{>hlcells}
+{<hltable}
+  { The line goes into FLine, which grows as longer lines come and is not made again for
+    every line; GetToken reads only the line's part of it. }
+  if Length(FLine) < FLineLen + 2 then
+    SetLength(FLine, FLineLen + FLineLen div 2 + 64);
+  if FLineLen > 0 then
+    Move(PAnsiChar(AnsiString(NewValue))^, PAnsiChar(FLine)^, FLineLen);
+  PAnsiChar(FLine)[FLineLen] := #10;
+  PAnsiChar(FLine)[FLineLen + 1] := #26;
+{>hltable}
   FText := PAnsiChar(FLine) - 1;
   FBeyond := FLineLen + 2;
   FNext := 1;
