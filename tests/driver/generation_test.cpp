@@ -58,6 +58,11 @@ class GenerationTest : public ::testing::Test {
     settings_.startDirectory = dir_.string();
     settings_.contactNote = "{ note }";
   }
+  // The folder goes with the test; a failed test leaves it to be looked at.
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
 
   // Generates from a definition text and a template text; returns the unit's lines.
   Lines Generate(const std::string& definition, const std::string& templateText) {
