@@ -502,7 +502,7 @@ TEST_F(GenerationTest, TemplateLookup) {
   const std::vector<std::string> candidates = TemplateCandidates(dir_.string());
   ASSERT_GE(candidates.size(), 2u);
   EXPECT_EQ(candidates.front(), (dir_ / "LexMatrix.pas").string());
-  EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas").string());
+  EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_DATA_DIR) / "LexMatrix.pas").string());
 
   // --template wins; then the start directory; then the installed template.
   EXPECT_EQ(LocateTemplate(settings_), settings_.templateFileName);
@@ -512,6 +512,8 @@ TEST_F(GenerationTest, TemplateLookup) {
     if (fs::is_regular_file(candidates[i])) installed = candidates[i];
   }
   EXPECT_EQ(LocateTemplate(settings_), installed);
+  // A program of the build tree finds the source tree's template without holding its path.
+  EXPECT_EQ(ReadBytes(installed), ReadBytes(fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas"));
   WriteBytes(dir_ / "LexMatrix.pas", "local {%unitname}");
   EXPECT_EQ(LocateTemplate(settings_), candidates.front());
   WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");
