@@ -8,18 +8,20 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "cli/cli.h"
-#include "base/output_check.h"
-#include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
+#include "base/output_check.h"
 #include "base/run_error.h"
+#include "cli/cli.h"
+#include "dfa/state_table.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
 
 namespace lexgen {
 
@@ -34,8 +36,9 @@ constexpr const char* kScanUsage =
     "Stops after the end of INPUT.\n"
     "\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
-    "  --cell-walk            read every token by walking the cells, not with the state table\n"
-    "                         (the tokens are the same; for comparing and measuring)\n"
+    "  --cell-walk            read the tokens that walking the cells chooses, as units made\n"
+    "                         with --cell-walk do, not with the state table of the longest\n"
+    "                         match\n"
     "  --help                 show this help\n"
     "\n"
     "'-' for DEF.ldf or INPUT reads standard input.\n";
@@ -267,6 +270,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   StreamDiagnostics diagnostics(err);
   diagnostics.SetWarningsAsErrors(warningsAsErrors);
   ScanTables tables;
+  std::optional<StateTable> states;
   std::vector<std::string> keyNames;
   try {
     DefinitionCompiler compiler(diagnostics);
@@ -277,14 +281,20 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     }
     compiler.Link();
     tables = compiler.BuildScanTables();
+    if (!cellWalk) {
+      try {
+        states = compiler.BuildStateTable(tables);
+      } catch (const RunError&) {
+        // The builder gives no table for some definitions for now: the cells are walked.
+      }
+    }
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
     ReportRunError(diagnostics, error);
     return kExitRunError;
   }
 
-  ScanEngine engine(tables);
-  if (cellWalk) engine.UseStateTable(false);
+  ScanEngine engine(tables, states ? &*states : nullptr);
   engine.MapLargeFiles(true);
   EndRunOnShortenedInput();
   if (files[1] == "-") files[1] = kStandardInputName;

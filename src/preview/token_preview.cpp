@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ldf/definition_compiler.h"
 #include "base/run_error.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
 
 namespace lexgen {
 namespace {
@@ -69,8 +69,16 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
     compiler.ParseDefinitionFile(fileName);
     compiler.Link();
     auto tables = std::make_unique<ScanTables>(compiler.BuildScanTables());
+    // The scan reads with the state table that a generated unit carries.
+    std::unique_ptr<StateTable> states;
+    try {
+      states = std::make_unique<StateTable>(compiler.BuildStateTable(*tables));
+    } catch (const RunError&) {
+      // No table for this definition yet: its tokens come from the cells.
+    }
     keyNames_ = compiler.TokenKeyNames();
     tables_ = std::move(tables);
+    states_ = std::move(states);
   } catch (const ErrorsReported&) {
     keyNames_.clear();  // the messages are in the list already
     return false;
@@ -87,6 +95,7 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
 
 void TokenPreview::ClearDefinition() {
   tables_.reset();
+  states_.reset();
   keyNames_.clear();
   definitionMessages_.clear();
   tokens_.clear();
@@ -106,7 +115,7 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
 
   std::string text(sample);
   std::replace(text.begin(), text.end(), '\n', '\r');
-  ScanEngine engine(*tables_);
+  ScanEngine engine(*tables_, states_.get());
   engine.LoadText(text, sampleName);
   const SourceReader& reader = engine.Reader();
 
