@@ -93,8 +93,9 @@ class GenerationRun {
   std::string noStateTable_;
 };
 
-// Definitions with more cells than this get no state table: determinising them would take
-// longer than the generation as a whole, and their tables would be larger than the unit.
+// With --cell-walk, definitions with more cells than this get no state table of the walk:
+// determinising them would take longer than the generation as a whole, and their tables would
+// be larger than the unit.
 constexpr size_t kStateTableCellLimit = 20000;
 
 void GenerationRun::AnswerPlaceholder(const std::string& key) {
@@ -135,16 +136,21 @@ void GenerationRun::AnswerPlaceholder(const std::string& key) {
   } else if (key == "hlattrs") {
     ReplaceByTable(EmitAttributeTable(attributes_));
   } else if (key == "cstates") {
-    // See note [state table] in state_table_builder.cpp.
+    // The table of the longest match, or with --cell-walk the walk's own where it can be
+    // built (see note [state table] in state_table_builder.cpp).
     StateTableBuild build;
-    if (settings_.cellWalk) {
-      build.reason = "--cell-walk";
+    if (!settings_.cellWalk) {
+      try {
+        build.table = compiler_.BuildStateTable(compiler_.BuildScanTables());
+      } catch (const RunError& error) {
+        build.reason = error.what();  // no table for some definitions for now
+      }
     } else if (compiler_.CellCount() > kStateTableCellLimit) {
       build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
     } else {
       build = BuildStateTable(compiler_.BuildScanTables());
     }
-    noStateTable_ = build.table || settings_.cellWalk ? std::string() : build.reason;
+    noStateTable_ = build.table ? std::string() : build.reason;
     ReplaceByTable(EmitStateTable(build));
   } else if (key == "cellstep") {
     // See note [cell step].

@@ -60,6 +60,8 @@ constexpr const char* kMessages[] = {
     "pattern",
     "the later definition of %s",
     "using the template ./%s",
+    "the unit walks its cells for every token, which is slower, because it has no state "
+    "table: %s",
     "Error on rec: %s",
     "Definition not closed by \";\" before the end of the file",
     "Set definition after the first keyword or append definition",

@@ -169,8 +169,10 @@ std::string RunDriver(const UnitBuild& build, const std::vector<std::string>& ar
   return run.out;
 }
 
-std::string LexgenScan(const fs::path& definition, const fs::path& input) {
-  const CommandResult run = RunCommand({LEXGEN_EXE, "scan", definition.string(), input.string()});
+std::string LexgenScan(const fs::path& definition, const fs::path& input, bool cellWalk) {
+  std::vector<std::string> command = {LEXGEN_EXE, "scan", definition.string(), input.string()};
+  if (cellWalk) command.insert(command.begin() + 2, "--cell-walk");
+  const CommandResult run = RunCommand(command);
   std::string out = run.out;
   if (run.status != 0) {
     // "FILE:LINE:COL: error: TEXT" or "error: TEXT": the driver prints "error: TEXT".

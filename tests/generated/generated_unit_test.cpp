@@ -46,6 +46,7 @@ const char* const kNoKeys = "tests/generated/fixtures/edge_nokeys.ldf";
 const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
 const char* const kBlocks = "tests/generated/fixtures/edge_blocks.ldf";
 const char* const kEmptyKundef = "tests/generated/fixtures/edge_empty_kundef.ldf";
+const char* const kWalkOnly = "tests/generated/fixtures/edge_walk_only.ldf";
 
 const Variant kVariants[] = {
     // The Object Pascal token set: no option, each option alone, all, and some mixtures.
@@ -83,10 +84,12 @@ const Variant kVariants[] = {
     {"minimal_plain", kMinimal, {}},
     {"minimal_all_component", kMinimal, With(With(kAllOptions, "--component"), "TLexComp")},
     {"nokeys_all", kNoKeys, With(kAllOptions, "--rem-eol")},
-    // The unit without a state table walks its cells, as every unit did before.
+    // The tokens of the cell walk, with the walk's own state table, and without one where that
+    // table cannot follow the walk: the unit walks its cells, as every unit did before.
     {"pascal_cell_walk", kPascal, {"--cell-walk"}, Inputs::kAll},
     {"ldf_all_cell_walk", kLdf, With(kAllOptions, "--cell-walk"), Inputs::kAll},
     {"escapes_cell_walk", kEscapes, {"--cell-walk"}},
+    {"walk_only_cell_walk", kWalkOnly, {"--cell-walk"}, Inputs::kAll},
     {"skipall_plain", kSkipAll, {}},
     {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
     {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},
@@ -106,6 +109,11 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   const fs::path definition = fs::path(LEXGEN_SOURCE_DIR) / v.definition;
   UnitBuild build = BuildUnit(v.name, definition, v.options);
   ASSERT_TRUE(build.ok) << build.log;
+  const bool cellWalk = std::count(v.options.begin(), v.options.end(), "--cell-walk") != 0;
+  if (v.definition == kWalkOnly) {
+    EXPECT_NE(ReadBytes(build.Path("LexUnit.pas")).find("LxStates: Boolean = False;"),
+              std::string::npos);
+  }
 
   std::vector<fs::path> inputs = EdgeInputs();
   const size_t step = v.inputs == Inputs::kAll ? 1 : 8;
@@ -115,7 +123,7 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   for (size_t i = 0; i < fpc.size(); i += step) inputs.push_back(fpc[i]);
   int compared = 0;
   for (const fs::path& input : inputs) {
-    const std::string expected = LexgenScan(definition, input);
+    const std::string expected = LexgenScan(definition, input, cellWalk);
     const std::string actual = RunDriver(build, {"scan", input.string()});
     ASSERT_EQ(expected, actual) << "input " << input << "\n" << FirstDifference(expected, actual);
     ++compared;
@@ -126,7 +134,7 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   const std::vector<fs::path> edge = EdgeInputs();
   for (size_t i = 0; i + 1 < edge.size(); ++i) {
     const std::string expected =
-        LexgenScan(definition, edge[i]) + LexgenScan(definition, edge[i + 1]);
+        LexgenScan(definition, edge[i], cellWalk) + LexgenScan(definition, edge[i + 1], cellWalk);
     if (expected.find("error: ") != std::string::npos) continue;
     EXPECT_EQ(expected, RunDriver(build, {"twin", edge[i].string(), edge[i + 1].string()}))
         << edge[i] << " with " << edge[i + 1];
