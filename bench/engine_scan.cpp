@@ -29,13 +29,7 @@ int main(int argc, char** argv) {
     compiler.Link();
     const lexgen::ScanTables tables = compiler.BuildScanTables();
     std::optional<lexgen::StateTable> states;
-    if (!cellWalk) {
-      try {
-        states = compiler.BuildStateTable(tables);
-      } catch (const lexgen::RunError&) {
-        // The builder gives no table for some definitions for now: the cells are walked.
-      }
-    }
+    if (!cellWalk) states = compiler.BuildStateTable(tables);
     lexgen::ScanEngine engine(tables, states ? &*states : nullptr);
     engine.MapLargeFiles(true);  // as lexgen scan does
     engine.LoadSource(file);

@@ -16,7 +16,9 @@ namespace lexgen {
 enum class Severity { kError, kWarning, kNote };
 
 /// Receives messages and counts them. With warnings as errors, every warning is passed on
-/// and counted as an error.
+/// and counted as an error, its text saying so. Past the message limit, the next error ends
+/// the run (ErrorsReported) with one message that says why, and further warnings are counted
+/// but not passed on (one note says so); notes go with the message before them.
 class Diagnostics {
  public:
   virtual ~Diagnostics() = default;
@@ -33,6 +35,9 @@ class Diagnostics {
   }
 
   void SetWarningsAsErrors(bool on) { warningsAsErrors_ = on; }
+  /// The most errors and the most warnings passed on; 0 for no limit.
+  void SetMessageLimit(int limit) { messageLimit_ = limit; }
+  static constexpr int kDefaultMessageLimit = 50;
   int ErrorCount() const { return errors_; }
   int WarningCount() const { return warnings_; }
   /// Ends the run with ErrorsReported when errors were reported after ErrorCount() was `mark`.
@@ -44,6 +49,8 @@ class Diagnostics {
 
  private:
   bool warningsAsErrors_ = false;
+  int messageLimit_ = kDefaultMessageLimit;
+  bool dropNotes_ = false;  // the message before was not passed on
   int errors_ = 0;
   int warnings_ = 0;
 };
@@ -58,8 +65,9 @@ class ErrorsReported : public RunError {
 void ReportRunError(Diagnostics& diagnostics, const RunError& error);
 
 /// "file:line:col: error: text", the parts of the place that are known, and below it the
-/// line of text with a caret under the column when the line is known. Lines are separated
-/// by "\n"; there is none at the end.
+/// line of text with a caret under the column when the line is known (a long line as a window
+/// around the column: see ShowLineAround). Lines are separated by "\n"; there is none at the
+/// end.
 std::string FormatDiagnostic(Severity severity, const SourceLocation& where,
                              const std::string& text);
 

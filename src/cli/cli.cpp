@@ -1,9 +1,11 @@
 #include "cli/cli.h"
 
+#include <charconv>
 #include <iostream>
 
-#include "driver/generation.h"
+#include "base/diagnostics.h"
 #include "base/output_check.h"
+#include "driver/generation.h"
 
 namespace lexgen {
 
@@ -73,11 +75,32 @@ std::optional<std::string> ReadValueOption(const std::vector<std::string>& args,
   return "unknown option '" + args[i] + "'";
 }
 
-bool UnitFiles::TakeArgument(const std::string& argument, std::optional<std::string>& error) {
-  if (argument == "--warnings-as-errors") {
+bool MessageOptions::Take(const std::vector<std::string>& args, size_t& i,
+                          std::optional<std::string>& error) {
+  if (args[i] == "--warnings-as-errors") {
     warningsAsErrors = true;
     return true;
   }
+  if (!args[i].starts_with("--message-limit")) return false;
+  const ValueOption option[] = {{"--message-limit", "", &messageLimit}};
+  error = ReadValueOption(args, i, option);
+  return true;
+}
+
+std::optional<std::string> MessageOptions::ApplyTo(Diagnostics& diagnostics) const {
+  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  if (!messageLimit) return std::nullopt;
+  int limit = 0;
+  const char* const end = messageLimit->data() + messageLimit->size();
+  const auto [stop, failure] = std::from_chars(messageLimit->data(), end, limit);
+  if (messageLimit->empty() || failure != std::errc() || stop != end || limit < 0) {
+    return "--message-limit takes a whole number (0: no limit), not '" + *messageLimit + "'";
+  }
+  diagnostics.SetMessageLimit(limit);
+  return std::nullopt;
+}
+
+bool UnitFiles::TakeArgument(const std::string& argument, std::optional<std::string>& error) {
   if (!argument.empty() && argument[0] == '-' && argument != "-") return false;
   if (definition) {
     error = "unexpected argument '" + argument + "'";

@@ -11,6 +11,7 @@
 
 namespace lexgen {
 
+class Diagnostics;
 struct GeneratorSettings;
 
 /// Exit statuses of the command line.
@@ -52,15 +53,28 @@ struct ValueOption {
 std::optional<std::string> ReadValueOption(const std::vector<std::string>& args, size_t& i,
                                            std::span<const ValueOption> options);
 
+/// The options about messages that every command takes: --warnings-as-errors and
+/// --message-limit N.
+struct MessageOptions {
+  bool warningsAsErrors = false;
+  std::optional<std::string> messageLimit;
+
+  /// Takes args[i] when it is one of them, moving `i` onto the value it takes, and returns
+  /// whether it did; a missing value sets `error`.
+  bool Take(const std::vector<std::string>& args, size_t& i, std::optional<std::string>& error);
+  /// Sets them on `diagnostics`; returns the usage error of a limit that is no number.
+  std::optional<std::string> ApplyTo(Diagnostics& diagnostics) const;
+};
+
 /// The files of a command that writes a unit (`generate`, `highlighter`): the definition ("-":
 /// standard input), the unit ("-": standard output), the path the unit name comes from, and
 /// the template.
 struct UnitFiles {
   std::optional<std::string> definition, unit, unitName, templateFile;
-  bool warningsAsErrors = false;
+  MessageOptions messages;
 
-  /// Takes `argument` when it is the definition file (a name, or "-") or
-  /// --warnings-as-errors, and returns whether it did; a second definition file sets `error`.
+  /// Takes `argument` when it is the definition file (a name, or "-"), and returns whether
+  /// it did; a second definition file sets `error`.
   bool TakeArgument(const std::string& argument, std::optional<std::string>& error);
 
   /// The options that name them (-o/--output, --unit-name, --template), then `more`.

@@ -42,6 +42,8 @@ constexpr const char* kGenerateUsage =
     "  --cell-walk            keep the tokens of the original cell walk: the walk's own state\n"
     "                         table, or the cells where it has none, not the longest match\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --help                 show this text\n"
     "\n"
     "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
@@ -90,6 +92,10 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
       out << kGenerateUsage;
       return kExitOk;
     }
+    if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
+      if (error) return UsageError(err, *error);
+      continue;
+    }
     if (std::optional<std::string> error; files.TakeArgument(option, error)) {
       if (error) return UsageError(err, *error);
       continue;
@@ -116,7 +122,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   settings.packageDirectory = package.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(files.warningsAsErrors);
+  if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 

@@ -30,6 +30,8 @@ constexpr const char* kHighlighterUsage =
     "                         current directory, else the one installed with lexgen; it\n"
     "                         takes the step of a cell from LexMatrix.pas beside it\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --help                 show this text\n"
     "\n"
     "By default a key whose pattern is a word of letters is a Keyword; otherwise its name\n"
@@ -59,6 +61,10 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
       out << kHighlighterUsage;
       return kExitOk;
     }
+    if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
+      if (error) return UsageError(err, *error);
+      continue;
+    }
     if (std::optional<std::string> error; files.TakeArgument(option, error)) {
       if (error) return UsageError(err, *error);
       continue;
@@ -79,7 +85,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   settings.highlighterStyle = style.value_or("");
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(files.warningsAsErrors);
+  if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 

@@ -36,6 +36,8 @@ constexpr const char* kScanUsage =
     "Stops after the end of INPUT.\n"
     "\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --cell-walk            read the tokens that walking the cells chooses, as units made\n"
     "                         with --cell-walk do, not with the state table of the longest\n"
     "                         match\n"
@@ -237,16 +239,18 @@ void EndRunOnShortenedInput() {
 int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err) {
   std::vector<std::string> files;
-  bool warningsAsErrors = false;
+  MessageOptions messages;
   bool cellWalk = false;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (std::optional<std::string> error; messages.Take(args, i, error)) {
+      if (!error) continue;
+      err << "lexgen scan: " << *error << "\n" << kScanUsage;
+      return kExitUsage;
+    }
     if (arg == "--help" || arg == "-h") {
       out << kScanUsage;
       return kExitOk;
-    }
-    if (arg == "--warnings-as-errors") {
-      warningsAsErrors = true;
-      continue;
     }
     if (arg == "--cell-walk") {
       cellWalk = true;
@@ -268,7 +272,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  if (const auto error = messages.ApplyTo(diagnostics)) {
+    err << "lexgen scan: " << *error << "\n" << kScanUsage;
+    return kExitUsage;
+  }
   ScanTables tables;
   std::optional<StateTable> states;
   std::vector<std::string> keyNames;
@@ -281,13 +288,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     }
     compiler.Link();
     tables = compiler.BuildScanTables();
-    if (!cellWalk) {
-      try {
-        states = compiler.BuildStateTable(tables);
-      } catch (const RunError&) {
-        // The builder gives no table for some definitions for now: the cells are walked.
-      }
-    }
+    if (!cellWalk) states = compiler.BuildStateTable(tables);
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
     ReportRunError(diagnostics, error);
@@ -313,16 +314,23 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   for (int k = 0; k < 256; ++k) names.push_back(KeyNameOf(keyNames, static_cast<uint8_t>(k)));
   ScanOutput output(out, names);
   try {
-    // A call that leaves the reader exactly where the previous one left it consumed nothing,
-    // and every later call would return the same empty token: stop instead of looping.
+    // A call that consumed nothing returned an empty token, and so would every later call:
+    // stop instead of looping, without printing it. With --cell-walk the test is the one of the
+    // walk's own scans: a call that leaves the reader exactly where the previous one left it
+    // (so the first empty token is printed where the reader stood on the character before).
+    const SourceReader& reader = std::as_const(engine).Reader();
+    auto consumed = [&reader] { return reader.Offset(reader.cursor) + (reader.advance ? 1 : 0); };
+    int64_t lastConsumed = consumed();
     SourcePos lastPos{-1, -1, -1};
     bool lastAdvance = false;
-    const SourceReader& reader = std::as_const(engine).Reader();
     for (;;) {
       const uint8_t key = engine.NextKey();
       const PersonPos where = reader.LocateOffset(reader.Offset(engine.TokenStartPos()));
-      if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
-          reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
+      const bool readNothing = cellWalk ? reader.cursor.line == lastPos.line &&
+                                              reader.cursor.col == lastPos.col &&
+                                              reader.advance == lastAdvance
+                                        : consumed() == lastConsumed;
+      if (!engine.AtEnd() && readNothing) {
         output.Flush();
         SourceLocation at{files[1], where.line, where.col};
         err << FormatDiagnostic(Severity::kError, at,
@@ -333,6 +341,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       }
       lastPos = reader.cursor;
       lastAdvance = reader.advance;
+      lastConsumed = consumed();
       output.AddToken(where, key, engine.KeyTextView());
       if (!output.Good()) break;  // nothing more can be written; CheckWritten says why
       // After the end marker, or the key of the end-marker token, the engine reads no more.

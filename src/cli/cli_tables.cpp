@@ -20,6 +20,8 @@ constexpr const char* kTablesUsage =
     "\n"
     "  --key-images           also print the KwImage table after the key enumeration\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
+    "  --message-limit N      stop after N errors and show at most N warnings\n"
+    "                         (default 50; 0: no limit)\n"
     "  --help                 show this help\n"
     "\n"
     "DEF.ldf '-' reads the definition from standard input.\n";
@@ -34,16 +36,20 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
                      std::ostream& err) {
   std::vector<std::string> files;
   bool keyImages = false;
-  bool warningsAsErrors = false;
-  for (const std::string& arg : args) {
+  MessageOptions messages;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (std::optional<std::string> error; messages.Take(args, i, error)) {
+      if (!error) continue;
+      err << "lexgen tables: " << *error << "\n" << kTablesUsage;
+      return kExitUsage;
+    }
     if (arg == "--help" || arg == "-h") {
       out << kTablesUsage;
       return kExitOk;
     }
     if (arg == "--key-images") {
       keyImages = true;
-    } else if (arg == "--warnings-as-errors") {
-      warningsAsErrors = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       err << "lexgen tables: unknown option '" << arg << "'\n" << kTablesUsage;
       return kExitUsage;
@@ -59,7 +65,10 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
   }
 
   StreamDiagnostics diagnostics(err);
-  diagnostics.SetWarningsAsErrors(warningsAsErrors);
+  if (const auto error = messages.ApplyTo(diagnostics)) {
+    err << "lexgen tables: " << *error << "\n" << kTablesUsage;
+    return kExitUsage;
+  }
   try {
     DefinitionCompiler compiler(diagnostics);
     if (files.front() == "-") {

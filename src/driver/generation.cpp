@@ -2,177 +2,34 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <set>
 #include <system_error>
 
-#include "lazarus/highlighter_style.h"
-#include "driver/key_name_check.h"
-#include "lazarus/lazarus_package.h"
-#include "base/output_check.h"
-#include "pascal/pascal_names.h"
-#include "template/template_check.h"
-#include "template/template_section.h"
-#include "pascal/used_units.h"
-#include "ldf/definition_compiler.h"
-#include "pascal/state_table_emitter.h"
-#include "base/lower_case.h"
-#include "base/run_error.h"
 #include "base/file_replacement.h"
+#include "base/lower_case.h"
+#include "base/output_check.h"
+#include "base/run_error.h"
+#include "driver/key_name_check.h"
+#include "driver/unit_tables.h"
+#include "lazarus/highlighter_style.h"
+#include "lazarus/lazarus_package.h"
+#include "ldf/definition_compiler.h"
+#include "pascal/pascal_names.h"
+#include "pascal/used_units.h"
+#include "template/template_check.h"
 #include "template/template_expander.h"
 
 namespace lexgen {
 
 namespace {
 
-// The keys that AnswerPlaceholder and AnswerCondition answer, in both templates.
-constexpr std::string_view kReplacementKeys[] = {
-    "unitname", "contact", "compname", "page",    "keys",   "cset",    "clex",
-    "skipset",  "cdxchar", "cclose",   "hlclass", "hllang", "hlattrs", "cellstep", "cstates"};
+// The block keys that AnswerCondition answers, in both templates ("cellstep" is a block that
+// is always kept: see note [cell step] in unit_tables.cpp).
 constexpr std::string_view kConditionKeys[] = {"tree", "copy",  "skip",   "list",  "clean",
                                                "save", "lfunc", "lgroup", "cunit", "ccomp",
                                                "remb", "remt",  "reme",   "icon",  "cellstep"};
-
-// note [cell step]
-// The step of one cell (the case over the cell operations) is written once, in the scanner's
-// template LexMatrix.pas between "{<cellstep}" and "{>cellstep}" (a block that is always
-// kept). The highlighter's template has "{%cellstep}" in its place and takes those lines from
-// the scanner template beside it, or else from the one that `lexgen generate` would use; so
-// the scanner unit and the highlighter walk the cells with the same code.
-std::string ScannerTemplateBeside(const std::string& templateFile,
-                                  const GeneratorSettings& settings) {
-  std::error_code ec;
-  const std::filesystem::path beside =
-      std::filesystem::path(templateFile).parent_path() / kTemplateName;
-  if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
-  GeneratorSettings scanner = settings;
-  scanner.highlighter = false;
-  scanner.templateFileName.clear();
-  return LocateTemplate(scanner);
-}
-
-// The front end's side of the template expander for one run: the expander calls back for every
-// placeholder and every block of the template, and the answers come from the compiled
-// definition and the settings, computed when asked.
-class GenerationRun {
- public:
-  GenerationRun(const GeneratorSettings& settings, DefinitionCompiler& compiler,
-                std::vector<HighlightAttribute> attributes)
-      : settings_(settings), compiler_(compiler), attributes_(std::move(attributes)) {
-    expander.keyMarker = '*';
-    expander.keyKind = KeyKind::kIdentifier;
-    expander.placeholder = "{%*}";
-    expander.blockBegin = "{<*}";
-    expander.blockEnd = "{>*}";
-    expander.onNamePlaceholder = [this](const std::string& key, int32_t, int32_t, std::string) {
-      AnswerPlaceholder(key);
-    };
-    expander.onNameBlock = [this](const std::string& key, bool& keep) {
-      AnswerCondition(settings_, key, keep);
-    };
-  }
-  GenerationRun(const GenerationRun&) = delete;
-  GenerationRun& operator=(const GenerationRun&) = delete;
-
-  TemplateExpander expander;
-
-  /// Whether the template asked for the closing-text table ("cclose").
-  bool ClosingTableWritten() const { return closingTableWritten_; }
-  /// Why the unit has no state table although the template asked for one; empty otherwise.
-  const std::string& NoStateTableReason() const { return noStateTable_; }
-
- private:
-  void AnswerPlaceholder(const std::string& key);
-  void ReplaceByTable(std::vector<std::string> lines);
-  void ReplaceBySetTable(std::vector<std::string> lines);
-
-  const GeneratorSettings& settings_;
-  DefinitionCompiler& compiler_;
-  std::vector<HighlightAttribute> attributes_;  // of each key, for a highlighter
-  uint8_t skipLetter_ = 0;  // letter of the skip set, known once "cset" is answered
-  bool closingTableWritten_ = false;
-  std::string noStateTable_;
-};
-
-// With --cell-walk, definitions with more cells than this get no state table of the walk:
-// determinising them would take longer than the generation as a whole, and their tables would
-// be larger than the unit.
-constexpr size_t kStateTableCellLimit = 20000;
-
-void GenerationRun::AnswerPlaceholder(const std::string& key) {
-  if (key == "unitname") {
-    expander.Replace(UnitNameFromPath(settings_.unitNamePath));
-  } else if (key == "contact") {
-    expander.Replace(settings_.contactNote);
-  } else if (key == "compname") {
-    expander.Replace(settings_.componentName);
-  } else if (key == "page") {
-    expander.Replace(PageLiteral(settings_.palettePage));
-  } else if (key == "keys") {
-    ReplaceByTable(compiler_.EmitKeyTables(settings_.keyImages));
-  } else if (key == "cset") {
-    SetTableText table = compiler_.EmitSetTable();
-    skipLetter_ = table.skipLetter;
-    ReplaceBySetTable(std::move(table.lines));
-  } else if (key == "clex") {
-    ReplaceByTable(compiler_.EmitCellTable("CLex"));
-  } else if (key == "skipset") {
-    // Before "cset" has been answered the skip set is not known: the step is left out.
-    expander.Replace(DefinitionCompiler::EmitSkipStep(skipLetter_));
-  } else if (key == "cdxchar") {
-    ReplaceBySetTable(compiler_.EmitEscapeTable());
-  } else if (key == "cclose") {
-    // Without blocks the table is one line, which takes the placeholder's place in its line.
-    closingTableWritten_ = true;
-    std::vector<std::string> lines = compiler_.EmitClosingTable();
-    if (compiler_.HasBlocks()) {
-      ReplaceByTable(std::move(lines));
-    } else {
-      expander.Replace(lines.front());
-    }
-  } else if (key == "hlclass") {
-    expander.Replace(settings_.highlighterClass);
-  } else if (key == "hllang") {
-    expander.Replace(PageLiteral(UnitNameFromPath(settings_.definitionFileName)));
-  } else if (key == "hlattrs") {
-    ReplaceByTable(EmitAttributeTable(attributes_));
-  } else if (key == "cstates") {
-    // The table of the longest match, or with --cell-walk the walk's own where it can be
-    // built (see note [state table] in state_table_builder.cpp).
-    StateTableBuild build;
-    if (!settings_.cellWalk) {
-      try {
-        build.table = compiler_.BuildStateTable(compiler_.BuildScanTables());
-      } catch (const RunError& error) {
-        build.reason = error.what();  // no table for some definitions for now
-      }
-    } else if (compiler_.CellCount() > kStateTableCellLimit) {
-      build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
-    } else {
-      build = BuildStateTable(compiler_.BuildScanTables());
-    }
-    noStateTable_ = build.table ? std::string() : build.reason;
-    ReplaceByTable(EmitStateTable(build));
-  } else if (key == "cellstep") {
-    // See note [cell step].
-    ReplaceByTable(
-        TemplateSection(ScannerTemplateBeside(expander.inputFileName, settings_), "cellstep"));
-  }
-  // Any other key gets no answer and stays in the unit as written.
-}
-
-void GenerationRun::ReplaceByTable(std::vector<std::string> lines) {
-  expander.ReplaceByLines(std::move(lines));
-}
-
-// Without sets, the set and escape tables are one line each, which takes the placeholder's
-// place within its line.
-void GenerationRun::ReplaceBySetTable(std::vector<std::string> lines) {
-  if (compiler_.SetCount() == 0) {
-    expander.Replace(lines.empty() ? std::string() : lines.front());
-  } else {
-    ReplaceByTable(std::move(lines));
-  }
-}
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
 // The component name becomes the name of the component's class.
@@ -233,34 +90,105 @@ void CheckUnitName(const GeneratorSettings& settings) {
   }
 }
 
-// A unit cannot take the name of a unit that it uses: those of the expanded template's uses
-// clauses (which depend on the options) and the ones the compiler adds by itself.
-void CheckUsedUnits(const GeneratorSettings& settings, std::string_view unit) {
+// A unit cannot take the name of a unit that it uses: those of the template's uses clauses as
+// its blocks leave them (the options decide) and the ones the compiler adds by itself.
+void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::string>& used) {
   const std::string unitName = UnitNameFromPath(settings.unitNamePath);
-  for (const std::string& used : UsedUnitsOfText(unit)) {
-    if (LowerCase(used) == LowerCase(unitName)) {
+  for (const std::string& unit : used) {
+    if (LowerCase(unit) == LowerCase(unitName)) {
       throw RunError("Unit name \"" + unitName +
                      "\" is the name of a unit that the generated unit uses");
     }
   }
 }
 
-// The template: found, not empty, its blocks closed and its keys known.
-void LoadTemplate(const GeneratorSettings& settings, TemplateExpander& expander,
-                  Diagnostics& diagnostics) {
-  const std::string fileName = LocateTemplate(settings);
+// A unit written over one of the run's own inputs would destroy it, and every later run
+// that reads it would fail (gcc refuses the same). The files are compared by device and
+// inode, so another name for an input (a link, a hard link, "./") is found as well.
+void CheckUnitIsNoInput(const GeneratorSettings& settings) {
+  if (settings.unitStream != nullptr) return;
+  const auto refuse = [&settings](const std::string& input, const std::string& what) {
+    if (NamesSameFile(settings.unitFileName, input)) {
+      throw RunError("Cannot create file " + settings.unitFileName + ": it is the " + what +
+                     " that this run reads");
+    }
+  };
+  if (!settings.definitionText) refuse(settings.definitionFileName, "definition file");
+  const std::string templateFile = LocateTemplate(settings);
+  refuse(templateFile, "template");
+  if (settings.highlighter) refuse(ScannerTemplateBeside(templateFile, settings), "template");
+}
+
+// The units that the unit uses: the template with its blocks kept or dropped as for the unit,
+// its placeholders left as written (none of them stands in a uses clause).
+std::vector<std::string> UsedUnitsOfTemplate(const TemplateExpander& loaded,
+                                             const GeneratorSettings& settings) {
+  TemplateExpander blocksOnly = loaded;
+  blocksOnly.onNamePlaceholder = nullptr;
+  blocksOnly.onNameBlock = [&settings](const std::string& key, bool& keep) {
+    AnswerCondition(settings, key, keep);
+  };
+  blocksOnly.Expand();
+  blocksOnly.DropMarks();
+  return UsedUnits(blocksOnly.Lines());
+}
+
+// The template: found, not empty, its blocks closed and its keys known. Returns an expander
+// holding its lines, and the number of times each replacement key stands in it.
+TemplateExpander LoadTemplate(const GeneratorSettings& settings, const std::string& fileName,
+                              std::map<std::string, int>& keyUses, Diagnostics& diagnostics) {
   const char* templateName = settings.highlighter ? kHighlighterTemplateName : kTemplateName;
   if (settings.templateFileName.empty() &&
       fileName == TemplateCandidates(settings.startDirectory, templateName).front()) {
     diagnostics.Note(SourceLocation{}, std::string("using the template ./") + templateName);
   }
+  TemplateExpander expander;
+  expander.keyMarker = '*';
+  expander.keyKind = KeyKind::kIdentifier;
+  expander.placeholder = "{%*}";
+  expander.blockBegin = "{<*}";
+  expander.blockEnd = "{>*}";
   expander.inputFileName = fileName;
   expander.LoadTemplate();
   if (expander.Lines().empty()) {
     throw RunError(ListIndexOutOfBounds(0) + ": the template is empty", SourceLocation{fileName});
   }
-  CheckTemplate(expander.FindPlaceholders(), expander.Lines(), fileName,
-                TemplateKeys{kReplacementKeys, kConditionKeys}, diagnostics);
+  const std::vector<std::string> answered = AnsweredKeys(settings);
+  const std::vector<std::string_view> replacementKeys(answered.begin(), answered.end());
+  const std::vector<Placeholder> placeholders = expander.FindPlaceholders();
+  CheckTemplate(placeholders, expander.Lines(), fileName,
+                TemplateKeys{replacementKeys, kConditionKeys}, diagnostics);
+  for (const Placeholder& p : placeholders) {
+    if (p.kind == Placeholder::Kind::kReplacement) ++keyUses[p.key];
+  }
+  return expander;
+}
+
+// Expands the template: a placeholder with an answer is replaced by it (the last use of an
+// answer takes its lines), one without stays as written; blocks are kept or dropped by the
+// settings. Returns the keys that were answered.
+std::set<std::string> Expand(TemplateExpander& expander, UnitTables& tables,
+                             std::map<std::string, int> keyUses,
+                             const GeneratorSettings& settings) {
+  std::set<std::string> answered;
+  expander.onNamePlaceholder = [&](const std::string& key, int32_t, int32_t, std::string) {
+    const auto found = tables.answers.find(key);
+    if (found == tables.answers.end()) return;
+    answered.insert(key);
+    PlaceholderAnswer& answer = found->second;
+    if (answer.inLine) {
+      expander.Replace(answer.lines.empty() ? std::string() : answer.lines.front());
+    } else if (--keyUses[key] <= 0) {
+      expander.ReplaceByLines(std::move(answer.lines));
+    } else {
+      expander.ReplaceByLines(answer.lines);
+    }
+  };
+  expander.onNameBlock = [&settings](const std::string& key, bool& keep) {
+    AnswerCondition(settings, key, keep);
+  };
+  expander.Expand();
+  return answered;
 }
 
 // The name and first pattern of every key, in TKey order.
@@ -279,23 +207,25 @@ std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
 
 // note [package files]
 // The package's .lpk goes into the package folder; the icon resource goes beside the unit,
-// whose "{$R ...}" names it without a path (Free Pascal finds it in the unit's folder). Both
-// are written before the unit, each whole, so a failed run leaves no unit that links a
-// missing icon.
-void WritePackage(const GeneratorSettings& settings) {
+// whose "{$R ...}" names it without a path (Free Pascal finds it in the unit's folder). They
+// are written with the unit, all or none (see note [files of one run] in
+// file_replacement.cpp), so a failed run leaves no package folder, no icon and no unit that
+// links a missing icon.
+void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents>& files) {
   namespace fs = std::filesystem;
   const std::string unitName = UnitNameFromPath(settings.unitNamePath);
   const fs::path packageDir = settings.packageDirectory;
   std::error_code ec;
-  fs::create_directories(packageDir, ec);
   const fs::path unitFile = fs::absolute(settings.unitFileName, ec);
   fs::path unitPath = unitFile.lexically_relative(fs::absolute(packageDir, ec).lexically_normal());
   if (unitPath.empty()) unitPath = unitFile;
-  ReplaceFile((unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
-              PaletteIconResource(settings.componentName));
-  ReplaceFile((packageDir / (PackageNameFor(unitName) + ".lpk")).string(),
-              PackageFileText({PackageNameFor(unitName), unitName, unitPath.generic_string(),
-                               settings.componentName, FileNamePart(settings.definitionFileName)}));
+  files.push_back({(unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
+                   PaletteIconResource(settings.componentName)});
+  files.push_back(
+      {(packageDir / (PackageNameFor(unitName) + ".lpk")).string(),
+       PackageFileText({PackageNameFor(unitName), unitName, unitPath.generic_string(),
+                        settings.componentName, FileNamePart(settings.definitionFileName)}),
+       true});
 }
 
 }  // namespace
@@ -303,6 +233,7 @@ void WritePackage(const GeneratorSettings& settings) {
 GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& diagnostics) {
   const int errorsBefore = diagnostics.ErrorCount();
   CheckSettings(given);
+  CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;
@@ -311,15 +242,17 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   }
 
   // Compile the definition into a compiler state of this run alone; errors in it end the
-  // run here, after all of them have been reported.
+  // run here, after all of them have been reported. Then link the pattern tree into the
+  // scanner automaton.
   DefinitionCompiler compiler(diagnostics);
   if (settings.definitionText) {
     compiler.ParseDefinitionText(*settings.definitionText, settings.definitionFileName);
   } else {
     compiler.ParseDefinitionFile(settings.definitionFileName);
   }
-  // Link the pattern tree into the scanner automaton.
   compiler.Link();
+
+  // Check the names that the unit will declare.
   CheckUnitName(settings);
   CheckKeyNames(compiler, UnitNameFromPath(settings.unitNamePath),
                 settings.createComponent ? settings.componentName : std::string(),
@@ -329,37 +262,44 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     attributes = KeyAttributes(KeyPatterns(compiler), ParseStyle(settings.highlighterStyle));
   }
 
-  // Load and check the template, and expand it: every placeholder is answered as it is met.
-  GenerationRun run(settings, compiler, std::move(attributes));
-  LoadTemplate(settings, run.expander, diagnostics);
+  // Build every table of the unit as data.
+  const std::string templateFile = LocateTemplate(settings);
+  UnitTables tables = BuildUnitTables(settings, compiler, attributes, templateFile);
+
+  // Load and check the template, and expand it by looking up the answers.
+  std::map<std::string, int> keyUses;
+  TemplateExpander expander = LoadTemplate(settings, templateFile, keyUses, diagnostics);
   diagnostics.StopOnErrorsSince(errorsBefore);
-  run.expander.Expand();
+  const std::vector<std::string> usedUnits = UsedUnitsOfTemplate(expander, settings);
+  const std::set<std::string> answered = Expand(expander, tables, keyUses, settings);
   // A template without the closing-text table has no engine for blocks either.
-  if (compiler.HasBlocks() && !run.ClosingTableWritten()) {
+  if (tables.hasBlocks && !answered.contains("cclose")) {
     throw RunError(
         "The template has no placeholder {%cclose} for the closing texts of blocks, "
         "so it cannot take this definition: " +
-        run.expander.inputFileName);
+        templateFile);
   }
-  if (!run.NoStateTableReason().empty()) {
+  if (answered.contains("cstates") && !tables.noStateTableReason.empty()) {
     diagnostics.Note(SourceLocation{settings.definitionFileName},
                      "the unit walks its cells for every token, which is slower, because it has "
-                     "no state table: " + run.NoStateTableReason());
+                     "no state table: " +
+                         tables.noStateTableReason);
   }
-  // The unit's text is made once, for the check of its uses clauses and for saving.
-  const std::string unitText = run.expander.TakeResultText();
-  CheckUsedUnits(settings, unitText);
+  CheckUsedUnits(settings, usedUnits);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
 
-  // See note [package files].
-  if (!settings.packageDirectory.empty() && !settings.highlighter) WritePackage(settings);
-
-  // Save the unit; see note [saving without loss] in file_replacement.cpp.
+  // Write the unit, and its package (see note [package files]); see note [saving without
+  // loss] in file_replacement.cpp.
+  std::string unitText = expander.TakeResultText();
   if (settings.unitStream != nullptr) {
     *settings.unitStream << unitText;
     CheckWritten(*settings.unitStream);
   } else {
-    ReplaceFile(settings.unitFileName, unitText);
+    std::vector<FileContents> files{{settings.unitFileName, std::move(unitText)}};
+    if (!settings.packageDirectory.empty() && !settings.highlighter) {
+      AddPackageFiles(settings, files);
+    }
+    ReplaceFiles(files);
   }
 
   return {compiler.TokenKeyNames().size(), compiler.CellCount()};

@@ -18,13 +18,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "gui/help_window.h"
-#include "gui/message_text.h"
-#include "gui/preview_window.h"
+#include "base/run_error.h"
 #include "controls/check_glyph.h"
 #include "controls/glyph_check_box.h"
 #include "controls/glyph_panel.h"
-#include "base/run_error.h"
+#include "gui/fitted_text.h"
+#include "gui/help_window.h"
+#include "gui/message_text.h"
+#include "gui/preview_window.h"
+#include "gui/window_placement.h"
 
 namespace lexgen {
 namespace {
@@ -63,15 +65,6 @@ DroppedKind KindOf(const QUrl& url) {
   return DroppedKind::kOther;
 }
 
-// What a person can do about a message: it either points at a place in a file, or at one of
-// the names typed in the window.
-QString WhatToDo(const SourceLocation& where) {
-  if (!where.file.empty() && where.line > 0) {
-    return "Correct the file at the place shown, then press Execute again.";
-  }
-  return "Check the file names in the window, then press Execute again.";
-}
-
 // The picture for the screen's density: drawn at twice the size for screens at scale 2 and
 // above, so it is not blown up there.
 QPixmap BackgroundPicture(qreal ratio) {
@@ -96,8 +89,8 @@ MainWindow::MainWindow(QWidget* parent)
                  "d:\\lex") {
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(":/lexgen/app/lexgen.png"));
-  move(300, 261);
-  resize(403, 246);
+  move(300, 261);  // then fitted on the screen, see FitOnScreen
+  resize(403, 290);
 
   // "MS Sans Serif" 8 point where it exists, else a sans serif of about its width.
   QFont font;
@@ -192,13 +185,17 @@ MainWindow::MainWindow(QWidget* parent)
   for (GlyphCheckBox* box : findChildren<GlyphCheckBox*>()) box->PrepareImage();
 
   helpButton = speedButton("Help", 5, 221, 60);
-  // The free space of the bottom row: "Try" and the status of the last run.
+  // The free space of the button row takes "Try".
   tryButton = speedButton("Try", 71, 221, 40);
   tryButton->setToolTip("Try the definition on a sample: every token coloured by its key");
-  statusLabel = label("", 117, 221, 151, 20);
-  statusLabel->setGeometry(117, 221, 151, 20);
   executeButton = speedButton("Execute", 273, 221, 60);
   exitButton = speedButton("Exit", 339, 221, 60);
+  // What the last run did, under the buttons across the window: the file written, and the
+  // notes of the run (three lines hold a note such as why the unit has no state table).
+  statusLabel = new QLabel(this);
+  statusLabel->setGeometry(5, 245, 393, 42);
+  statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  statusLabel->setTextFormat(Qt::PlainText);  // broken into lines by FitText
 
   recentMenu_ = new QMenu(this);
   browseDefinitionButton->setToolTip("Browse for the definition file (right-click: recent files)");
@@ -225,6 +222,7 @@ MainWindow::MainWindow(QWidget* parent)
   });
   connect(exitButton, &QToolButton::clicked, this, [this] { Exit(); });
   convertToList->onClick = [this](GlyphControl*) { EnableListOptions(); };
+  createComponent->onClick = [this](GlyphControl*) { EnableComponentBoxes(); };
 
   showMessageBox = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, icon == QMessageBox::Critical ? "Error" : "Warning", text,
@@ -237,6 +235,7 @@ MainWindow::MainWindow(QWidget* parent)
   startDirectory = StartDirectory();
   helpFile = LocateHelpFile(startDirectory);
   RestoreSettings();
+  FitOnScreen(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -302,38 +301,34 @@ void MainWindow::Execute() {
     collected.Report(Severity::kError, SourceLocation{}, error.what());
   }
 
-  // Every message of the run in one box at the end: errors first, then warnings.
-  QStringList errors;
-  QStringList warnings;
-  const SourceLocation* firstErrorPlace = nullptr;
-  for (const CollectingDiagnostics::Message& m : collected.messages) {
-    const QString text = MessageText(m.severity, m.where, m.text);
-    if (m.severity == Severity::kError) {
-      if (firstErrorPlace == nullptr) firstErrorPlace = &m.where;
-      errors << text;
-    } else {
-      warnings << text;
-    }
+  // Every error and warning of the run in one box at the end: errors first, then warnings.
+  // Notes that stand alone go to the status row: they need no answer.
+  const RunMessages sorted = SortRunMessages(collected.messages);
+  if (!sorted.errors.isEmpty()) {
+    const ErrorConcern concern = ConcernOf(sorted.firstError->where, sorted.firstError->text);
+    ShowBox(QMessageBox::Critical, (sorted.errors + sorted.warnings + sorted.notes).join("\n") +
+                                       "\n\n" + WhatToDo(concern));
+    FocusBoxOf(concern);
+  } else if (!sorted.warnings.isEmpty()) {
+    ShowBox(QMessageBox::Warning, sorted.warnings.join("\n"));
   }
-  if (!errors.isEmpty()) {
-    ShowBox(QMessageBox::Critical,
-            (errors + warnings).join("\n") + "\n\n" + WhatToDo(*firstErrorPlace));
-  } else if (!warnings.isEmpty()) {
-    ShowBox(QMessageBox::Warning, warnings.join("\n"));
-  }
-  if (summary && errors.isEmpty()) {
+  if (summary && sorted.errors.isEmpty()) {
     const QLocale numbers(QLocale::English);
-    SetStatusText(QString("Wrote %1: %2 keys, %3 cells")
-                      .arg(QFileInfo(unitFileEdit->text()).fileName(),
-                           numbers.toString(static_cast<qulonglong>(summary->keyCount)),
-                           numbers.toString(static_cast<qulonglong>(summary->cellCount))));
+    QStringList status{QString("Wrote %1: %2 keys, %3 cells")
+                           .arg(QFileInfo(unitFileEdit->text()).fileName(),
+                                numbers.toString(static_cast<qulonglong>(summary->keyCount)),
+                                numbers.toString(static_cast<qulonglong>(summary->cellCount)))};
+    SetStatusText((status + sorted.notes).join("\n"));
     AddRecentFile(definitionFileEdit->text());
   }
   SaveSettings();
 }
 
 void MainWindow::ShowPreview() {
-  if (previewWindow == nullptr) previewWindow = new PreviewWindow(this);
+  if (previewWindow == nullptr) {
+    previewWindow = new PreviewWindow(this);
+    PlaceOver(*previewWindow, *this);
+  }
   previewWindow->SetDefinitionFile(definitionFileEdit->text());
   previewWindow->show();
   previewWindow->raise();
@@ -341,7 +336,10 @@ void MainWindow::ShowPreview() {
 }
 
 void MainWindow::ShowHelp() {
-  if (helpWindow == nullptr) helpWindow = new HelpWindow(this);
+  if (helpWindow == nullptr) {
+    helpWindow = new HelpWindow(this);
+    PlaceOver(*helpWindow, *this);
+  }
   helpWindow->ShowContents(helpFile);
 }
 
@@ -357,15 +355,36 @@ void MainWindow::EnableListOptions() {
   }
 }
 
+void MainWindow::EnableComponentBoxes() {
+  const bool enabled = createComponent->Checked();
+  for (QWidget* w : std::initializer_list<QWidget*>{componentNameLabel, componentNameEdit,
+                                                    palettePageLabel, palettePageEdit}) {
+    w->setEnabled(enabled);
+  }
+}
+
+void MainWindow::FocusBoxOf(ErrorConcern concern) {
+  switch (concern) {
+    case ErrorConcern::kUnitName:
+      unitFileEdit->setFocus();
+      break;
+    case ErrorConcern::kComponentName:
+      if (componentNameEdit->isEnabled()) componentNameEdit->setFocus();
+      break;
+    case ErrorConcern::kPlaceInFile:
+    case ErrorConcern::kFileNames:
+      break;
+  }
+}
+
 void MainWindow::ShowBox(QMessageBox::Icon icon, const QString& text) {
   if (showMessageBox) showMessageBox(icon, text);
 }
 
 void MainWindow::SetStatusText(const QString& text) {
   statusText_ = text;
-  // Shortened in the middle when it does not fit; the whole text is in the tool tip.
-  statusLabel->setText(
-      statusLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLabel->width()));
+  // Shortened at the end when it does not fit; the whole text is in the tool tip.
+  statusLabel->setText(FitText(text, statusLabel->font(), statusLabel->size()));
   statusLabel->setToolTip(text);
 }
 
@@ -399,6 +418,7 @@ void MainWindow::RestoreSettings() {
     box->SetChecked(stored.value(QString("options/") + name, false).toBool());
   }
   EnableListOptions();
+  EnableComponentBoxes();
   if (stored.contains("window/geometry")) {
     restoreGeometry(stored.value("window/geometry").toByteArray());
   }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/file_dialog.h"
 #include "driver/generation.h"
+#include "gui/file_dialog.h"
+#include "gui/message_text.h"
 
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,8 @@ class MainWindow : public QWidget {
   void Exit();
   /// After a click on "Convert to List": the seven dependent boxes follow its state.
   void EnableListOptions();
+  /// After a click on "Create Component": the component's name and page boxes follow it.
+  void EnableComponentBoxes();
 
   /// Fills the definition box (and the unit box, when given) as a file chosen by the user.
   void OpenFiles(const QString& definitionFile, const QString& unitFile = {});
@@ -96,7 +99,7 @@ class MainWindow : public QWidget {
   GlyphCheckBox* removeEndOfLines;
   QToolButton* helpButton;
   QToolButton* tryButton;
-  QLabel* statusLabel;  ///< what the last run did, in the free space of the bottom row
+  QLabel* statusLabel;  ///< what the last run did, under the buttons
   QToolButton* executeButton;
   QToolButton* exitButton;
 
@@ -122,6 +125,8 @@ class MainWindow : public QWidget {
   void UpdateRecentFilesMenu();
   void SetStatusText(const QString& text);
   void ShowBox(QMessageBox::Icon icon, const QString& text);
+  /// Puts the focus where the error that ended a run is mended, when that is a box.
+  void FocusBoxOf(ErrorConcern concern);
 
   QStringList recentFiles_;
   QMenu* recentMenu_ = nullptr;

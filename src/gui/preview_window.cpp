@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "gui/message_text.h"
 #include "gui/token_highlighter.h"
 #include "gui/token_list_model.h"
+#include "gui/window_placement.h"
 
 namespace lexgen {
 namespace {
@@ -44,6 +46,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
                    "") {
   setWindowTitle("Try the definition");
   resize(900, 600);
+  FitOnScreen(*this);
 
   definitionLabel = new QLabel(this);
   definitionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,8 +70,14 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   tokenList->setColumnWidth(TokenListModel::kPlace, 70);
   tokenList->setColumnWidth(TokenListModel::kKey, 110);
 
+  // The keys side by side in rows, each as wide as its name, so that a legend of a few dozen
+  // keys shows whole.
   legend = new QListWidget(this);
   legend->setSelectionMode(QAbstractItemView::NoSelection);
+  legend->setFlow(QListView::LeftToRight);
+  legend->setWrapping(true);
+  legend->setResizeMode(QListView::Adjust);
+  legend->setSpacing(2);
   messages = new QListWidget(this);
   messages->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   messages->setWordWrap(true);
@@ -108,6 +117,8 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   connect(tokenList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ShowTokenAt(current); });
   connect(openButton, &QToolButton::clicked, this, [this] { OpenSample(); });
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   // Editors save by writing the file or by replacing it; both are seen here. A short delay
   // lets a save finish before the file is read.
@@ -192,8 +203,9 @@ void PreviewWindow::FillLegend() {
   legend->clear();
   const auto& names = preview_.KeyNames();
   for (size_t key = 0; key < names.size(); ++key) {
+    const QString name = QString::fromStdString(names[key]);
     auto* item = new QListWidgetItem(Swatch(TokenPreview::KeyColour(static_cast<uint8_t>(key))),
-                                     QString::fromStdString(names[key]), legend);
+                                     name, legend);
     const Rgb c = TokenPreview::KeyColour(static_cast<uint8_t>(key));
     item->setForeground(QColor(c.red, c.green, c.blue));
     if (key == 0) item->setToolTip("text that no token matches");

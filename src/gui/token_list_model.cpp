@@ -65,32 +65,19 @@ QVariant TokenListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 QString TokenListModel::ShownText(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
+  // A character stands for itself, so that a backslash or a quote reads as in the sample;
+  // a control character, which would not show, is drawn as its picture (U+2400 + code, and
+  // U+2421 for DEL), as editors that show white space do.
   constexpr size_t kLongest = 80;
   QString shown;
   for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
-    switch (c) {
-      case '\\':
-        shown += "\\\\";
-        break;
-      case '\n':
-        shown += "\\n";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\t':
-        shown += "\\t";
-        break;
-      default:
-        if (c < 32 || c == 127) {
-          shown += "\\x";
-          shown += QChar(kHex[c >> 4]);
-          shown += QChar(kHex[c & 15]);
-        } else {
-          shown += QChar(c);  // the sample's bytes are Latin-1 characters
-        }
+    if (c < 32) {
+      shown += QChar(0x2400 + c);
+    } else if (c == 127) {
+      shown += QChar(0x2421);
+    } else {
+      shown += QChar(c);  // the sample's bytes are Latin-1 characters
     }
   }
   if (text.size() > kLongest) shown += QChar(0x2026);

@@ -22,8 +22,8 @@ class TokenListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  /// A token's text as the list shows it: line feeds, tabs, carriage returns and backslashes
-  /// written as \n, \t, \r and \\, other control characters as \xHH; cut after 80 characters.
+  /// A token's text as the list shows it: every character as it is, control characters as
+  /// their pictures (line feed ␊, tab ␉, ...); cut after 80 characters.
   static QString ShownText(std::string_view text);
 
  private:

@@ -1,6 +1,7 @@
 #include "ldf/definition_compiler.h"
 
 #include "dfa/longest_match_builder.h"
+#include "ldf/rule_findings.h"
 
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
@@ -118,8 +119,16 @@ ScanTables DefinitionCompiler::BuildScanTables() {
 }
 
 StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
-  return BuildLongestMatchTable(*state_.root, tables,
-                                MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex);
+  const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
+  StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals);
+  const int mark = diagnostics_.ErrorCount();
+  const std::vector<std::string> names = TokenKeyNames();
+  const std::vector<SourceLocation> places = TokenKeyLocations();
+  ReportRuleFindings({*state_.root, state_.symbols, tables, states, ordinals, names, places,
+                      CellCount()},
+                     diagnostics_);
+  diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
+  return states;
 }
 
 std::vector<std::string> DefinitionCompiler::EmitClosingTable() const {

@@ -53,7 +53,8 @@ class DefinitionCompiler {
   /// Tables for the built-in engine, the same that the generated unit carries.
   ScanTables BuildScanTables();
   /// The state table of the longest-match rule over `tables` (made by BuildScanTables), which
-  /// both engines scan with unless the cell walk is asked for.
+  /// both engines scan with unless the cell walk is asked for. Warns about tokens that no text
+  /// gives and notes a text that the cell walk reads otherwise (see rule_findings.h).
   StateTable BuildStateTable(const ScanTables& tables) const;
   /// The number of cells of the linked automaton (the rows of the cell table).
   size_t CellCount() const;

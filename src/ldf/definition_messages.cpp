@@ -49,7 +49,9 @@ std::string Hint(uint8_t key, std::string_view text, char next, DefinitionPart p
                                               : "; ranges belong in set definitions";
     case kTextLiteral:
     case kQuotedText:
-      return "; a set takes single characters, such as 'a', #9 or 'a'..'z'";
+      return part == DefinitionPart::kSet
+                 ? "; a set takes single characters, such as 'a', #9 or 'a'..'z'"
+                 : std::string();
     case kNumber:
       return "; a character code is written #" + std::string(text);
     default:

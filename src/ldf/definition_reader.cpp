@@ -143,7 +143,8 @@ SourceLocation DefinitionReader::LocationOf(SourcePos start) const {
   SourceLocation where = scanner_.Reader().Locate(start.line, start.col);
   where.file = fileName_;
   if (start.line >= 0 && static_cast<size_t>(start.line) < entries.size()) {
-    where.lineText = PersonLineText(entries[static_cast<size_t>(start.line)], start.col);
+    ShowLineAround(
+        where, PersonLineAround(entries[static_cast<size_t>(start.line)], start.col, where.col));
   }
   return where;
 }
@@ -158,9 +159,19 @@ SourceLocation DefinitionReader::EndOfPreviousToken() const {
   const std::vector<std::string>& entries = reader.SourceLines();
   if (previousStart_.line >= 0 &&
       static_cast<size_t>(previousStart_.line) < entries.size()) {
-    where.lineText = PersonLineText(entries[static_cast<size_t>(previousStart_.line)], col);
+    ShowLineAround(
+        where, PersonLineAround(entries[static_cast<size_t>(previousStart_.line)], col, where.col));
   }
   return where;
+}
+
+char DefinitionReader::CharNearToken(int32_t offset) const {
+  const SourcePos start = scanner_.TokenStartPos();
+  const std::string_view entry = scanner_.Reader().Entry(static_cast<size_t>(start.line));
+  const int64_t at = int64_t{start.col} - 1 + offset;
+  if (at < 0 || static_cast<size_t>(at) >= entry.size()) return '\0';
+  const char c = entry[static_cast<size_t>(at)];
+  return c == '\n' ? '\0' : c;
 }
 
 void DefinitionReader::Fail(const std::string& text, const SourceLocation& where) const {
@@ -187,13 +198,10 @@ bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind,
 void DefinitionReader::WarnIgnored(uint8_t key, DefinitionPart part) {
   const std::string& text = scanner_.KeyText();
   if (IgnoredSilently(key, text, part)) return;
-  const SourceLocation where = Here();
-  const size_t after = static_cast<size_t>(where.col - 1) + text.size();
-  const char next = where.col > 0 && after < where.lineText.size() ? where.lineText[after] : '\0';
+  const char next = CharNearToken(static_cast<int32_t>(text.size()));
   // "--" at the end of a line is no comment token, but it is an empty comment all the same.
-  const auto at = static_cast<size_t>(where.col - 1);
-  if (text == "-" && (next == '-' || (at > 0 && where.lineText[at - 1] == '-'))) return;
-  diagnostics_.Warning(where, UnexpectedToken(key, text, next, part));
+  if (text == "-" && (next == '-' || CharNearToken(-1) == '-')) return;
+  diagnostics_.Warning(Here(), UnexpectedToken(key, text, next, part));
 }
 
 // "#" and digits: a character code from 0 to 255. A larger one is an error at its place;
@@ -345,9 +353,7 @@ void DefinitionReader::ReadSetDefinition() {
         } else {
           // Before "=>" an identifier only sets Detail: most likely a misspelt word.
           WarnIgnored(key, DefinitionPart::kSet);
-          const SourceLocation where = Here();
-          const size_t after = static_cast<size_t>(where.col - 1) + text.size();
-          misspeltCall = after < where.lineText.size() && where.lineText[after] == '(';
+          misspeltCall = CharNearToken(static_cast<int32_t>(text.size())) == '(';
         }
         break;
       case kDefUndef:

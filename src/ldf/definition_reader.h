@@ -64,6 +64,9 @@ class DefinitionReader {
   SourceLocation Here() const;
   SourceLocation LocationOf(SourcePos start) const;
   SourceLocation EndOfPreviousToken() const;
+  // The character `offset` places from the first of the current token, on its line; 0
+  // beyond the line.
+  char CharNearToken(int32_t offset) const;
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
   // At a definition's last key: ";" ends it; the end of the file or the word of the next
   // definition report the missing ";" at the end of the token before.

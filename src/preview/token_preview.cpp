@@ -70,12 +70,7 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
     compiler.Link();
     auto tables = std::make_unique<ScanTables>(compiler.BuildScanTables());
     // The scan reads with the state table that a generated unit carries.
-    std::unique_ptr<StateTable> states;
-    try {
-      states = std::make_unique<StateTable>(compiler.BuildStateTable(*tables));
-    } catch (const RunError&) {
-      // No table for this definition yet: its tokens come from the cells.
-    }
+    auto states = std::make_unique<StateTable>(compiler.BuildStateTable(*tables));
     keyNames_ = compiler.TokenKeyNames();
     tables_ = std::move(tables);
     states_ = std::move(states);
@@ -132,22 +127,21 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
   };
 
   try {
-    SourcePos lastPos{-1, -1, -1};
-    bool lastAdvance = false;
+    // A call that consumed nothing returned an empty token, and so would every later call.
+    auto consumed = [&reader] { return reader.Offset(reader.cursor) + (reader.advance ? 1 : 0); };
+    int64_t lastConsumed = consumed();
     for (;;) {
       const uint8_t key = engine.NextKey();
       const SourcePos start = engine.TokenStartPos();
       const SourcePos& at = reader.cursor;
       const int32_t lastCol = reader.advance ? at.col : at.col - 1;
-      if (!engine.AtEnd() && at == lastPos && reader.advance == lastAdvance) {
-        // Nothing was consumed, and every later call would return the same empty token.
+      if (!engine.AtEnd() && consumed() == lastConsumed) {
         scanError_ = PreviewMessage{
             Severity::kError, SourceLocation{sampleName, start.line + 1, start.col},
             "The token " + KeyName(key) + " matches empty text here; the scan cannot go on"};
         break;
       }
-      lastPos = at;
-      lastAdvance = reader.advance;
+      lastConsumed = consumed();
 
       PreviewToken token;
       token.start = offsetOf(start.line, start.col - 1);
@@ -189,9 +183,10 @@ std::string TokenPreview::KeyName(uint8_t key) const {
 Rgb TokenPreview::KeyColour(uint8_t key) {
   if (key == kUndefKey) return {204, 0, 0};
   // Hues a golden angle apart never come back close to each other for nearby keys; three
-  // levels of brightness tell apart the keys whose hues still come near.
+  // levels of brightness tell apart the keys whose hues still come near. The circle is
+  // pressed into the hues from 30 to 330 degrees: those around kundef's red are its own.
   constexpr double kGoldenAngle = 137.50776405;
-  const double hue = std::fmod(30.0 + key * kGoldenAngle, 360.0);
+  const double hue = 30.0 + std::fmod(key * kGoldenAngle, 360.0) * (300.0 / 360.0);
   const double value = 0.42 + 0.12 * (key % 3);
   return FromHsv(hue, 0.85, value);
 }

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,9 +144,106 @@ TEST_F(FileReplacementTest, AFailedWriteLeavesTheOldFile) {
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
     GTEST_SKIP() << "running with rights that ignore folder permissions";
   }
-  EXPECT_EQ("Cannot create file " + Path("locked/unit.pas"), ErrorOf(Path("locked/unit.pas")));
+  EXPECT_EQ("Cannot create file " + Path("locked/unit.pas") + ": Permission denied",
+            ErrorOf(Path("locked/unit.pas")));
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
   EXPECT_EQ("old", ReadBytes(dir_ / "locked/unit.pas"));
+}
+
+// Files that earlier runs left behind under temporary names never block a save, and the
+// temporary name stays within the 255 bytes that a name may have, for targets of any length.
+TEST_F(FileReplacementTest, NeitherLeftoversNorLongNamesBlockASave) {
+  for (int i = 0; i < 100; ++i) WriteBytes(dir_ / ("unit.pas.tmp" + std::to_string(i)), "stale");
+  ReplaceFile(Path("unit.pas"), "new");
+  EXPECT_EQ("new", ReadBytes(Path("unit.pas")));
+  EXPECT_EQ(101u, Names().size());
+  for (int i = 0; i < 100; ++i) fs::remove(dir_ / ("unit.pas.tmp" + std::to_string(i)));
+  fs::remove(Path("unit.pas"));
+
+  for (const size_t length : {size_t{245}, size_t{251}, size_t{254}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string name = "Lex." + std::string(length - 8, 'x') + ".pas";
+    ReplaceFile(Path(name), "unit");
+    ReplaceFile(Path(name), "unit again");
+    EXPECT_EQ("unit again", ReadBytes(Path(name)));
+    EXPECT_EQ(std::vector<std::string>{name}, Names());
+    fs::remove(Path(name));
+  }
+}
+
+// A save interrupted while it writes (Ctrl-C, kill, a closed terminal) leaves no temporary
+// file and the old file as it was: the signal ends the process once the temporary file is
+// gone. A signal that the process ignores (as under nohup) does not stop the save.
+TEST_F(FileReplacementTest, AnInterruptedSaveLeavesNothingBehind) {
+  const std::string contents(size_t{64} << 20, 'x');  // long enough to be caught writing
+  const struct {
+    int signal;
+    bool ignored;
+    bool withPackage;  // a unit and a package file in a folder made for it, all or none
+  } rows[] = {{SIGINT, false, false},
+              {SIGTERM, false, false},
+              {SIGHUP, false, false},
+              {SIGHUP, true, false},
+              {SIGTERM, false, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << strsignal(row.signal) << (row.ignored ? " ignored" : ""));
+    WriteBytes(Path("unit.pas"), "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (row.ignored) std::signal(row.signal, SIG_IGN);
+      try {
+        if (row.withPackage) {
+          ReplaceFiles({{Path("unit.pas"), contents}, {Path("pkg/LexPkg.lpk"), "package", true}});
+        } else {
+          ReplaceFile(Path("unit.pas"), contents);
+        }
+      } catch (const RunError&) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    // The signal comes as soon as the temporary file is there.
+    bool sent = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sent && std::chrono::steady_clock::now() < deadline) {
+      if (Names().size() > 1) sent = ::kill(child, row.signal) == 0;
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(sent) << "the temporary file was never seen";
+    if (row.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(contents.size(), fs::file_size(Path("unit.pas")));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+      EXPECT_EQ("old", ReadBytes(Path("unit.pas")));
+    }
+    EXPECT_EQ(std::vector<std::string>{"unit.pas"}, Names());
+  }
+}
+
+// Several files are written all or none: when one of them cannot be written, the others keep
+// their old contents, no temporary file stays and the folders made for them are gone again.
+TEST_F(FileReplacementTest, FilesOfOneRunAreWrittenAllOrNone) {
+  WriteBytes(dir_ / "unit.pas", "old");
+  fs::create_directories(dir_ / "folder");
+  const std::vector<FileContents> failing{{Path("unit.pas"), "new"},
+                                          {Path("made/deeper/pkg.lpk"), "package", true},
+                                          {Path("folder"), "not a file"}};
+  try {
+    ReplaceFiles(failing);
+    ADD_FAILURE() << "a directory was replaced";
+  } catch (const RunError& e) {
+    EXPECT_EQ("Cannot create file " + Path("folder") + ": it is a directory",
+              std::string(e.what()));
+  }
+  EXPECT_EQ("old", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ((std::vector<std::string>{"folder", "unit.pas"}), Names());
+
+  ReplaceFiles({{Path("unit.pas"), "new"}, {Path("made/deeper/pkg.lpk"), "package", true}});
+  EXPECT_EQ("new", ReadBytes(dir_ / "unit.pas"));
+  EXPECT_EQ("package", ReadBytes(dir_ / "made/deeper/pkg.lpk"));
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ struct Row {
 class BadDefinitionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / "bad_definitions";
+    // One folder per test: ctest runs them at the same time.
+    dir_ = fs::path(::testing::TempDir()) /
+           ("bad_definitions_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
     fs::current_path(dir_);  // messages name the definition as given: "def.ldf"
   }
@@ -74,21 +77,25 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
        "def.ldf:1:18: error: Missing \";\" at the end of the keyword definition \"ka\""},
       {ManyKeys(), 1, "def.ldf:256:19: error: Too many token keys (at most 255): k256"},
       {"keyword 'a' => ;\n", 1, "def.ldf:1:13: error: No key name after \"=>\""},
-      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1,
-       "def.ldf:1:5: error: Integer overflow"},
+      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1, "def.ldf:1:5: error: Integer overflow"},
       {"keyword 'x' => k" + std::string(126, 'a') + ";\n", 1,
        "def.ldf:1:16: error: Key name \"k" + std::string(126, 'a') +
            "\" is too long for an identifier (at most 126 characters)"},
-      {"keyword 'x' => kx;\n", 1,
+      {"keyword 'x' => kx;\n",
+       1,
        "error: Unit name \"Classes\" is the name of a unit that the generated unit uses",
        {"--unit-name", "Classes"}},
-      {"keyword 'x' => kx;\n", 1, "error: Unit name \"Out\" is a reserved word of Object Pascal",
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"Out\" is a reserved word of Object Pascal",
        {"--unit-name", "Out"}},
       // Warnings: the unit is written; with --warnings-as-errors the run fails.
       {"keyword ('a' | 'b') => kid;\n", 0,
        "def.ldf:1:9: warning: unexpected '(' in a keyword definition; it is ignored"},
-      {"keyword ('a' | 'b') => kid;\n", 1,
-       "def.ldf:1:9: error: unexpected '(' in a keyword definition; it is ignored",
+      {"keyword ('a' | 'b') => kid;\n",
+       1,
+       "def.ldf:1:9: error: unexpected '(' in a keyword definition; it is ignored (a warning; "
+       "--warnings-as-errors makes it an error)",
        {"--warnings-as-errors"}},
       {std::string(kSets) + "keyword letter* => kname;\n", 0,
        "def.ldf:4:15: warning: unexpected '*' in a keyword definition; it is ignored"},
@@ -124,6 +131,65 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
       EXPECT_NE(ReadBytes("Lex.pas"), earlierUnit);
     }
   }
+}
+
+// The number of lines of a text that start with `start`.
+size_t CountLines(const std::string& text, const std::string& start) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, start.size(), start) == 0) ++count;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return count;
+}
+
+// A file that is no definition at all, one long line of JSON given by mistake: each of its
+// tokens is a message, but each shows only a window of the line, and the messages stop.
+TEST_F(BadDefinitionsTest, MessagesAboutAFileThatIsNoDefinitionStayFew) {
+  std::string json = "[";
+  for (int i = 0; i < 4000; ++i) json += R"({"name":"x)" + std::to_string(i) + R"(","v":[1,2]},)";
+  json += "{}]";
+  WriteBytes("data.json", json);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine({"generate", "data.json", "-o", "Lex.pas"}, out, err), 1);
+  EXPECT_LT(err.str().size(), 20000u);
+  EXPECT_EQ(CountLines(err.str(), "data.json:1:"), 50u);
+  EXPECT_NE(err.str().find("data.json: note: Too many warnings (more than 50): the rest are not "
+                           "shown; --message-limit raises the limit\n"),
+            std::string::npos);
+  EXPECT_NE(err.str().find("data.json: error: The definition defines no tokens"),
+            std::string::npos);
+
+  std::ostringstream allOut, all;
+  EXPECT_EQ(RunCommandLine({"generate", "data.json", "-o", "Lex.pas", "--message-limit", "0"},
+                           allOut, all),
+            1);
+  EXPECT_GT(CountLines(all.str(), "data.json:1:"), 20000u);
+}
+
+TEST_F(BadDefinitionsTest, TheRunStopsAfterTheLimitOfErrors) {
+  std::string definition;
+  for (int i = 0; i < 30; ++i) definition += "keyword zz" + std::to_string(i) + " => kk;\n";
+  WriteBytes("def.ldf", definition);
+  for (const std::string command : {"generate", "tables", "scan"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command, "def.ldf", "--message-limit=10"};
+    if (command == "generate") args.insert(args.end(), {"-o", "Lex.pas"});
+    if (command == "scan") args.push_back("def.ldf");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(args, out, err), 1);
+    EXPECT_EQ(CountLines(err.str(), "def.ldf:"), 11u);
+    EXPECT_EQ(CountLines(err.str(), "def.ldf:10:9: error: Undefined Keyword or identifier: zz9"),
+              1u);
+    EXPECT_TRUE(
+        err.str().ends_with("def.ldf: error: Too many errors (more than 10): the reading "
+                            "stops here; --message-limit raises the limit\n"))
+        << err.str();
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine({"tables", "def.ldf", "--message-limit", "ten"}, out, err), 2);
+  EXPECT_EQ(FirstLine(err.str()),
+            "lexgen tables: --message-limit takes a whole number (0: no limit), not 'ten'");
 }
 
 }  // namespace

@@ -202,6 +202,58 @@ TEST_F(CliGenerateTest, OutputThroughALinkAndNeverOntoWhatIsNotAFile) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// A unit that would be written over the definition or a template of the same run, under any
+// name for that file, is refused, and the input stays as it was.
+TEST_F(CliGenerateTest, AnOutputThatIsAnInputOfTheRunIsRefused) {
+  const fs::path scanner = dir_ / "LexMatrix.pas";
+  const fs::path highlighter = dir_ / "LexHighlighter.pas";
+  WriteBytes(scanner, kConditionsTemplate);
+  WriteBytes(highlighter, "unit {%unitname};\n{%cellstep}\n");
+  fs::create_symlink("def.ldf", dir_ / "Link.ldf");
+  fs::create_hard_link(def_, dir_ / "Hard.ldf");
+  const std::string definitionText = ReadBytes(def_);
+  struct Row {
+    std::vector<std::string> args;
+    std::string output;  // as given to -o
+    std::string input;   // what it would have destroyed
+    std::string what;
+  };
+  const std::string dot = (dir_ / "." / "def.ldf").string();
+  const std::string link = (dir_ / "Link.ldf").string();
+  const std::string hard = (dir_ / "Hard.ldf").string();
+  const std::string current = "LexMatrix.pas";  // the template found in the current folder
+  const Row rows[] = {
+      {{"generate", def_, "-o", def_, "--template", template_}, def_, def_, "definition file"},
+      {{"generate", def_, "-o", dot, "--template", template_}, dot, def_, "definition file"},
+      {{"generate", def_, "-o", link, "--template", template_}, link, def_, "definition file"},
+      {{"generate", def_, "-o", hard, "--template", template_}, hard, def_, "definition file"},
+      {{"generate", def_, "-o", template_, "--template", template_},
+       template_,
+       template_,
+       "template"},
+      {{"generate", def_, "-o", current}, current, scanner.string(), "template"},
+      // The highlighter also reads the scanner template beside its own.
+      {{"highlighter", def_, "-o", scanner.string(), "--template", highlighter.string()},
+       scanner.string(),
+       scanner.string(),
+       "template"},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.output);
+    const std::string inputText = ReadBytes(row.input);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(row.args, out, err), kExitRunError);
+    EXPECT_EQ(err.str(), "error: Cannot create file " + row.output + ": it is the " + row.what +
+                             " that this run reads\n");
+    EXPECT_EQ(ReadBytes(row.input), inputText);
+  }
+  fs::current_path(before);
+  EXPECT_EQ(ReadBytes(def_), definitionText);
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST_F(CliGenerateTest, DiagnosticsGoToStandardErrorAndErrorsWriteNothing) {
   WriteBytes(def_, "keyword 'x' => kx;\nkeyword nosuch => ky;\n");
   EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitRunError);
@@ -221,11 +273,13 @@ TEST_F(CliGenerateTest, TemplateFaultsAreReportedAtTheTemplatesLine) {
 
   WriteBytes(template_, "");
   EXPECT_EQ(Run({def_, "-o", unit_, "--template", template_}), kExitRunError);
-  EXPECT_EQ(err_.str(), template_ + ": error: List index out of bounds (0): the template is empty\n");
+  EXPECT_EQ(err_.str(),
+            template_ + ": error: List index out of bounds (0): the template is empty\n");
 }
 
 TEST_F(CliGenerateTest, UnitNamesThatCannotCompileAreRefused) {
-  WriteBytes(template_, "unit {%unitname};\ninterface\nuses\n{<ccomp}  Classes,{>ccomp} SysUtils;\n");
+  WriteBytes(template_,
+             "unit {%unitname};\ninterface\nuses\n{<ccomp}  Classes,{>ccomp} SysUtils;\n");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--unit-name", "SysUtils"},
        "error: Unit name \"SysUtils\" is the name of a unit that the generated unit uses\n"},

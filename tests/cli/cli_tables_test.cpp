@@ -116,7 +116,8 @@ TEST(TablesCommand, WarningsAsErrors) {
   EXPECT_EQ(failed.out, "");
   EXPECT_EQ(failed.err, def.path() +
                             ":1:13: error: unexpected '(' in a keyword definition; it is "
-                            "ignored\nkeyword 'a' ( => ka;\n            ^\n");
+                            "ignored (a warning; --warnings-as-errors makes it an error)"
+                            "\nkeyword 'a' ( => ka;\n            ^\n");
 }
 
 // 256 token keys do not fit a key byte: tables, scan and generate all refuse them.

@@ -100,10 +100,24 @@ TEST_F(GenerationTest, SetTablesOfTheWorkedExample) {
             }));
 }
 
-TEST_F(GenerationTest, SkipStepNeedsTheSetTableFirst) {
-  // Before "cset", and when "cset" stood in a dropped block, no skip set is known.
+// The tables are made before the template is read, so where a placeholder stands does not
+// matter: the skip step named before the set table, or with the set table in a dropped block,
+// is the same step.
+TEST_F(GenerationTest, PlaceholdersAnswerInAnyOrder) {
+  const std::string skipStep = "while Chx in CSet['B'] do ;  NextChar := False;";
   EXPECT_EQ(Generate(kThreeSets, "[{%skipset}]\n{<tree}{%cset}{>tree}[{%skipset}]"),
-            (Lines{"[]", "[]"}));
+            (Lines{"[" + skipStep + "]", "[" + skipStep + "]"}));
+
+  // The whole scanner template with the skip step named once more before everything else.
+  const std::string scanner = ReadBytes(fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas");
+  ASSERT_FALSE(scanner.empty());
+  WriteBytes(settings_.definitionFileName, kThreeSets);
+  WriteBytes(settings_.templateFileName, scanner);
+  RunGeneration(settings_, diagnostics_);
+  const std::string usual = ReadBytes(settings_.unitFileName);
+  WriteBytes(settings_.templateFileName, "{%skipset}\n" + scanner);
+  RunGeneration(settings_, diagnostics_);
+  EXPECT_EQ(ReadBytes(settings_.unitFileName), skipStep + "\r\n" + usual);
 }
 
 TEST_F(GenerationTest, OneLineTablesWithoutSets) {
@@ -251,6 +265,27 @@ TEST_F(GenerationTest, PackageWritesTheLpkAndTheIconThatTheUnitLinks) {
   settings_.unitFileName = settings_.unitNamePath = (dir_ / "Unit2.pas").string();
   EXPECT_EQ(Generate(kThreeSets, "a{<icon}{$R {%unitname}_icon.res}{>icon}b"), (Lines{"ab"}));
   EXPECT_FALSE(fs::exists(dir_ / "Unit2_icon.res"));
+}
+
+// A run that fails when it writes its unit writes no package either: no folder, no .lpk and
+// no icon resource, and an earlier package is left as it was.
+TEST_F(GenerationTest, PackageOfAFailedRunIsNotWritten) {
+  settings_.createComponent = true;
+  settings_.componentName = "TMyLex";
+  settings_.palettePage = "Scanners";
+  settings_.packageDirectory = (dir_ / "pkg").string();
+  fs::create_directories(settings_.unitFileName);  // the unit cannot replace a folder
+  WriteBytes(settings_.definitionFileName, kThreeSets);
+  WriteBytes(settings_.templateFileName, "{<icon}{$R {%unitname}_icon.res}{>icon}");
+  EXPECT_EQ(RunErrorText(), "Cannot create file " + settings_.unitFileName + ": it is a directory");
+  EXPECT_FALSE(fs::exists(dir_ / "pkg"));
+  EXPECT_FALSE(fs::exists(dir_ / "Unit1_icon.res"));
+
+  fs::create_directories(dir_ / "pkg");
+  WriteBytes(dir_ / "pkg" / "Unit1Pkg.lpk", "an earlier package");
+  EXPECT_FALSE(RunErrorText().empty());
+  EXPECT_EQ(ReadBytes(dir_ / "pkg" / "Unit1Pkg.lpk"), "an earlier package");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "pkg"), fs::directory_iterator()), 1);
 }
 
 TEST_F(GenerationTest, RefusedSettingsWriteNothing) {

@@ -44,6 +44,9 @@ constexpr const char* kMessages[] = {
     // The end of a run whose errors were reported.
     "Stopped after 1 error",
     "Stopped after %d errors",
+    "Too many errors (more than %d): the reading stops here; --message-limit raises the limit",
+    "Too many warnings (more than %d): the rest are not shown; --message-limit raises the "
+    "limit",
     // The definition readers and emitters.
     "Undefined Keyword or identifier: %s",
     "unexpected %s; it is ignored",
@@ -62,6 +65,9 @@ constexpr const char* kMessages[] = {
     "using the template ./%s",
     "the unit walks its cells for every token, which is slower, because it has no state "
     "table: %s",
+    "Token %s can never be returned: %s",
+    "the cell walk (--cell-walk) reads some texts otherwise; the shortest is %s: %s, and with "
+    "--cell-walk %s",
     "Error on rec: %s",
     "Definition not closed by \";\" before the end of the file",
     "Set definition after the first keyword or append definition",

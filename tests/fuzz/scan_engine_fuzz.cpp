@@ -127,11 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            compiler.Link();
                            tables = compiler.BuildScanTables();
                            keyNames = compiler.TokenKeyNames();
-                           try {
-                             states = compiler.BuildStateTable(tables);
-                           } catch (const RunError&) {
-                             // No table for some definitions for now: the cells are walked.
-                           }
+                           states = compiler.BuildStateTable(tables);
                          }).has_value();
   CheckMessages(diagnostics);
   if (!compiled) return 0;

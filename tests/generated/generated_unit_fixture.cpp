@@ -169,9 +169,10 @@ std::string RunDriver(const UnitBuild& build, const std::vector<std::string>& ar
   return run.out;
 }
 
-std::string LexgenScan(const fs::path& definition, const fs::path& input, bool cellWalk) {
+std::string LexgenScan(const fs::path& definition, const fs::path& input,
+                       const std::vector<std::string>& options) {
   std::vector<std::string> command = {LEXGEN_EXE, "scan", definition.string(), input.string()};
-  if (cellWalk) command.insert(command.begin() + 2, "--cell-walk");
+  command.insert(command.end(), options.begin(), options.end());
   const CommandResult run = RunCommand(command);
   std::string out = run.out;
   if (run.status != 0) {

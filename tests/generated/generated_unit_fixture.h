@@ -50,11 +50,10 @@ UnitBuild BuildUnit(const std::string& name, const std::filesystem::path& defini
 /// as a line "exit N".
 std::string RunDriver(const UnitBuild& build, const std::vector<std::string>& args);
 
-/// `lexgen scan DEF INPUT`'s output, followed by "error: TEXT" when it ended with an error,
-/// which is how the driver reports errors. With `cellWalk`, `lexgen scan --cell-walk`'s, which
-/// reads as a unit made with --cell-walk does.
+/// `lexgen scan DEF INPUT [OPTIONS]`'s output, followed by "error: TEXT" when it ended with an
+/// error, which is how the driver reports errors.
 std::string LexgenScan(const std::filesystem::path& definition, const std::filesystem::path& input,
-                       bool cellWalk = false);
+                       const std::vector<std::string>& options = {});
 
 /// The edge-case inputs in fixtures/inputs.
 std::vector<std::filesystem::path> EdgeInputs();

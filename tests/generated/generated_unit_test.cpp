@@ -109,7 +109,11 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   const fs::path definition = fs::path(LEXGEN_SOURCE_DIR) / v.definition;
   UnitBuild build = BuildUnit(v.name, definition, v.options);
   ASSERT_TRUE(build.ok) << build.log;
-  const bool cellWalk = std::count(v.options.begin(), v.options.end(), "--cell-walk") != 0;
+  // A unit that walks its cells chooses its tokens as lexgen scan's cell walk does.
+  const bool cellWalk =
+      std::find(v.options.begin(), v.options.end(), "--cell-walk") != v.options.end();
+  const std::vector<std::string> scanOptions =
+      cellWalk ? std::vector<std::string>{"--cell-walk"} : std::vector<std::string>{};
   if (v.definition == kWalkOnly) {
     EXPECT_NE(ReadBytes(build.Path("LexUnit.pas")).find("LxStates: Boolean = False;"),
               std::string::npos);
@@ -123,7 +127,7 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   for (size_t i = 0; i < fpc.size(); i += step) inputs.push_back(fpc[i]);
   int compared = 0;
   for (const fs::path& input : inputs) {
-    const std::string expected = LexgenScan(definition, input, cellWalk);
+    const std::string expected = LexgenScan(definition, input, scanOptions);
     const std::string actual = RunDriver(build, {"scan", input.string()});
     ASSERT_EQ(expected, actual) << "input " << input << "\n" << FirstDifference(expected, actual);
     ++compared;
@@ -133,8 +137,8 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   // Two scanners at once, reading in turns, each give what they give alone.
   const std::vector<fs::path> edge = EdgeInputs();
   for (size_t i = 0; i + 1 < edge.size(); ++i) {
-    const std::string expected =
-        LexgenScan(definition, edge[i], cellWalk) + LexgenScan(definition, edge[i + 1], cellWalk);
+    const std::string expected = LexgenScan(definition, edge[i], scanOptions) +
+                                 LexgenScan(definition, edge[i + 1], scanOptions);
     if (expected.find("error: ") != std::string::npos) continue;
     EXPECT_EQ(expected, RunDriver(build, {"twin", edge[i].string(), edge[i + 1].string()}))
         << edge[i] << " with " << edge[i + 1];
@@ -252,8 +256,8 @@ TEST(GeneratedUnitRemovals, DropExactlyTheChosenKinds) {
 }
 
 // A walk that records more accepting points than the engine holds ends with the range error,
-// in the generated unit as in `lexgen scan`: every prefix of a's written in both letter cases
-// carries a key, and the input leaves every path after its seventh letter.
+// in the generated unit as in `lexgen scan` (both with --cell-walk): every prefix of a's written
+// in both letter cases carries a key, and the input leaves every path after its seventh letter.
 TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
   const fs::path dir = WorkDir() / "accept_overflow";
@@ -269,9 +273,11 @@ TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   }
   WriteBytes(dir / "overflow.ldf", definition);
   WriteBytes(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
-  const UnitBuild build = BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {});
+  const UnitBuild build =
+      BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {"--cell-walk"});
   ASSERT_TRUE(build.ok) << build.log;
-  const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt");
+  const std::string expected =
+      LexgenScan(dir / "overflow.ldf", dir / "input.txt", {"--cell-walk"});
   EXPECT_NE(std::string::npos, expected.find("error: Range check error")) << expected;
   EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
 }

@@ -266,7 +266,8 @@ TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
     const CommandResult run = RunCommand({(dir / "hldriver").string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Token> coloured = HighlighterTokens(run.out);
-    const std::vector<Token> scanned = ScanTokens(LexgenScan(definition, input));
+    // The highlighter walks the cells: its tokens are those of lexgen scan --cell-walk.
+    const std::vector<Token> scanned = ScanTokens(LexgenScan(definition, input, {"--cell-walk"}));
     ASSERT_EQ(coloured.size(), scanned.size());
     for (size_t i = 0; i < coloured.size(); ++i) {
       ASSERT_EQ(coloured[i], scanned[i]) << "token " << i;

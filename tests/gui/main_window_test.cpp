@@ -14,17 +14,20 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
+#include "controls/glyph_check_box.h"
+#include "controls/glyph_panel.h"
+#include "gui/fitted_text.h"
 #include "gui/gui_arguments.h"
 #include "gui/help_window.h"
 #include "gui/preview_window.h"
-#include "controls/glyph_check_box.h"
-#include "controls/glyph_panel.h"
+#include "gui/window_placement.h"
 
 namespace lexgen {
 namespace {
@@ -99,8 +102,8 @@ class MainWindowTest : public FirstStart {
 
 TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
   EXPECT_EQ(window.windowTitle(), "Generator of Lexical Analyzers");
-  EXPECT_EQ(window.size(), QSize(403, 246));
-  EXPECT_EQ(window.background->geometry(), QRect(0, 0, 403, 246));
+  EXPECT_EQ(window.size(), QSize(403, 290));
+  EXPECT_EQ(window.background->geometry(), QRect(0, 0, 403, 290));
   EXPECT_FALSE(window.background->pixmap().isNull());
   EXPECT_TRUE(window.background->hasScaledContents());
 
@@ -137,11 +140,12 @@ TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
       {window.removeTabs, {260, 165, 129, 20}, "Remove tabs"},
       {window.removeEndOfLines, {260, 188, 133, 20}, "Remove end of lines"},
       {window.helpButton, {5, 221, 60, 20}, "Help"},
-      // The free space of the bottom row.
+      // The free space of the button row.
       {window.tryButton, {71, 221, 40, 20}, "Try"},
-      {window.statusLabel, {117, 221, 151, 20}, ""},
       {window.executeButton, {273, 221, 60, 20}, "Execute"},
       {window.exitButton, {339, 221, 60, 20}, "Exit"},
+      // Across the window under the buttons, three lines high.
+      {window.statusLabel, {5, 245, 393, 42}, ""},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.widget->geometry(), r.geometry) << caption(r.widget).toStdString();
@@ -189,6 +193,18 @@ TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
   for (GlyphCheckBox* box : Dependents()) EXPECT_FALSE(box->isEnabled());
 }
 
+TEST_F(MainWindowTest, TheComponentsBoxesAreOpenOnlyForAComponent) {
+  const std::vector<QWidget*> component{window.componentNameLabel, window.componentNameEdit,
+                                        window.palettePageLabel, window.palettePageEdit};
+  for (QWidget* w : component) EXPECT_FALSE(w->isEnabled());
+  Click(window.createComponent);
+  for (QWidget* w : component) EXPECT_TRUE(w->isEnabled());
+  QTest::keyClicks(window.componentNameEdit, "TMyLex");
+  Click(window.createComponent);
+  for (QWidget* w : component) EXPECT_FALSE(w->isEnabled());
+  EXPECT_EQ(window.componentNameEdit->text(), "TMyLex");  // kept for the next time
+}
+
 TEST_F(MainWindowTest, OnlyTheFourEditBoxesTakeTheFocusInTheirOrder) {
   const std::vector<QWidget*> edits{window.definitionFileEdit, window.componentNameEdit,
                                     window.unitFileEdit, window.palettePageEdit};
@@ -196,6 +212,7 @@ TEST_F(MainWindowTest, OnlyTheFourEditBoxesTakeTheFocusInTheirOrder) {
     const bool isEdit = std::find(edits.begin(), edits.end(), child) != edits.end();
     EXPECT_EQ(child->focusPolicy() != Qt::NoFocus, isEdit) << child->metaObject()->className();
   }
+  Click(window.createComponent);  // the component's boxes take part only then
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   window.definitionFileEdit->setFocus();
@@ -276,9 +293,9 @@ TEST_F(MainWindowTest, ConvertToListEnablesItsSevenBoxesAndKeepsTheirChecks) {
 TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
   Type(window.definitionFileEdit, kFixtures + "/small.ldf");
   Type(window.unitFileEdit, dir.filePath("MyLex.pas"));
+  Click(window.createComponent);
   Type(window.componentNameEdit, "TMyLex");
   Type(window.palettePageEdit, "Scanners");
-  Click(window.createComponent);
   Click(window.keyImages);
   Click(window.executeButton);
 
@@ -403,13 +420,148 @@ TEST_F(MainWindowTest, SuccessIsToldInTheStatusTextWithoutABox) {
   EXPECT_TRUE(told.match(window.StatusText()).hasMatch()) << window.StatusText().toStdString();
   EXPECT_EQ(window.statusLabel->toolTip(), window.StatusText());
   EXPECT_TRUE(window.statusLabel->isVisible());
-  // A long name is shortened in the label, never cut off.
-  const int width = window.statusLabel->fontMetrics().horizontalAdvance(window.statusLabel->text());
-  EXPECT_LE(width, window.statusLabel->width());
+  EXPECT_EQ(window.statusLabel->text(), window.StatusText());  // shown whole
 
   Type(window.definitionFileEdit, dir.filePath("none.ldf"));
   Click(window.executeButton);
   EXPECT_EQ(window.StatusText(), "");  // a failed run clears it
+}
+
+TEST_F(MainWindowTest, TheStatusRowShowsTheRunWholeWithItsNotesAndNoBox) {
+  // Without a palette page the run notes where the component goes: a fact, not a question.
+  Type(window.definitionFileEdit, kFixtures + "/small.ldf");
+  Type(window.unitFileEdit, dir.filePath("ConfigurationLexer.pas"));
+  Click(window.createComponent);
+  Type(window.componentNameEdit, "TConfigurationLexer");
+  Click(window.executeButton);
+  EXPECT_EQ(boxes, std::vector<Box>{});
+  const QRegularExpression told(
+      "^Wrote ConfigurationLexer\\.pas: 7 keys, [1-9][0-9]* cells\n"
+      "note: No palette page given: TConfigurationLexer goes to the page \"lexgen\"$");
+  EXPECT_TRUE(told.match(window.StatusText()).hasMatch()) << window.StatusText().toStdString();
+
+  // The label holds all of it, broken into lines that fit.
+  const QString shown = window.statusLabel->text();
+  EXPECT_EQ(shown.simplified(), window.StatusText().simplified());
+  const QFontMetrics metrics(window.statusLabel->font());
+  const QStringList lines = shown.split('\n');
+  EXPECT_LE(lines.size() * metrics.lineSpacing(), window.statusLabel->height());
+  for (const QString& line : lines) {
+    EXPECT_LE(metrics.horizontalAdvance(line), window.statusLabel->width()) << line.toStdString();
+  }
+}
+
+TEST(FitTextTest, BreaksAtSpacesAndShortensOnlyWhatTheBoxCannotHold) {
+  QFont font;
+  font.setPixelSize(11);
+  const QFontMetrics metrics(font);
+  const QString words = "the unit walks its cells for every token, which is slower";
+  const QSize oneLine(metrics.horizontalAdvance(words) + 4, metrics.lineSpacing());
+  const QSize narrow(metrics.horizontalAdvance("the unit walks its") + 2, metrics.lineSpacing());
+  struct Row {
+    QString text;
+    QSize room;
+    int lines;  // the lines shown
+    bool shortened;
+  };
+  const Row rows[] = {
+      {words, oneLine, 1, false},
+      {"first\nsecond", oneLine * 2, 2, false},
+      {words, QSize(narrow.width(), narrow.height() * 3), 3, true},
+      {words, QSize(narrow.width(), narrow.height() * 20), 4, false},
+      {"first\n" + words, oneLine, 1, true},  // the rest joins the last line
+  };
+  for (const Row& r : rows) {
+    const QString fitted = FitText(r.text, font, r.room);
+    SCOPED_TRACE(fitted.toStdString());
+    const QStringList lines = fitted.split('\n');
+    EXPECT_EQ(lines.size(), r.lines);
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), r.room.width());
+    EXPECT_EQ(fitted.endsWith(QChar(0x2026)), r.shortened);
+    if (!r.shortened) {
+      EXPECT_EQ(fitted.simplified(), r.text.simplified());
+    }
+  }
+}
+
+TEST_F(MainWindowTest, AnErrorInANameTypedInTheWindowPointsAtItsBox) {
+  struct Row {
+    const char* name;
+    QString unitFile;
+    QString componentName;
+    QString message;
+    QString advice;
+    QLineEdit* box;  // where the focus goes
+  };
+  const Row rows[] = {
+      {"no component name", "MyLex.pas", "", "Component name is not an identifier",
+       "in the box \"Component name\"", window.componentNameEdit},
+      {"unit named like a reserved word", "Out.pas", "TLex", "Unit name \"Out\" is a reserved word",
+       "choose a unit file name", window.unitFileEdit},
+  };
+  Type(window.definitionFileEdit, kFixtures + "/small.ldf");
+  Click(window.createComponent);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    boxes.clear();
+    window.definitionFileEdit->setFocus();
+    Type(window.unitFileEdit, dir.filePath(r.unitFile));
+    Type(window.componentNameEdit, r.componentName);
+    Click(window.executeButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(r.message)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(r.advice)) << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains("Check the file names"));
+    EXPECT_EQ(QApplication::focusWidget(), r.box);
+  }
+}
+
+TEST(FitWithinTest, AWindowIsMovedAndShrunkOnlyAsFarAsItMustBe) {
+  const QRect screen(0, 0, 640, 400);  // 1280 x 800 at scale 2
+  struct Row {
+    QRect wanted, placed;
+  };
+  const Row rows[] = {
+      {{300, 261, 403, 290}, {237, 110, 403, 290}},  // off the bottom right: moved in
+      {{10, 20, 300, 200}, {10, 20, 300, 200}},      // fits: stays
+      {{-50, -10, 300, 200}, {0, 0, 300, 200}},      // off the top left
+      {{100, 50, 904, 630}, {0, 0, 640, 400}},       // larger than the screen: shrunk
+      {{100, 50, 564, 560}, {76, 0, 564, 400}},      // too tall only
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(FitWithin(r.wanted, screen), r.placed);
+    // The same on a second screen to the right of the first.
+    EXPECT_EQ(FitWithin(r.wanted.translated(1280, 0), screen.translated(1280, 0)),
+              r.placed.translated(1280, 0));
+  }
+}
+
+// Also run on a 1280 x 800 screen at scale 2 (tests/gui/CMakeLists.txt).
+TEST_F(MainWindowTest, EveryWindowLiesWholeOnTheScreen) {
+  Click(window.tryButton);
+  Click(window.helpButton);
+  ASSERT_NE(window.previewWindow, nullptr);
+  ASSERT_NE(window.helpWindow, nullptr);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{&window, window.previewWindow, window.helpWindow}) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame))
+        << w->windowTitle().toStdString() << ": " << frame.x() << "," << frame.y() << " "
+        << frame.width() << "x" << frame.height() << " on " << screen.width() << "x"
+        << screen.height();
+  }
+}
+
+TEST_F(MainWindowTest, EscapeClosesHelp) {
+  Click(window.helpButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.helpWindow));
+  QTest::keyClick(window.helpWindow, Qt::Key_Escape);
+  EXPECT_FALSE(window.helpWindow->isVisible());
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, EnterInABoxRunsExecute) {
@@ -480,11 +632,12 @@ TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     first.OpenFiles("/defs/lang.ldf", "/out/Lang.pas");
-    QTest::keyClicks(first.componentNameEdit, "TLang");
-    QTest::keyClicks(first.palettePageEdit, "Samples");
-    for (GlyphCheckBox* box : {first.keyImages, first.convertToList, first.removeTabs}) {
+    for (GlyphCheckBox* box :
+         {first.createComponent, first.keyImages, first.convertToList, first.removeTabs}) {
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
     }
+    QTest::keyClicks(first.componentNameEdit, "TLang");
+    QTest::keyClicks(first.palettePageEdit, "Samples");
     first.move(first.pos() + QPoint(40, 30));
     geometry = first.geometry();
     first.close();
@@ -494,6 +647,7 @@ TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
   EXPECT_EQ(second.unitFileEdit->text(), "/out/Lang.pas");
   EXPECT_EQ(second.componentNameEdit->text(), "TLang");
   EXPECT_EQ(second.palettePageEdit->text(), "Samples");
+  EXPECT_TRUE(second.componentNameEdit->isEnabled());
   EXPECT_TRUE(second.keyImages->Checked());
   EXPECT_TRUE(second.convertToList->Checked());
   EXPECT_TRUE(second.removeTabs->Checked());

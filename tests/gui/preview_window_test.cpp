@@ -141,9 +141,50 @@ TEST_F(PreviewWindowTest, ClosingACommentRecoloursTheLinesAboveTheEdit) {
   TypeSample("{ one\ntwo ");
   EXPECT_NE(ColourAt(2), ColourOfKey("kcomment"));  // not closed: no comment yet
   QTest::keyClicks(preview.sampleEdit, "}");
-  EXPECT_EQ(ListRows().front(), "1:1 kcomment { one\\ntwo }");
+  EXPECT_EQ(ListRows().front(), QString("1:1 kcomment { one") + QChar(0x240A) + "two }");
   EXPECT_EQ(ColourAt(2), ColourOfKey("kcomment"));  // line 1, above the edited line
   EXPECT_EQ(ColourAt(7), ColourOfKey("kcomment"));
+}
+
+TEST(TokenListModelTest, TextsShowAsTheSampleHasThem) {
+  const QString lf(QChar(0x240A)), cr(QChar(0x240D)), tab(QChar(0x2409));
+  struct Row {
+    std::string text;
+    QString shown;
+  };
+  const Row rows[] = {
+      {"'C:\\temp\\'", "'C:\\temp\\'"},  // a backslash is one backslash
+      {"\"a\\\"b\"", "\"a\\\"b\""},
+      {"{ x\r\n\ty }", "{ x" + cr + lf + tab + "y }"},
+      {std::string("a\0b\x1A\x7F", 5),
+       "a" + QString(QChar(0x2400)) + "b" + QChar(0x241A) + QChar(0x2421)},
+      {"caf\xE9", "caf" + QString(QChar(0xE9))},  // the sample's bytes are Latin-1
+      {std::string(81, 'x'), QString(80, 'x') + QChar(0x2026)},
+  };
+  for (const Row& r : rows) EXPECT_EQ(TokenListModel::ShownText(r.text), r.shown) << r.text;
+}
+
+TEST_F(PreviewWindowTest, TheLegendShowsEveryKeyOfADefinitionOfFifteen) {
+  QByteArray definition = "set 'a'..'z' more => letters;\n";
+  for (int k = 1; k < 14; ++k) {
+    definition += "keyword '" + QByteArray(k, '+') + "' => kplus" + QByteArray::number(k) + ";\n";
+  }
+  definition += "keyword letters => kreal;\n";
+  WriteFile(dir.filePath("fifteen.ldf"), definition);
+  preview.SetDefinitionFile(dir.filePath("fifteen.ldf"));
+  ASSERT_EQ(preview.legend->count(), 15);
+  QApplication::processEvents();
+  const QRect seen = preview.legend->viewport()->rect();
+  for (int i = 0; i < preview.legend->count(); ++i) {
+    QListWidgetItem* item = preview.legend->item(i);
+    EXPECT_TRUE(seen.contains(preview.legend->visualItemRect(item))) << item->text().toStdString();
+  }
+}
+
+TEST_F(PreviewWindowTest, EscapeClosesTheWindow) {
+  preview.sampleEdit->setFocus();
+  QTest::keyClick(preview.sampleEdit, Qt::Key_Escape);
+  EXPECT_FALSE(preview.isVisible());
 }
 
 TEST_F(PreviewWindowTest, ADefinitionChangedOnDiskIsCompiledAgain) {

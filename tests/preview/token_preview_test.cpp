@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <set>
 
 #include "test_files.h"
@@ -158,6 +160,11 @@ TEST(TokenPreviewTest, KeyColoursAreStableDistinctAndReadable) {
     EXPECT_EQ(c, TokenPreview::KeyColour(static_cast<uint8_t>(key)));
     const int luma = (299 * c.red + 587 * c.green + 114 * c.blue) / 1000;
     EXPECT_LT(luma, 160) << "key " << key;  // dark enough for text on white
+    // kundef's red is its own: no key's hue comes within 25 degrees of it.
+    const double hue =
+        std::atan2(std::sqrt(3.0) * (c.green - c.blue), 2.0 * c.red - c.green - c.blue) * 180.0 /
+        std::numbers::pi;
+    EXPECT_GE(std::abs(hue), 25.0) << "key " << key;
   }
   // Keys near each other in a definition get colours far apart.
   auto distance = [](Rgb a, Rgb b) {

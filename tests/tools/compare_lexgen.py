@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Runs 'lexgen tables' and 'lexgen scan' against the Python model on random definitions.
 
-    compare_lexgen.py LEXGEN [--seed N] [--count N] [--inputs N] [--source-dir DIR]
-                      [--keep DIR] [--quiet]
+    compare_lexgen.py LEXGEN [--rule cell-walk|longest] [--seed N] [--count N] [--inputs N]
+                      [--source-dir DIR] [--keep DIR] [--quiet]
 
 For every definition (random, or a mutated example or fixture) both sides must agree on the
 exit status and print the same bytes; where the run ends with "Range check error" or
 "Integer overflow", lexgen's message must carry that text. For every definition that compiles,
-random inputs are scanned by both. Differences are written to --keep (default: a temporary
-directory) with the definition and input, and counted; exit status 1 when there is any.
+random inputs are scanned by both: with --rule cell-walk (the default) 'lexgen scan
+--cell-walk' against the model's cell walk, with --rule longest 'lexgen scan' against the
+model's longest match, on small inputs and on inputs of 16 KB and more. Differences are written
+to --keep (default: a temporary directory) with the definition and input, and counted; exit
+status 1 when there is any. With --rule longest, a lexgen that does not choose the longest
+match yet (a probe on '<' and '<=') is not compared: the exit status is 77.
 """
 
 import argparse
@@ -26,6 +30,10 @@ import ldf_model  # noqa: E402
 import random_ldf  # noqa: E402
 
 FIXED_TEXTS = ("Range check error", "Integer overflow")
+SKIPPED = 77  # the exit status of a comparison that did not run
+# The C++ engine has read texts from this size on with its state table, smaller ones by walking
+# the cells: inputs on both sides of it.
+LARGE_INPUT = 16384
 
 
 def run(cmd):
@@ -41,9 +49,9 @@ def model_tables(data, images):
         return 1, b"", error.text.encode()
 
 
-def model_scan(definition, source):
+def model_scan(definition, source, cell_walk):
     try:
-        text, error = ldf_model.scan_text(definition, source)
+        text, error = ldf_model.scan_text(definition, source, cell_walk)
     except ldf_model.RunError as error:
         return 1, b"", error.text.encode()
     if error is not None:
@@ -63,8 +71,9 @@ def agree(model, product):
 
 
 class Comparison:
-    def __init__(self, lexgen, keep, quiet):
+    def __init__(self, lexgen, cell_walk, keep, quiet):
         self.lexgen = lexgen
+        self.cell_walk = cell_walk
         self.keep = keep
         self.quiet = quiet
         self.definitions = 0
@@ -96,6 +105,20 @@ class Comparison:
                     break
             print("  definition: %r" % files.get("def.ldf", b"examples/ldf.ldf")[:600])
 
+    def scan(self, definition, def_path, source, work, kind):
+        """Scans source with both; records a difference. False when there is one."""
+        self.inputs += 1
+        in_path = os.path.join(work, "input.txt")
+        with open(in_path, "wb") as f:
+            f.write(source)
+        model = model_scan(definition, source, self.cell_walk)
+        product = run([self.lexgen, "scan", def_path, in_path] +
+                      (["--cell-walk"] if self.cell_walk else []))
+        if agree(model, product):
+            return True
+        self.record(kind, {"def.ldf": definition, "input.txt": source}, model, product)
+        return False
+
     def check(self, data, rng, n_inputs, work):
         self.definitions += 1
         def_path = os.path.join(work, "def.ldf")
@@ -114,22 +137,15 @@ class Comparison:
         if self.ldf is not None and rng.random() < 0.3:
             # the definition itself, read by the definition language's own description
             self.inputs += 1
-            model = model_scan(self.ldf[1], data)
-            product = run([self.lexgen, "scan", self.ldf[0], def_path])
+            model = model_scan(self.ldf[1], data, self.cell_walk)
+            product = run([self.lexgen, "scan", self.ldf[0], def_path] +
+                          (["--cell-walk"] if self.cell_walk else []))
             if not agree(model, product):
                 self.record("scan ldf.ldf", {"input.txt": data}, model, product)
         if tables[0] != 0:
             return
         for _ in range(n_inputs):
-            source = random_ldf.random_input(rng, data)
-            self.inputs += 1
-            in_path = os.path.join(work, "input.txt")
-            with open(in_path, "wb") as f:
-                f.write(source)
-            model = model_scan(data, source)
-            product = run([self.lexgen, "scan", def_path, in_path])
-            if not agree(model, product):
-                self.record("scan", {"def.ldf": data, "input.txt": source}, model, product)
+            if not self.scan(data, def_path, random_ldf.random_input(rng, data), work, "scan"):
                 return
         # One long input: a random input over and over, so that runs read far ahead and
         # later tokens start inside them (the scanner keeps such runs; the model does not).
@@ -137,15 +153,25 @@ class Comparison:
         long_rng = random.Random(self.definitions * 7919 + len(data))
         piece = random_ldf.random_input(long_rng, data).split(b"\x1a")[0]
         if piece:
-            source = piece * max(2, 400 // len(piece))
-            self.inputs += 1
-            in_path = os.path.join(work, "input.txt")
-            with open(in_path, "wb") as f:
-                f.write(source)
-            model = model_scan(data, source)
-            product = run([self.lexgen, "scan", def_path, in_path])
-            if not agree(model, product):
-                self.record("scan (long)", {"def.ldf": data, "input.txt": source}, model, product)
+            if not self.scan(data, def_path, piece * max(2, 400 // len(piece)), work,
+                             "scan (long)"):
+                return
+        if not self.cell_walk and long_rng.random() < 0.25:
+            # An input of 16 KB or more, or one just below it.
+            size = long_rng.choice([LARGE_INPUT - 1, LARGE_INPUT, LARGE_INPUT + 1,
+                                    long_rng.randint(LARGE_INPUT, 3 * LARGE_INPUT)])
+            source = random_ldf.random_input(long_rng, data, size)
+            self.scan(data, def_path, source, work, "scan (%d bytes)" % len(source))
+
+
+def implements_longest_match(lexgen, work):
+    """Whether 'lexgen scan' chooses the longest match: '<=' beside an earlier '<'."""
+    def_path, in_path = os.path.join(work, "probe.ldf"), os.path.join(work, "probe.txt")
+    with open(def_path, "wb") as f:
+        f.write(b"keyword \"<\" => kless; keyword '<=' => klesseq;")
+    with open(in_path, "wb") as f:
+        f.write(b"<=")
+    return run([lexgen, "scan", def_path, in_path])[1].startswith(b"1:1\tklesseq\t<=")
 
 
 def seeds_of(source_dir):
@@ -157,6 +183,7 @@ def seeds_of(source_dir):
 def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("lexgen")
+    parser.add_argument("--rule", choices=["cell-walk", "longest"], default="cell-walk")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--count", type=int, default=200)
     parser.add_argument("--inputs", type=int, default=3)
@@ -169,8 +196,11 @@ def main(argv):
     rng = random.Random(args.seed)
     seeds = seeds_of(args.source_dir)
     with tempfile.TemporaryDirectory(prefix="lexgen_compare_") as work:
+        if args.rule == "longest" and not implements_longest_match(args.lexgen, work):
+            print("lexgen scan does not choose the longest match: no comparison")
+            return SKIPPED
         keep = args.keep or os.path.join(work, "differences")
-        cmp = Comparison(args.lexgen, keep, args.quiet)
+        cmp = Comparison(args.lexgen, args.rule == "cell-walk", keep, args.quiet)
         ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
         if os.path.exists(ldf):
             cmp.ldf = (ldf, open(ldf, "rb").read())
@@ -183,6 +213,8 @@ def main(argv):
                 data = random_ldf.soup_definition(rng)
             elif i % 10 == 3:
                 data = random_ldf.optional_definition(rng)
+            elif i % 10 == 0:
+                data = random_ldf.longest_match_definition(rng)
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)

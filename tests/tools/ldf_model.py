@@ -6,13 +6,14 @@ sources, so that the two can be run side by side on many definitions and any byt
 difference points at a fault in one of them (see compare_lexgen.py).
 
     ldf_model.py tables DEF.ldf [--key-images]
-    ldf_model.py scan DEF.ldf INPUT
+    ldf_model.py scan DEF.ldf INPUT [--cell-walk]
 
-print what 'lexgen tables' and 'lexgen scan' print. Errors print 'error: TEXT' on stderr and
-exit with status 1. Some errors end the run at once (an overflow, a walk too deep); the others
-(an undefined name, a character code above 255, a missing ";" before the next definition, a
-pattern without a key name) let the reading go on, and the run fails when the definition has
-been read. Then the definition must store some token and declare at most 255 token keys.
+print what 'lexgen tables' and 'lexgen scan' print: the scan reads every token by the longest
+match (see "The longest match" below), with --cell-walk by walking the cells. Errors print
+'error: TEXT' on stderr and exit with status 1. Some errors end the run at once (an overflow, a
+walk too deep); the others (an undefined name, a character code above 255, a missing ";"
+before the next definition, a pattern without a key name) let the reading go on, and the run
+fails when the definition has been read. Then the definition must store some token and declare at most 255 token keys.
 Messages that change nothing (the end of the file inside a definition) go to stderr as
 'warning: TEXT'.
 
@@ -574,6 +575,7 @@ class Compiler:
         self.token_definitions_seen = False
         self.end_key = -1  # key index of the last pattern made only of character code 26
         self.closings = []  # (text, exact) of the blocks, in order of first use
+        self.patterns = []  # (elements, key index) of every stored pattern, in definition order
 
     # -- diagnostics
     def warn(self, text):
@@ -840,6 +842,7 @@ class Compiler:
         if len(elements) == 1 and elements[0][0] == END_MARKER and elements[0][1] in (USECASE,
                                                                                       NOCASE):
             self.end_key = key
+        self.patterns.append((tuple(elements), key))
         n = len(elements)
         current = prev = self.root
         descended = False
@@ -1176,6 +1179,211 @@ class Compiler:
 
 
 # ---------------------------------------------------------------------------------------------
+# The longest match
+#
+# Every pattern reads the text on its own from the token's start, element by element: a literal
+# character must match; a set element takes one unit (an escape unit of two characters, or a
+# member), an optional one takes its unit when there is one; a run takes every unit it can and
+# gives none back; a block reads up to and including the first closing text, and does not match
+# when there is none. So a pattern at one place matches one definite length or not at all. The
+# token is the longest of these matches; of two of the same length, the pattern that comes
+# first in the order of the pattern tree: element by element, (operation code, character or set
+# letter or closing number), a pattern before a longer one that it begins; of two identical
+# patterns the later one. Where nothing matches, the token is kundef with one character. A
+# kundef match (a pattern stored under the skip set's name) of empty text is no match; any other
+# key that matches empty text ends the scan as in the cell walk. A pattern that needs a character
+# after the end marker ends the scan with "List index out of bounds", as the walk's read does.
+
+UNIT_DOUBLED = frozenset((SDSET, SDESET, MDSET, MDESET))
+UNIT_ESCAPED = frozenset((SXSET, SXESET, MXSET, MXESET))
+SINGLE_KIND = frozenset((SDSET, SXSET, SSET))
+OPTIONAL_KIND = frozenset((SESET, SDESET, SXESET))
+RUN_KIND = frozenset((MDSET, MXSET, MSET))
+OPTIONAL_RUN_KIND = frozenset((MESET, MDESET, MXESET))
+
+
+class PatternNode:
+    """Patterns that begin with the same elements read the same characters up to here."""
+
+    __slots__ = ("literals", "others", "rank", "key")
+
+    def __init__(self):
+        self.literals = {}  # (op, ch) of a literal character -> PatternNode
+        self.others = []    # ((op, ch), PatternNode) of sets, blocks and other elements
+        self.rank = None    # the pattern ending here: its place in the tree's order, its key
+        self.key = 0
+
+
+class LongestMatchEngine:
+    """Reads tokens from a Reader's text by the longest match (see above)."""
+
+    def __init__(self, compiler, reader):
+        self.reader = reader
+        self.text = reader.flat
+        self.text_lower = reader.flat_lower
+        # last[i]: character i ends its entry, so no escape unit starts there
+        self.last = bytearray(len(self.text))
+        for start, entry in zip(reader.flat_starts, reader.lines):
+            self.last[start + len(entry) - 1] = 1
+        tables, _ = compiler.scanner_tables()
+        self.tables = tables
+        self.skip = tables.set_bits(tables.skip_letter) if tables.skip_letter is not None else 0
+        self.has_skip = tables.skip_letter is not None
+        enum_of = {i: n for n, i in enumerate(compiler.token_positions(), start=1)}
+        stored = {}
+        for elements, key in compiler.patterns:  # a later identical pattern replaces the earlier
+            k = 0
+            if 0 <= key < len(compiler.key_names) and compiler.key_names[key] != b"skipset":
+                k = enum_of.get(key, 0)
+            stored[tuple((op, ch) for ch, op in elements)] = k
+        self.root = PatternNode()
+        for rank, elements in enumerate(sorted(stored)):
+            node = self.root
+            for element in elements:
+                op = element[0]
+                if op in LITERAL_KIND and op != NOP:
+                    node = node.literals.setdefault(element, PatternNode())
+                else:
+                    for e, child in node.others:
+                        if e == element:
+                            node = child
+                            break
+                    else:
+                        child = PatternNode()
+                        node.others.append((element, child))
+                        node = child
+            node.rank, node.key = rank, stored[elements]
+        self.runs = {}      # (op, letter) -> {start: end of the run, or None past the text}
+        self.closings = {}  # closing number -> sorted offsets where its text begins
+        self.pos = 0        # offset in the text of the next character to read
+        self.key_text = b""
+        self.token_line = 0
+        self.token_col = 1
+
+    def past_end(self):
+        return RunError("List index out of bounds (%d)" % len(self.reader.lines))
+
+    def unit(self, op, letter, i):
+        """Length of the unit of a set element at offset i: 2 for an escape unit, 1 for a
+        member, 0 for none."""
+        text = self.text
+        c = text[i]
+        if op in UNIT_DOUBLED or op in UNIT_ESCAPED:
+            x = self.tables.escape(letter)
+            if c == x and not self.last[i] and (op in UNIT_ESCAPED or text[i + 1] == x):
+                return 2
+        return 1 if member(self.tables.set_bits(letter), c) else 0
+
+    def run_end(self, op, letter, i):
+        """Where a run of units starting at i ends (it may take none)."""
+        memo = self.runs.setdefault((op, letter), {})
+        visited = []
+        while i not in memo:
+            if i >= len(self.text):
+                memo[i] = None
+                break
+            u = self.unit(op, letter, i)
+            if u == 0:
+                memo[i] = i
+                break
+            visited.append(i)
+            i += u
+        end = memo[i]
+        for j in visited:
+            memo[j] = end
+        if end is None:
+            raise self.past_end()
+        return end
+
+    def block_end(self, index, i):
+        if index not in self.closings:
+            if index >= len(self.tables.closings):
+                raise range_error()
+            text, exact = self.tables.closings[index]
+            haystack = self.text if exact else self.text_lower
+            found, at = [], haystack.find(text)
+            while at >= 0:
+                found.append(at)
+                at = haystack.find(text, at + 1)
+            self.closings[index] = (found, len(text))
+        found, length = self.closings[index]
+        j = bisect.bisect_left(found, i)
+        return found[j] + length if j < len(found) else None
+
+    def element_end(self, element, i):
+        """Where one element that starts reading at offset i ends, or None: no match."""
+        op, ch = element
+        if op == NOP:
+            return None  # an element that never matches reads nothing
+        if i >= len(self.text):
+            raise self.past_end()
+        if op == BLOCK:
+            return self.block_end(ch, i)
+        if op in SINGLE_KIND:
+            u = self.unit(op, ch, i)
+            return i + u if u else None
+        if op in OPTIONAL_KIND:
+            return i + self.unit(op, ch, i)
+        if op in RUN_KIND:
+            return self.run_end(op, ch, i) if self.unit(op, ch, i) else None
+        if op in OPTIONAL_RUN_KIND:
+            return self.run_end(op, ch, i)
+        raise range_error()
+
+    def matches(self, node, i, found):
+        """Adds (end, rank, key) of every pattern below node that matches from offset i."""
+        if node.rank is not None:
+            found.append((i, node.rank, node.key))
+        if not node.literals and not node.others:
+            return
+        if i >= len(self.text):
+            if node.literals or any(e[0] != NOP for e, _ in node.others):
+                raise self.past_end()
+            return
+        c = self.text[i]
+        for element in ((USECASE, c), (NOCASE, lower(c))):
+            child = node.literals.get(element)
+            if child is not None:
+                self.matches(child, i + 1, found)
+        for element, child in node.others:
+            end = self.element_end(element, i)
+            if end is not None:
+                self.matches(child, end, found)
+
+    def next_key(self):
+        text = self.text
+        i = self.pos
+        if self.has_skip:
+            while True:
+                if i >= len(text):
+                    raise self.past_end()
+                if not member(self.skip, text[i]):
+                    break
+                i += 1
+        start = i
+        found = []
+        self.matches(self.root, start, found)
+        # A kundef token that matches empty text is no match.
+        found = [f for f in found if f[0] > start or f[2] != 0]
+        if found:
+            end, _, key = min(found, key=lambda f: (-f[0], f[1]))
+        else:
+            end, key = start + 1, 0
+        r = self.reader
+        self.key_text = r.text_between(start, end - 1)
+        self.token_line = bisect.bisect_right(r.flat_starts, start) - 1
+        self.token_col = start - r.flat_starts[self.token_line] + 1
+        self.pos = end
+        return key
+
+    def progress(self):
+        return self.pos
+
+    def consumed_end_marker(self):
+        return self.pos >= len(self.text)
+
+
+# ---------------------------------------------------------------------------------------------
 # Commands
 
 
@@ -1237,23 +1445,34 @@ def person_line_starts(text):
     return starts
 
 
-def scan_text(definition, source):
-    """The lines that 'lexgen scan' prints, and the RunError that ended it (or None).
+def scan_text(definition, source, cell_walk=False):
+    """The lines that 'lexgen scan' prints, and the RunError that ended it (or None); with
+    cell_walk, those of 'lexgen scan --cell-walk', which walks the cells.
 
     A call that leaves the reader where the previous one left it would return the same empty
     token for ever: the scan stops there with an error, without printing that token again.
     """
     c = compile_definition(definition)
-    tables, end_keys = c.scanner_tables()
     reader = Reader(source)
-    engine = Engine(tables, reader)
+    if cell_walk:
+        tables, end_keys = c.scanner_tables()
+        engine = Engine(tables, reader)
+
+        def progress():
+            return (reader.pos(), reader.next_char)
+
+        consumed_end_marker = reader.consumed_end_marker
+    else:
+        _, end_keys = c.scanner_tables()
+        engine = LongestMatchEngine(c, reader)
+        progress, consumed_end_marker = engine.progress, engine.consumed_end_marker
     line_starts = person_line_starts(reader.text)
     out = []
     try:
         while True:
-            before = (reader.pos(), reader.next_char)
+            before = progress()
             k = engine.next_key()
-            if (reader.pos(), reader.next_char) == before and not reader.consumed_end_marker():
+            if progress() == before and not consumed_end_marker():
                 raise RunError("The token matches empty text here; the scan cannot go on")
             if engine.token_line < len(reader.starts):
                 offset = reader.starts[engine.token_line] + engine.token_col - 1
@@ -1263,7 +1482,7 @@ def scan_text(definition, source):
             col = offset - line_starts[line - 1] + 1
             out.append(b"%d:%d\t" % (line, col) + c.key_name_of(k) + b"\t" +
                        escape_text(engine.key_text) + b"\n")
-            if reader.consumed_end_marker() or k in end_keys:
+            if consumed_end_marker() or k in end_keys:
                 break
     except RunError as error:
         return b"".join(out), error
@@ -1292,6 +1511,9 @@ def main(argv):
                                     b"\n")
         sys.stdout.buffer.write(text)
         return 0
+    cell_walk = "--cell-walk" in argv[1:]
+    if cell_walk:
+        argv = [a for a in argv if a != "--cell-walk"]
     if len(argv) == 3 and argv[0] == "scan":
         try:
             definition = open(argv[1], "rb").read()
@@ -1300,7 +1522,7 @@ def main(argv):
             print("error: File not found", file=sys.stderr)
             return 1
         try:
-            text, error = scan_text(definition, source)
+            text, error = scan_text(definition, source, cell_walk)
         except RunError as error:
             print("error: " + error.text, file=sys.stderr)
             return 1
@@ -1309,7 +1531,7 @@ def main(argv):
             print("error: " + error.text, file=sys.stderr)
             return 1
         return 0
-    print("usage: ldf_model.py tables DEF.ldf [--key-images] | scan DEF.ldf INPUT",
+    print("usage: ldf_model.py tables DEF.ldf [--key-images] | scan DEF.ldf INPUT [--cell-walk]",
           file=sys.stderr)
     return 2
 

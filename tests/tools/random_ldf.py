@@ -382,6 +382,74 @@ def optional_definition(rng):
     return d.text(rng)
 
 
+LONGEST_ALPHABET = "ab.+<=(*)"
+ESCAPES = ["\\", "''", "a", ".", "+", "*", '"']
+
+
+def longest_match_definition(rng):
+    """Definitions where the longest match and the order between matches of the same length
+    decide: keywords that begin one another, runs followed by literals that the run may take,
+    escape units inside runs whose escape character is a member, blocks beside shorter
+    literals, exact and any-case characters, sets of every kind over the same characters."""
+    d = Definition()
+    used = set()
+    if rng.random() < 0.7:
+        d.lines.append(rng.choice(["set ' ', #13, #10 => skip;", "set ' ' => skip;",
+                                   "set ' ', #9..#13, 'b' => skip;"]))
+    for _ in range(rng.randint(1, 5)):
+        name = fresh_name(rng, used, "s")
+        members = rng.sample(LONGEST_ALPHABET + "\\'\"", rng.randint(1, 4))
+        mods = [rng.choice(["", "", "more", "more", "empty", "more empty"])]
+        if rng.random() < 0.45:
+            x = rng.choice(ESCAPES)
+            if rng.random() < 0.6:
+                members.append("'" if x == "''" else x)  # the escape character is a member
+            mods.append("%s(%s)" % (rng.choice(["control", "control", "double"]), x))
+        items = ", ".join(char_token(rng, ord(c)) for c in members)
+        d.lines.append("set %s %s => %s;" % (items, " ".join(m for m in mods if m), name))
+        d.set_names.append(name)
+    words = [random_word(rng, LONGEST_ALPHABET) for _ in range(rng.randint(2, 6))]
+    words += [w[:rng.randint(1, len(w))] for w in words]  # prefixes of different lengths
+
+    def literal():
+        w = rng.choice(words)
+        if rng.random() < 0.4:
+            w = w.upper() if rng.random() < 0.5 else w.replace("a", "A")
+        quote = rng.choice([39, 34])
+        if len(w) == 1 and quote == 39 and rng.random() < 0.5:
+            return char_token(rng, ord(w))
+        return quoted_text(rng, w, quote)
+
+    def part():
+        r = rng.random()
+        if r < 0.45:
+            return literal()
+        if r < 0.85:
+            return rng.choice(d.set_names)
+        closing = rng.choice(["*)", ")", "b", "B", "=", "+a", "**"])
+        return "%s..%s" % (literal(), quoted_text(rng, closing, rng.choice([39, 34])))
+
+    for _ in range(rng.randint(2, 14)):
+        r = rng.random()
+        if r < 0.3:
+            # a run followed by a literal (maybe one of its members)
+            parts = [rng.choice(d.set_names), literal()] + [part() for _ in
+                                                            range(rng.choice([0, 0, 1]))]
+        elif r < 0.5:
+            parts = [literal()]
+        else:
+            parts = [part() for _ in range(rng.choice([1, 2, 2, 3]))]
+        if d.key_names and rng.random() < 0.15:
+            name = rng.choice(d.key_names)
+        else:
+            name = fresh_name(rng, used, "k")
+            d.key_names.append(name)
+        d.lines.append("keyword %s => %s;" % (" ".join(parts), name))
+    if rng.random() < 0.3:
+        d.lines.append("keyword #26 => keof;")
+    return d.text(rng)
+
+
 def spoil(rng, d):
     r = rng.randrange(13)
     if r == 12:
@@ -442,8 +510,9 @@ def mutate(rng, data):
     return bytes(data)
 
 
-def random_input(rng, definition):
-    """A scanner input made from the definition's quoted texts and the common alphabet."""
+def random_input(rng, definition, size=None):
+    """A scanner input made from the definition's quoted texts and the common alphabet; of
+    about size bytes when size is given."""
     pieces = []
     for quote in (39, 34):
         parts = definition.split(bytes([quote]))
@@ -452,8 +521,11 @@ def random_input(rng, definition):
                b"ab_9", b"''", b'""']
     if b".." in definition:
         pieces += [b"(*", b"*)", b"{", b"}", b"/*", b"*/", b"*\r\n)", b"(* x", b"{ \r\n }"]
+    pieces += [b"<", b"*", b"(*)", b"<=", b"a.b", b"\\\\", b"\\'"]
     out = bytearray()
-    for _ in range(rng.randint(0, 12)):
+    n = rng.randint(0, 12)
+    while n > 0 or (size is not None and len(out) < size):
+        n -= 1
         r = rng.random()
         if r < 0.5:
             out += rng.choice(pieces)
@@ -463,6 +535,8 @@ def random_input(rng, definition):
             out.append(rng.randint(0, 255))
     if rng.random() < 0.05:
         out += b"\x1a" + b"after the end"
+    if size is not None:
+        del out[size:]
     return bytes(out)
 
 
