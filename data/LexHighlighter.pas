@@ -34,9 +34,11 @@ type
     FText: PAnsiChar;          { FText[i] is FLine[i] }
     FLineLen: Integer;         { characters of the line itself }
     FBeyond: Integer;          { index of the #26: reading it means reading the next line }
+{<hlcells}
     FPos: Integer;             { the scanner's position, as in the scanner unit }
     NextChar: Boolean;
     FHitBeyond: Boolean;       { the current token has read the next line }
+{>hlcells}
     FRange: Integer;           { see note [range] }
     FNext: Integer;            { the character after the current token }
     FTokenPos: Integer;        { the current token is FLine[FTokenPos .. FTokenEnd - 1] }
@@ -49,6 +51,7 @@ type
     FSkipSet: set of AnsiChar;
     function GetAttri(Index: Integer): TSynHighlighterAttributes;
     procedure SetAttri(Index: Integer; Value: TSynHighlighterAttributes);
+{<hlcells}
     function Chx: AnsiChar;
     function TakeDoubled(X: AnsiChar): Boolean;
     function TakeEscaped(X: AnsiChar): Boolean;
@@ -56,6 +59,7 @@ type
     function RunUnits(const S: TSysCharSet; Letter: AnsiChar; C: AnsiChar;
       Doubled: Boolean): Boolean;
     function FindClosing(Index: Integer): Boolean;
+{>hlcells}
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
   protected
@@ -102,6 +106,7 @@ implementation
 uses
   TypInfo;
 
+{<hlcells}
 type
   TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
              MDSet, MXSet, MSet, MESet, MDESet, MXESet, Block);
@@ -120,26 +125,36 @@ type
     Exact: Boolean;
   end;
 
+{>hlcells}
 const
 {%cset}
+{<hlcells}
 {%cdxchar}
 {%clex}
 {%cclose}
+{>hlcells}
+{<hltable}
+{%hlstates}
+{>hltable}
 {%hlattrs}
 const
+{<hlcells}
   LxMaxLevel = 127;
   LxMaxAccept = 127;
+{>hlcells}
   LxAttrNames: array [TLxAttrKind] of string = ('Text', 'Comment', 'Directive',
     'Identifier', 'Reserved word', 'Number', 'Space', 'String', 'Symbol');
   LxAttrStoredNames: array [TLxAttrKind] of string = ('Text', 'Comment', 'Directive',
     'Identifier', 'Keyword', 'Number', 'Space', 'String', 'Symbol');
 
 type
+{<hlcells}
   TLxLevel = record
     Cell: Integer;
     Pos: Integer;
   end;
 
+{>hlcells}
   { Learns the skip set from the skip step; see note [skip step] of the scanner unit. }
   TLxSkipProbe = class
   public
@@ -181,6 +196,7 @@ begin
   raise ERangeError.Create('Range check error');
 end;
 
+{<hlcells}
 { note [range]
   The range of a line is 0 when every token ends on it. Otherwise it names the cell at which
   the scanner stood when it read on past the line end, and how: 2 * cell + 1 when that cell
@@ -210,6 +226,19 @@ begin
   end;
 end;
 
+{>hlcells}
+{<hltable}
+{ note [range]
+  The range of a line is 0 when every token ends on it. Otherwise the scan read the line end
+  and wants the next line to decide the token (a block whose closing text is not on the line,
+  a run of a set that takes line ends, ...), and the range is the row of the state that it
+  stood in then, plus 1. The next line starts in that state instead of at a new token, with
+  a register that holds no character: what had been matched before the line end is not looked
+  at again, so a token that would need to fall back into the line before ends with that line,
+  and the next line starts afresh. The part of the token on a line is coloured as the key of
+  the nearest state that stands for a token (LxCarry). }
+
+{>hltable}
 { {%hlclass} }
 
 constructor {%hlclass}.Create(AOwner: TComponent);
@@ -361,6 +390,7 @@ begin
   Result := FTokenPos - 1;
 end;
 
+{<hlcells}
 { The reader, as in the scanner unit, on one line. }
 function {%hlclass}.Chx: AnsiChar;
 begin
@@ -672,6 +702,119 @@ begin
     FNext := FTokenPos + 1;  { a token matched no text: take one character }
 end;
 
+{>hlcells}
+{<hltable}
+{ One token from FNext, as the scanner unit's NextKey reads it with the state table (see
+  note [state table] there); with Resume <> 0 the token goes on from the line before (see
+  note [range]). Sets FTokenKey, FTokenContinues, FNext and FRange. }
+procedure {%hlclass}.ScanToken(Resume: Integer);
+var
+  P: PAnsiChar;
+  Row, Next, RegRow: NativeInt;
+  RegAt, At, Cursor: Integer;
+begin
+  P := FText + FNext;
+  FRange := 0;
+  FTokenContinues := Resume <> 0;
+  { The register starts as the state of no move, which stands for an undefined token of one
+    character, placed so that a token that goes on from the line before has no character. }
+  RegRow := LxSpecialRow;
+  if Resume = 0 then
+  begin
+    Row := LxStartRow;
+    RegAt := FNext + 1;
+  end
+  else
+  begin
+    Row := Resume - 1;
+    RegAt := FNext;
+  end;
+  repeat
+    Next := LxNext[Row + LxClass[P^]];
+    Inc(P);
+    if Next = Row then
+      Continue;
+    if Next < LxSpecialRow then
+    begin
+      Row := Next;
+      Continue;
+    end;
+    if Next = LxSpecialRow then
+    begin
+      Dec(P);
+      Break;
+    end;
+    if Next >= LxStopRow then
+      Break;
+    if LxAccept[Next shr LxClassShift] <> 0 then
+    begin
+      RegRow := Next;
+      RegAt := P - FText;
+    end
+    else if LxAccept[Row shr LxClassShift] <> 0 then
+    begin
+      RegRow := Row;
+      RegAt := P - FText - 1;
+    end;
+    Row := Next;
+  until False;
+  At := P - FText;
+  { Every move on the #26 after the line end ends the scan, so it is read only as the last
+    character: the scan wants the first character of the next line. }
+  if At - Ord(Next <> LxSpecialRow) = FBeyond then
+  begin
+    if LxCarry[Row shr LxClassShift] <> 0 then
+    begin
+      FRange := Row + 1;
+      FTokenKey := TKey(LxCarry[Row shr LxClassShift] - 1);
+      FNext := FBeyond;
+      Exit;
+    end;
+    { No character of the next line takes the token on: the scan ends where it stands. }
+    Next := LxSpecialRow;
+    At := FBeyond;
+  end;
+  { The register, as in the scanner unit: no move, or a stop entered from Row. }
+  if Next = LxSpecialRow then
+  begin
+    if LxAccept[Row shr LxClassShift] <> 0 then
+    begin
+      RegRow := Row;
+      RegAt := At;
+    end;
+    Row := RegRow;
+    At := RegAt;
+  end
+  else if LxAccept[Next shr LxClassShift] <> 0 then
+    Row := Next
+  else if LxAccept[Row shr LxClassShift] <> 0 then
+    Dec(At)
+  else
+  begin
+    Row := RegRow;
+    At := RegAt;
+  end;
+  Row := Row shr LxClassShift;
+  Cursor := At - 1 - (LxBack[Row] and 1);
+  FNext := Cursor + 1;
+  if Cursor >= FTokenPos then
+    FTokenKey := TKey(LxAccept[Row] - 1)
+  else if Resume <> 0 then
+  begin
+    { Nothing on this line completes the token: it ends with the line before. }
+    FTokenContinues := False;
+    FTokenKey := kundef;
+    FNext := FTokenPos;
+  end
+  else
+  begin
+    { A token that matched no text takes one character. }
+    FTokenKey := TKey(LxAccept[Row] - 1);
+    FNext := FTokenPos + 1;
+  end;
+end;
+
+{>hltable}
 { The next piece of the line: skipped characters, a token, or the part of a token that
   lies on this line. }
 procedure {%hlclass}.FindToken;

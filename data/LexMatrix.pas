@@ -2388,7 +2388,7 @@ end;
 procedure TLexScanner.ConvertToList(List: TLexList);
 var
   Key: TKey;
-  I, RunFrom: Integer;
+  I, RunFrom, RunLine: Integer;
  
   { Adds the item of the characters FromPos .. ToPos of FBuf, from the text as loaded. }
   procedure AddItem(Key: TKey; FromPos, ToPos, Line: Integer);
@@ -2406,9 +2406,12 @@ var
     List.AddRec(Key, A, B - A, PersonLine(A) + 1, A - FPersonLines[PersonLine(A)]);
   end;
 
+  { The runs before a token come in text order: each line is found from the one before,
+    not from the token's line, so a run of blank lines costs its length once. }
   procedure AddRun(FromPos, ToPos: Integer);
   begin
-    AddItem(kundef, FromPos, ToPos, LineOf(FromPos, FLine));
+    RunLine := LineOf(FromPos, RunLine);
+    AddItem(kundef, FromPos, ToPos, RunLine);
   end;
  
 begin
@@ -2433,6 +2436,7 @@ begin
       { The characters passed over before the token: runs of blanks, runs of tabs,
         single line ends and runs of one other skipped character. }
       I := FSkipFrom;
+      RunLine := LineOf(FSkipFrom, FLine);
       while I < FTokenFrom do
       begin
         RunFrom := I;

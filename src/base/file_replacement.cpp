@@ -259,6 +259,19 @@ void ReplaceFiles(const std::vector<FileContents>& files) {
   }
 }
 
+std::optional<std::string> RegularFileTarget(const std::string& fileName) {
+  if (fileName.empty()) return std::nullopt;
+  try {
+    const fs::path target = FollowLinks(fileName);
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0 ? S_ISREG(status.st_mode) : errno == ENOENT) {
+      return target.string();
+    }
+  } catch (const RunError&) {
+  }
+  return std::nullopt;
+}
+
 bool NamesSameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};

@@ -2,6 +2,7 @@
 // Writing a whole file so that nothing is ever lost: the new contents go to a fresh file
 // beside the target, which is renamed over the target only once every byte is written.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ struct FileContents {
 /// their targets. On an error no target has changed, and the folders made for the files are
 /// removed again. See note [files of one run].
 void ReplaceFiles(const std::vector<FileContents>& files);
+
+/// The file that replacing `fileName` would write: the end of its symbolic links, when that
+/// is a regular file or nothing yet. Empty when it is anything else (a directory, a FIFO, a
+/// device) or the links go round in a loop.
+std::optional<std::string> RegularFileTarget(const std::string& fileName);
 
 /// Whether the two names reach the same existing file, after links: the same device and
 /// inode, as a hard link, a symbolic link or another spelling of the path gives.

@@ -25,6 +25,8 @@ constexpr const char* kHighlighterUsage =
     "  --style KEY=ATTR,...   the attribute of a key instead of its default; attributes:\n"
     "                         Text, Comment, Directive, Identifier, Keyword, Number,\n"
     "                         Space, String, Symbol\n"
+    "  --cell-walk            walk the cells of the definition for every token instead of\n"
+    "                         running its state table (the highlighter of earlier versions)\n"
     "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
     "  --template FILE        the template to fill; by default LexHighlighter.pas in the\n"
     "                         current directory, else the one installed with lexgen; it\n"
@@ -55,11 +57,16 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
                           std::ostream& err) {
   UnitFiles files;
   std::optional<std::string> className, style;
+  bool cellWalk = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
       out << kHighlighterUsage;
       return kExitOk;
+    }
+    if (option == "--cell-walk") {
+      cellWalk = true;
+      continue;
     }
     if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
       if (error) return UsageError(err, *error);
@@ -78,6 +85,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   GeneratorSettings settings;
   files.Apply(settings, in, out);
   settings.highlighter = true;
+  settings.cellWalk = cellWalk;
   // Appended rather than written as `"T" + name`, on which GCC 12 at -O3 reports a false
   // -Wrestrict.
   settings.highlighterClass =

@@ -135,6 +135,7 @@ class Builder {
   // 1 for an escape character read again once the character after it told what it was.
   void Apply(const Thread& t, uint8_t c, int back);
   void Enter(int32_t node, uint8_t c, int back);
+  void ReadBlock(int32_t node, int32_t matched, uint8_t c, int back);
   void Done(int32_t node, int back, bool after);
   void EndedBefore(int32_t node, uint8_t c, int back);
   void EndedBeforeEscape(int32_t node, uint8_t x, uint8_t c);
@@ -264,6 +265,18 @@ void Builder::EndedBeforeEscape(int32_t node, uint8_t x, uint8_t c) {
   }
 }
 
+// A block with `matched` characters of its closing text read reads c. The end marker ends a
+// block only as (the end of) its closing text; otherwise the block does not match.
+void Builder::ReadBlock(int32_t node, int32_t matched, uint8_t c, int back) {
+  const Element& e = At(node);
+  const int32_t q = ClosingStep(e.ch, matched, c);
+  if (static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
+    Done(node, back, false);
+  } else if (c != kEndMarkerChar) {
+    Keep(node, Mode::kBlock, q);
+  }
+}
+
 // The element of `node` starts at c.
 void Builder::Enter(int32_t node, uint8_t c, int back) {
   const Element& e = At(node);
@@ -275,13 +288,7 @@ void Builder::Enter(int32_t node, uint8_t c, int back) {
       if (LowerCase(c) == e.ch) Done(node, back, false);
       return;
     case Block:
-      if (c == kEndMarkerChar) return;  // a block the text ends in does not match
-      if (const int32_t q = ClosingStep(e.ch, 0, c);
-          static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
-        Done(node, back, false);
-      } else {
-        Keep(node, Mode::kBlock, q);
-      }
+      ReadBlock(node, 0, c, back);
       return;
     case SSet:
     case SESet:
@@ -349,16 +356,9 @@ void Builder::Apply(const Thread& t, uint8_t c, int back) {
         Enter(child, c, back);
       }
       return;
-    case Mode::kBlock: {
-      if (c == kEndMarkerChar) return;
-      const int32_t q = ClosingStep(e.ch, t.aux, c);
-      if (static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
-        Done(t.node, back, false);
-      } else {
-        Keep(t.node, Mode::kBlock, q);
-      }
+    case Mode::kBlock:
+      ReadBlock(t.node, t.aux, c, back);
       return;
-    }
     case Mode::kOneEscX:
       Done(t.node, back, false);  // the escape character's partner, whatever it is
       return;

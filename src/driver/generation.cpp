@@ -27,9 +27,9 @@ namespace {
 
 // The block keys that AnswerCondition answers, in both templates ("cellstep" is a block that
 // is always kept: see note [cell step] in unit_tables.cpp).
-constexpr std::string_view kConditionKeys[] = {"tree", "copy",  "skip",   "list",  "clean",
-                                               "save", "lfunc", "lgroup", "cunit", "ccomp",
-                                               "remb", "remt",  "reme",   "icon",  "cellstep"};
+constexpr std::string_view kConditionKeys[] = {
+    "tree",  "copy", "skip", "list", "clean", "save",     "lfunc",   "lgroup", "cunit",
+    "ccomp", "remb", "remt", "reme", "icon",  "cellstep", "hltable", "hlcells"};
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
 // The component name becomes the name of the component's class.
@@ -149,6 +149,8 @@ TemplateExpander LoadTemplate(const GeneratorSettings& settings, const std::stri
   expander.blockBegin = "{<*}";
   expander.blockEnd = "{>*}";
   expander.inputFileName = fileName;
+  // See note [highlighter engines] in unit_tables.cpp.
+  expander.dropEmptyLinesOfDroppedBlocks = settings.highlighter;
   expander.LoadTemplate();
   if (expander.Lines().empty()) {
     throw RunError(ListIndexOutOfBounds(0) + ": the template is empty", SourceLocation{fileName});
@@ -171,7 +173,7 @@ std::set<std::string> Expand(TemplateExpander& expander, UnitTables& tables,
                              std::map<std::string, int> keyUses,
                              const GeneratorSettings& settings) {
   std::set<std::string> answered;
-  expander.onNamePlaceholder = [&](const std::string& key, int32_t, int32_t, std::string) {
+  expander.onNamePlaceholder = [&](const std::string& key, int32_t, int32_t, std::string_view) {
     const auto found = tables.answers.find(key);
     if (found == tables.answers.end()) return;
     answered.insert(key);
@@ -265,6 +267,8 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   // Build every table of the unit as data.
   const std::string templateFile = LocateTemplate(settings);
   UnitTables tables = BuildUnitTables(settings, compiler, attributes, templateFile);
+  // A highlighter without a state table keeps its cell walk.
+  if (settings.highlighter && !tables.answers.contains("hlstates")) settings.cellWalk = true;
 
   // Load and check the template, and expand it by looking up the answers.
   std::map<std::string, int> keyUses;
@@ -272,18 +276,20 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   diagnostics.StopOnErrorsSince(errorsBefore);
   const std::vector<std::string> usedUnits = UsedUnitsOfTemplate(expander, settings);
   const std::set<std::string> answered = Expand(expander, tables, keyUses, settings);
-  // A template without the closing-text table has no engine for blocks either.
-  if (tables.hasBlocks && !answered.contains("cclose")) {
+  // A template without the closing-text table has no engine for blocks either, unless it
+  // reads them with a highlighter's state table.
+  if (tables.hasBlocks && !answered.contains("cclose") && !answered.contains("hlstates")) {
     throw RunError(
         "The template has no placeholder {%cclose} for the closing texts of blocks, "
         "so it cannot take this definition: " +
         templateFile);
   }
-  if (answered.contains("cstates") && !tables.noStateTableReason.empty()) {
+  if ((answered.contains("cstates") || settings.highlighter) &&
+      !tables.noStateTableReason.empty()) {
     diagnostics.Note(SourceLocation{settings.definitionFileName},
-                     "the unit walks its cells for every token, which is slower, because it has "
-                     "no state table: " +
-                         tables.noStateTableReason);
+                     std::string(settings.highlighter ? "the highlighter" : "the unit") +
+                         " walks its cells for every token, which is slower, because it has "
+                         "no state table: " + tables.noStateTableReason);
   }
   CheckUsedUnits(settings, usedUnits);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
@@ -345,6 +351,10 @@ void AnswerCondition(const GeneratorSettings& settings, const std::string& key, 
     keep = s.removeLineEnds;
   } else if (key == "icon") {  // the palette icon of a Lazarus package
     keep = s.createComponent && !s.packageDirectory.empty();
+  } else if (key == "hltable") {  // a highlighter's engines: see note [highlighter engines]
+    keep = !s.cellWalk;
+  } else if (key == "hlcells") {
+    keep = s.cellWalk;
   }
   // Any other key keeps its block.
 }

@@ -43,7 +43,7 @@ struct GeneratorSettings {
   bool removeBlanks = false;     ///< condition "remb"
   bool removeTabs = false;       ///< condition "remt"
   bool removeLineEnds = false;   ///< condition "reme"
-  bool cellWalk = false;         ///< the unit keeps the cell walk's choice of token
+  bool cellWalk = false;         ///< the cell walk's tokens: its own state table, or none
 
   bool highlighter = false;      ///< write a SynEdit highlighter instead of a scanner unit
   std::string highlighterClass;  ///< answer of "hlclass"

@@ -5,6 +5,7 @@
 
 #include "dfa/state_table_builder.h"
 #include "driver/generation.h"
+#include "lazarus/highlighter_states.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/state_table_emitter.h"
 #include "template/template_section.h"
@@ -55,10 +56,21 @@ std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
   std::vector<std::string> keys{"unitname", "contact", "compname", "page",    "keys",
                                 "cset",     "clex",    "skipset",  "cdxchar", "cclose",
                                 "hlclass",  "hllang",  "hlattrs"};
-  keys.push_back(settings.highlighter ? "cellstep" : "cstates");
+  if (settings.highlighter) {
+    keys.insert(keys.end(), {"cellstep", "hlstates"});
+  } else {
+    keys.push_back("cstates");
+  }
   return keys;
 }
 
+// note [highlighter engines]
+// The highlighter's template holds two engines: the state table's, in blocks "hltable", and
+// the cell walk's, in blocks "hlcells"; one of them is kept. The table is the one the scanner
+// unit gets, so the highlighter colours the scanner's tokens; it walks the cells with
+// --cell-walk, exactly as before there was a table, or where the unit gets no table (with a
+// note). Empty lines of the dropped engine go with it, so the unit reads as if written for
+// its engine.
 UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler& compiler,
                            const std::vector<HighlightAttribute>& attributes,
                            const std::string& templateFile) {
@@ -81,23 +93,31 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
   answers["hllang"] = Text(PageLiteral(UnitNameFromPath(settings.definitionFileName)));
   answers["hlattrs"] = Table(EmitAttributeTable(attributes));
 
-  if (settings.highlighter) {
-    // See note [cell step].
-    answers["cellstep"] =
-        Table(TemplateSection(ScannerTemplateBeside(templateFile, settings), "cellstep"));
-    return unit;
-  }
   // The table of the longest match; with --cell-walk the walk's own where it can be built
-  // (see note [state table] in state_table_builder.cpp), else the cells.
+  // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter gets
+  // the walk's own table for now, and walks its cells with --cell-walk (see note [highlighter
+  // engines]).
   StateTableBuild build;
-  if (!settings.cellWalk) {
+  if (!settings.cellWalk && !settings.highlighter) {
     build.table = compiler.BuildStateTable(compiler.BuildScanTables());
+  } else if (settings.highlighter && settings.cellWalk) {
+    build.reason = "--cell-walk";
   } else if (compiler.CellCount() > kStateTableCellLimit) {
     build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
   } else {
     build = BuildStateTable(compiler.BuildScanTables());
   }
-  if (!build.table) unit.noStateTableReason = build.reason;
+  if (!build.table && !(settings.highlighter && settings.cellWalk)) {
+    unit.noStateTableReason = build.reason;
+  }
+  if (settings.highlighter) {
+    // See note [cell step].
+    answers["cellstep"] =
+        Table(TemplateSection(ScannerTemplateBeside(templateFile, settings), "cellstep"));
+    // See note [highlighter engines].
+    if (build.table) answers["hlstates"] = Table(EmitHighlighterStates(*build.table));
+    return unit;
+  }
   answers["cstates"] = Table(EmitStateTable(build));
   return unit;
 }

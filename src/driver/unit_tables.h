@@ -33,7 +33,8 @@ struct UnitTables {
 };
 
 /// The replacement keys that `BuildUnitTables` answers, for the checks of a template: a
-/// scanner unit's template takes "cstates", a highlighter's takes "cellstep" instead.
+/// scanner unit's template takes "cstates", a highlighter's takes "cellstep" and "hlstates"
+/// instead.
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings);
 
 /// The scanner template that a highlighter whose template is `templateFile` takes the step of

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QToolButton>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "base/run_error.h"
@@ -26,6 +27,7 @@
 #include "gui/help_window.h"
 #include "gui/message_text.h"
 #include "gui/preview_window.h"
+#include "gui/settings_file.h"
 #include "gui/window_placement.h"
 
 namespace lexgen {
@@ -406,10 +408,14 @@ std::vector<std::pair<const char*, GlyphCheckBox*>> MainWindow::Options() const 
 
 // note [settings]
 // The settings live where QSettings puts those of the application "lexgen-gui" (on Linux
-// ~/.config/lexgen/lexgen-gui.conf). A first start finds none and shows the window as laid
-// out: empty boxes, no option checked.
+// ~/.config/lexgen/lexgen-gui.conf), or in the regular file that a link there names (note
+// [settings file] in settings_file.cpp). A first start finds none and shows the window as
+// laid out: empty boxes, no option checked; so does a start where the file is no regular
+// file, and nothing is kept then.
 void MainWindow::RestoreSettings() {
-  QSettings stored;
+  const std::unique_ptr<QSettings> file = OpenSettingsFile();
+  if (file == nullptr) return;
+  QSettings& stored = *file;
   definitionFileEdit->setText(stored.value("boxes/definitionFile").toString());
   componentNameEdit->setText(stored.value("boxes/componentName").toString());
   unitFileEdit->setText(stored.value("boxes/unitFile").toString());
@@ -427,7 +433,9 @@ void MainWindow::RestoreSettings() {
 }
 
 void MainWindow::SaveSettings() const {
-  QSettings stored;
+  const std::unique_ptr<QSettings> file = OpenSettingsFile();
+  if (file == nullptr) return;
+  QSettings& stored = *file;
   stored.setValue("boxes/definitionFile", definitionFileEdit->text());
   stored.setValue("boxes/componentName", componentNameEdit->text());
   stored.setValue("boxes/unitFile", unitFileEdit->text());

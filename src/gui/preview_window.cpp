@@ -1,5 +1,7 @@
 #include "gui/preview_window.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,16 @@ namespace {
 
 std::string Bytes(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+// Tells one state of a file from another: a save changes its time or size, or puts another
+// file in its place. Empty when there is no such file.
+std::string FileStamp(const QString& path) {
+  struct stat info {};
+  if (path.isEmpty() || stat(Bytes(path).c_str(), &info) != 0) return {};
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+         std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+         std::to_string(info.st_mtim.tv_nsec);
 }
 
 QIcon Swatch(Rgb colour) {
@@ -126,8 +138,10 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   recompileTimer_.setInterval(100);
   connect(&recompileTimer_, &QTimer::timeout, this, [this] { Recompile(); });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { recompileTimer_.start(); });
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-          [this] { recompileTimer_.start(); });
+  // Other files of the folder (a build writing beside the definition) change nothing here.
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (FileStamp(definitionFile_) != definitionStamp_) recompileTimer_.start();
+  });
 
   SetDefinitionFile(QString());
 }
@@ -158,6 +172,7 @@ void PreviewWindow::Recompile() {
     preview_.ClearDefinition();
     definitionLabel->setText("No definition file: type or browse for one in the main window.");
   } else {
+    definitionStamp_ = FileStamp(definitionFile_);
     preview_.LoadDefinition(Bytes(definitionFile_));
     definitionLabel->setText("Definition: " + QDir::toNativeSeparators(definitionFile_));
   }

@@ -66,7 +66,10 @@ class PreviewWindow : public QWidget {
   QString sampleName_;
   std::string sample_;
   int scanCount_ = 0;
+  // The folder is watched too, to see a save that puts a new file in the definition's place;
+  // only a change of the definition file itself (this stamp of it) is compiled again.
   QFileSystemWatcher watcher_;
+  std::string definitionStamp_;
   QTimer recompileTimer_;
   bool followingList_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ldf/definition_compiler.h"
 
 #include "dfa/longest_match_builder.h"
+#include "dfa/state_minimizer.h"
 #include "ldf/rule_findings.h"
 
 #include "automaton/key_enumeration.h"
@@ -118,9 +119,17 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   return tables;
 }
 
+namespace {
+
+// Tables up to this many states are minimised; larger ones would take seconds.
+constexpr size_t kMinimizedStates = 100000;
+
+}  // namespace
+
 StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
   const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
   StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals);
+  if (states.StateCount() <= kMinimizedStates) states = MinimizeStateTable(states);
   const int mark = diagnostics_.ErrorCount();
   const std::vector<std::string> names = TokenKeyNames();
   const std::vector<SourceLocation> places = TokenKeyLocations();

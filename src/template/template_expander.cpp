@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "base/run_error.h"
 #include "base/file_replacement.h"
+#include "base/run_error.h"
 
 namespace lexgen {
 
@@ -76,7 +76,7 @@ void TemplateExpander::Expand() {
   bool copying = true;
   int32_t openBlockNumber = 0;
   std::string openBlockName;
-  line_ = lines_[0];
+  SetCurrentLine();
   SplitMarker(placeholder, keyMarker, placeholderPrefix_, placeholderSuffix_);
   SplitMarker(blockBegin, keyMarker, blockBeginPrefix_, blockBeginSuffix_);
   SplitMarker(blockEnd, keyMarker, blockEndPrefix_, blockEndSuffix_);
@@ -93,7 +93,10 @@ void TemplateExpander::Expand() {
       // An empty line is passed over, but it becomes the current line all the same, so
       // that storing it back keeps it empty.
       SetCurrentLine();
-      if (lineLength_ == 0) continue;
+      if (lineLength_ == 0) {
+        if (!copying && dropEmptyLinesOfDroppedBlocks) line_.assign(1, kRemovalMark);
+        continue;
+      }
     }
 
     int32_t after = 0;
@@ -270,10 +273,16 @@ void TemplateExpander::Replace(const std::string& text) {
     throw std::logic_error("TemplateExpander::Replace: no placeholder is waiting for an answer");
   }
   replacePending_ = false;
-  const size_t start = static_cast<size_t>(cursorPos_ - 1);
-  line_ = line_.substr(0, start) + text + line_.substr(start + static_cast<size_t>(matchLength_));
-  cursorPos_ = cursorPos_ + Length(text) - 1;
-  lineLength_ = Length(line_);
+  // The line so far goes to head_ with the text; line_ stays as it is, so that a line of
+  // many placeholders costs its length once, not once per placeholder.
+  const auto start = static_cast<size_t>(cursorPos_ - 1);
+  head_.append(line_, restFrom_, start - restFrom_);
+  head_ += text;
+  if (head_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw RunError(kIntegerOverflow);
+  }
+  restFrom_ = start + static_cast<size_t>(matchLength_);
+  cursorPos_ = static_cast<int32_t>(restFrom_);  // the next character read is the one after it
 }
 
 void TemplateExpander::ReplaceByLines(const std::vector<std::string>& lines) {
@@ -342,28 +351,39 @@ void TemplateExpander::MarkRemoved(int32_t after) {
   cursorPos_ = after - 1;
 }
 
+// Called right after a Replace: the working line ends at the cursor, and what follows it
+// becomes the next line (before it an empty line, when nothing stands before the cursor).
 void TemplateExpander::SplitLine() {
-  StoreLine();
-  if (cursorPos_ == 0) {
+  std::string tail = line_.substr(restFrom_);
+  if (head_.empty()) {
+    lines_[static_cast<size_t>(lineIndex_)] = std::move(tail);
     lines_.insert(lines_.begin() + lineIndex_, std::string());
   } else {
-    std::string& stored = lines_[static_cast<size_t>(lineIndex_)];
-    std::string tail = stored.substr(static_cast<size_t>(cursorPos_));
-    stored.resize(static_cast<size_t>(cursorPos_));
+    lines_[static_cast<size_t>(lineIndex_)] = std::move(head_);
     ++lineIndex_;
     lines_.insert(lines_.begin() + lineIndex_, std::move(tail));
-    cursorPos_ = 0;
   }
+  cursorPos_ = 0;
   SetCurrentLine();
 }
 
 void TemplateExpander::StoreLine() {
-  lines_[static_cast<size_t>(lineIndex_)] = line_;
+  std::string& stored = lines_[static_cast<size_t>(lineIndex_)];
+  if (restFrom_ == 0) {
+    stored = line_;
+  } else {
+    stored = std::move(head_);
+    stored.append(line_, restFrom_);
+  }
+  head_.clear();
+  restFrom_ = 0;
 }
 
 void TemplateExpander::SetCurrentLine() {
   line_ = lines_[static_cast<size_t>(lineIndex_)];
   lineLength_ = Length(line_);
+  head_.clear();
+  restFrom_ = 0;
 }
 
 }  // namespace lexgen

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "template/placeholder.h"
@@ -18,11 +19,13 @@ namespace lexgen {
 /// What the keys of a template look like: decimal numbers or identifiers.
 enum class KeyKind { kNumber, kIdentifier };
 
-/// A replacement placeholder was found: key, 0-based line index, 1-based position, line text.
+/// A replacement placeholder was found: key, 0-based line index, and the template's text of
+/// the line (block markers and dropped text marked, placeholders not yet replaced) with the
+/// placeholder's 1-based position in it.
 using NumberPlaceholderHandler =
-    std::function<void(int32_t key, int32_t lineIndex, int32_t position, std::string line)>;
+    std::function<void(int32_t key, int32_t lineIndex, int32_t position, std::string_view line)>;
 using NamePlaceholderHandler = std::function<void(const std::string& key, int32_t lineIndex,
-                                                  int32_t position, std::string line)>;
+                                                  int32_t position, std::string_view line)>;
 /// A conditional block was opened; `keep` arrives true and is set to "keep the block".
 using NumberBlockHandler = std::function<void(int32_t key, bool& keep)>;
 using NameBlockHandler = std::function<void(const std::string& key, bool& keep)>;
@@ -40,6 +43,9 @@ class TemplateExpander {
   std::string blockEnd;                ///< closing of a conditional block, e.g. "{>*}"
   std::string inputFileName;           ///< template read by LoadTemplate
   std::string outputFileName;          ///< file written by SaveResult
+  /// Whether an empty line inside a dropped block goes with the block. By default it stays,
+  /// as every empty line of the template does.
+  bool dropEmptyLinesOfDroppedBlocks = false;
 
   // Handlers; an empty one is not called.
   NumberPlaceholderHandler onNumberPlaceholder;
@@ -96,7 +102,11 @@ class TemplateExpander {
   std::vector<std::string> lines_;
   int32_t lineIndex_ = 0;
   int32_t cursorPos_ = 0;  ///< 1-based; 0 is before the first character
+  // The current line: the template's text line_, of which the characters before restFrom_
+  // (0-based) have been replaced by head_.
   std::string line_;
+  std::string head_;
+  size_t restFrom_ = 0;
   int32_t lineLength_ = 0;
   std::string placeholderPrefix_, placeholderSuffix_;
   std::string blockBeginPrefix_, blockBeginSuffix_;

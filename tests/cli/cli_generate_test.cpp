@@ -123,8 +123,8 @@ TEST_F(CliGenerateTest, UsageErrors) {
 }
 
 // `highlighter` names its files with the same options as `generate`, with the same errors,
-// and takes its own options besides; "-o -" writes the unit, cell step included, to standard
-// output.
+// and takes its own options besides; "-o -" writes the unit to standard output, with the
+// state table, or with --cell-walk the cell step.
 TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
   const std::string x = (dir_ / "x.pas").string();
   auto runHighlighter = [this](std::vector<std::string> args) {
@@ -156,8 +156,18 @@ TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
   const std::string unit = out_.str();
   EXPECT_NE(unit.find("unit SynX;"), std::string::npos);
   EXPECT_NE(unit.find("TSynX = class(TSynCustomHighlighter)"), std::string::npos);
-  EXPECT_NE(unit.find("    case Cell^.Op of"), std::string::npos);
+  EXPECT_NE(unit.find("  LxCarry: array [0.."), std::string::npos);
+  EXPECT_EQ(unit.find("    case Cell^.Op of"), std::string::npos);
   EXPECT_EQ(unit.find("{%"), std::string::npos);
+
+  ASSERT_EQ(runHighlighter({def_, "-o", "-", "--unit-name", "SynX", "--template=" + hlTemplate,
+                            "--cell-walk"}),
+            kExitOk)
+      << err_.str();
+  const std::string cells = out_.str();
+  EXPECT_NE(cells.find("    case Cell^.Op of"), std::string::npos);
+  EXPECT_EQ(cells.find("LxCarry"), std::string::npos);
+  EXPECT_EQ(cells.find("{%"), std::string::npos);
 }
 
 TEST_F(CliGenerateTest, Help) {

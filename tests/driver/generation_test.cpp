@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "lazarus/lazarus_package.h"
 #include "pascal/pascal_names.h"
-#include "base/run_error.h"
 #include "test_files.h"
 
 namespace lexgen {
@@ -357,6 +357,30 @@ TEST_F(GenerationTest, HighlighterTakesTheCellStepFromTheScannerTemplateBesideIt
   WriteBytes(dir_ / "LexMatrix.pas", "begin\n  {<cellstep}case Op of end;{>cellstep}\nend.\n");
   EXPECT_EQ(RunErrorText(),
             "The template has no section {<cellstep} ... {>cellstep} on lines of their own");
+}
+
+// The highlighter keeps one of its template's two engines: the state table's, or with
+// --cell-walk the cell walk's, each without the other's empty lines.
+TEST_F(GenerationTest, HighlighterKeepsTheEngineOfItsTable) {
+  settings_.highlighter = true;
+  settings_.highlighterClass = "TSynLex";
+  const std::string definition = kThreeSets + std::string("keyword '{'..'}' => kcomment;\n");
+  const std::string engines =
+      "{<hltable}\n{%hlstates}\n\n{>hltable}\n{<hlcells}\n{%cclose}\ncells\n\n{>hlcells}\nend";
+  const Lines table = Generate(definition, engines);
+  ASSERT_GE(table.size(), 4u);
+  EXPECT_EQ(table.front().rfind("  LxClassShift = ", 0), 0u) << table.front();
+  EXPECT_EQ(table.back(), "end");
+  // The block's own empty line and the two that the lines of a placeholder leave.
+  EXPECT_EQ(std::count(table.begin(), table.end(), ""), 3);
+  EXPECT_EQ(std::count(table.begin(), table.end(), "cells"), 0);
+  EXPECT_TRUE(diagnostics_.messages.empty());
+
+  settings_.cellWalk = true;
+  const Lines cells = Generate(definition, engines);
+  ASSERT_GE(cells.size(), 4u);
+  EXPECT_EQ(cells.front().rfind("  CClose: array", 0), 0u) << cells.front();
+  EXPECT_EQ((Lines(cells.end() - 4, cells.end())), (Lines{"", "cells", "", "end"}));
 }
 
 TEST(AnswerConditionTest, AnswersEveryConditionKey) {

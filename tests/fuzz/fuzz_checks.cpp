@@ -63,7 +63,7 @@ constexpr const char* kMessages[] = {
     "pattern",
     "the later definition of %s",
     "using the template ./%s",
-    "the unit walks its cells for every token, which is slower, because it has no state "
+    "the %s walks its cells for every token, which is slower, because it has no state "
     "table: %s",
     "Token %s can never be returned: %s",
     "the cell walk (--cell-walk) reads some texts otherwise; the shortest is %s: %s, and with "

@@ -112,12 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string patternPrefix = Prefix(expander.placeholder, expander.keyMarker);
 
   auto answer = [&](const std::string& key, int32_t lineIndex, int32_t cursorPos,
-                    const std::string& line) {
+                    std::string_view line) {
     FUZZ_CHECK(lineIndex >= 0 && static_cast<size_t>(lineIndex) < expander.Lines().size(),
                "line index " + std::to_string(lineIndex));
-    FUZZ_CHECK(cursorPos >= 1 && line.compare(static_cast<size_t>(cursorPos - 1),
-                                              patternPrefix.size(), patternPrefix) == 0,
-               "no placeholder at " + std::to_string(cursorPos) + " of \"" + line + "\"");
+    FUZZ_CHECK(
+        cursorPos >= 1 && line.compare(static_cast<size_t>(cursorPos - 1), patternPrefix.size(),
+                                       patternPrefix) == 0,
+        "no placeholder at " + std::to_string(cursorPos) + " of \"" + std::string(line) + "\"");
     if (const auto found = answers.text.find(key); found != answers.text.end()) {
       expander.Replace(found->second);
     } else if (const auto lines = answers.lines.find(key); lines != answers.lines.end()) {
@@ -131,9 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   };
   expander.onNamePlaceholder = [&](const std::string& key, int32_t lineIndex, int32_t cursorPos,
-                                   std::string line) { answer(key, lineIndex, cursorPos, line); };
+                                   std::string_view line) {
+    answer(key, lineIndex, cursorPos, line);
+  };
   expander.onNumberPlaceholder = [&](int32_t key, int32_t lineIndex, int32_t cursorPos,
-                                     std::string line) {
+                                     std::string_view line) {
     answer(std::to_string(key), lineIndex, cursorPos, line);
   };
   expander.onNameBlock = condition;

@@ -255,6 +255,35 @@ TEST(GeneratedUnitRemovals, DropExactlyTheChosenKinds) {
   }
 }
 
+// Long runs of blank lines, ended by CR LF and by CR, each come out as one item per line end
+// at its own place (each line is found from the one before it).
+TEST(GeneratedUnitList, RunsOfBlankLinesKeepTheirPlaces) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path dir = WorkDir() / "blank_lines";
+  fs::create_directories(dir);
+  constexpr int kRun = 300000;
+  std::string text = "x";
+  for (int i = 0; i < kRun; ++i) text += "\r\n";
+  text += "y";
+  for (int i = 0; i < kRun; ++i) text += "\r";
+  text += "z";
+  WriteBytes(dir / "blank.txt", text);
+  const UnitBuild build =
+      BuildUnit("blank_lines_unit", fs::path(LEXGEN_SOURCE_DIR) / kPascal, {"--convert-list"});
+  ASSERT_TRUE(build.ok) << build.log;
+  const std::vector<std::string> items =
+      SplitLines(RunDriver(build, {"list", (dir / "blank.txt").string()}));
+  ASSERT_EQ(items.size(), 2u * kRun + 4);
+  EXPECT_TRUE(StartsWith(items[1], "1:2\tkundef\t\\r\\n")) << items[1];
+  EXPECT_TRUE(StartsWith(items[kRun], std::to_string(kRun) + ":1\tkundef\t\\r\\n"));
+  EXPECT_TRUE(StartsWith(items[kRun + 1], std::to_string(kRun + 1) + ":1\t")) << items[kRun + 1];
+  EXPECT_TRUE(EndsWith(items[kRun + 1], "\ty"));
+  EXPECT_TRUE(StartsWith(items[2 * kRun + 1], std::to_string(2 * kRun) + ":1\tkundef\t\\r"));
+  EXPECT_TRUE(StartsWith(items[2 * kRun + 2], std::to_string(2 * kRun + 1) + ":1\t"));
+  EXPECT_TRUE(EndsWith(items[2 * kRun + 2], "\tz"));
+  EXPECT_EQ(items.back(), "joined: same");
+}
+
 // A walk that records more accepting points than the engine holds ends with the range error,
 // in the generated unit as in `lexgen scan` (both with --cell-walk): every prefix of a's written
 // in both letter cases carries a key, and the input leaves every path after its seventh letter.

@@ -4,6 +4,8 @@
 #include "gui/main_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include "gui/gui_arguments.h"
 #include "gui/help_window.h"
 #include "gui/preview_window.h"
+#include "gui/settings_file.h"
 #include "gui/window_placement.h"
 
 namespace lexgen {
@@ -657,6 +660,43 @@ TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
   second.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
   EXPECT_EQ(second.geometry(), geometry);
+}
+
+// The settings file as a symbolic link: to a regular file, which gets the settings while the
+// link stays; to a device (a null device made here, where the system allows it), which is
+// neither read nor replaced, so that nothing is kept. QSettings replaced such a device node
+// with a regular file.
+TEST_F(FirstStart, ASettingsFileThatIsALinkKeepsWhatItNames) {
+  const QString settingsFile = SettingsFileName();
+  ASSERT_EQ(QSettings().fileName(), settingsFile);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
+  QTemporaryDir dir;
+  const QString real = dir.filePath("real.conf");
+  QFile::remove(settingsFile);
+  ASSERT_TRUE(QFile::link(real, settingsFile));
+  MainWindow first;
+  first.OpenFiles("/defs/lang.ldf", "/out/Lang.pas");
+  first.close();
+  EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
+  EXPECT_TRUE(QFileInfo(real).isFile());
+  EXPECT_EQ(MainWindow().definitionFileEdit->text(), "/defs/lang.ldf");
+
+  const QByteArray device = dir.filePath("null").toLocal8Bit();
+  QFile::remove(settingsFile);
+  ASSERT_TRUE(QFile::link(dir.filePath("null"), settingsFile));
+  if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    QFile::remove(settingsFile);
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  MainWindow second;
+  EXPECT_EQ(second.definitionFileEdit->text(), "");
+  second.OpenFiles("/defs/other.ldf", "/out/Other.pas");
+  second.close();
+  struct stat info {};
+  EXPECT_EQ(0, ::stat(device.constData(), &info));
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device node was replaced";
+  EXPECT_TRUE(QFileInfo(settingsFile).isSymLink());
+  QFile::remove(settingsFile);
 }
 
 TEST(GuiArgumentsTest, FilesOptionsAndMistakes) {

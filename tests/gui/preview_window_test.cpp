@@ -217,6 +217,23 @@ TEST_F(PreviewWindowTest, ADefinitionChangedOnDiskIsCompiledAgain) {
       << ListRows().join(" | ").toStdString();
 }
 
+// A build writing beside the definition is no reason to compile and scan again.
+TEST_F(PreviewWindowTest, OtherFilesOfTheFolderChangeNothing) {
+  const QString definition = dir.filePath("words.ldf");
+  WriteFile(definition,
+            "set ' ' => skip;\nset 'a'..'z' more => letters;\nkeyword letters => kw;\n");
+  preview.SetDefinitionFile(definition);
+  TypeSample("foo");
+  const int scans = preview.ScanCount();
+  for (int i = 0; i < 5; ++i) {
+    WriteFile(dir.filePath("build.o"), QByteArray(i + 1, 'x'));
+    QFile::remove(dir.filePath("old.o"));
+    ASSERT_TRUE(QFile::rename(dir.filePath("build.o"), dir.filePath("old.o")));
+    QTest::qWait(150);  // longer than the delay before a recompilation
+  }
+  EXPECT_EQ(preview.ScanCount(), scans);
+}
+
 TEST_F(PreviewWindowTest, MessagesOfTheDefinitionAndTheScanCarryTheirPlaces) {
   const QString definition = kFixtures + "/undefined_name.ldf";
   preview.SetDefinitionFile(definition);

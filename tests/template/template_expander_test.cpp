@@ -58,9 +58,9 @@ class TemplateExpanderTest : public ::testing::Test {
   // Answers by string key and records every event as text.
   void AnswerWith(const Answers& answers) {
     expander_.onNamePlaceholder = [this, answers](const std::string& key, int32_t lineIndex,
-                                                  int32_t cursorPos, std::string line) {
+                                                  int32_t cursorPos, std::string_view line) {
       events_.push_back("replace " + key + " " + std::to_string(lineIndex) + ":" +
-                        std::to_string(cursorPos) + " " + line);
+                        std::to_string(cursorPos) + " " + std::string(line));
       if (auto it = answers.text.find(key); it != answers.text.end()) expander_.Replace(it->second);
       if (auto it = answers.lines.find(key); it != answers.lines.end()) {
         expander_.ReplaceByLines(it->second);
@@ -184,13 +184,27 @@ TEST_F(TemplateExpanderTest, ExpandsPlaceholdersAndBlocks) {
   }
 }
 
-TEST_F(TemplateExpanderTest, HandlersSeeTheCurrentLineAndPosition) {
+// With the option, an empty line inside a dropped block goes with it (also when the block
+// is dropped inside another one), and empty lines outside dropped blocks stay.
+TEST_F(TemplateExpanderTest, EmptyLinesCanGoWithTheirDroppedBlock) {
+  UseCurlyStringKeys();
+  AnswerWith({{}, {}, {{"c", false}, {"k", true}}});
+  const std::string text = "a\n{<c}\nx\n\n{<k}\n\n{>k}\n{>c}\n\n{<k}\nk\n\n{>k}\nz";
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "", "", "k", "", "z"}));
+  expander_.dropEmptyLinesOfDroppedBlocks = true;
+  EXPECT_EQ(Generate(text), WithCrLf({"a", "", "k", "", "z"}));
+}
+
+// A handler sees the line as the template has it, the placeholders before it not yet
+// replaced, so that a line of many placeholders is not copied for each of them.
+TEST_F(TemplateExpanderTest, HandlersSeeTheTemplateLineAndPosition) {
   UseCurlyStringKeys();
   AnswerWith({{{"x", "1"}, {"y", "22"}}, {{"k", {"L1", "L2"}}}, {{"c", true}}});
-  Generate("a{%x}b{%y}c\n{%k}\n{<c}{%z}{>c}\n{<d}{<c}{>c}{>d}");
+  EXPECT_EQ(Generate("a{%x}b{%y}c\n{%k}\n{<c}{%z}{>c}\n{<d}{<c}{>c}{>d}"),
+            WithCrLf({"a1b22c", "L1", "L2", "", "", "{%z}"}));
   EXPECT_EQ(events_, (Lines{
                          "replace x 0:2 a{%x}b{%y}c",
-                         "replace y 0:4 a1b{%y}c",
+                         "replace y 0:7 a{%x}b{%y}c",
                          "replace k 1:1 {%k}",
                          "cond c arrives true",
                          // The index counts the spliced lines: the template's third line.
@@ -198,6 +212,24 @@ TEST_F(TemplateExpanderTest, HandlersSeeTheCurrentLineAndPosition) {
                          "cond d arrives true",
                          "cond c arrives true",
                      }));
+}
+
+TEST_F(TemplateExpanderTest, ManyPlaceholdersOnOneLine) {
+  UseCurlyStringKeys();
+  expander_.onNamePlaceholder = [this](const std::string& key, int32_t, int32_t, std::string_view) {
+    if (key == "lines") {
+      expander_.ReplaceByLines(Lines{"L1", "L2"});
+    } else {
+      expander_.Replace(key == "k" ? "k1" : "Kw");
+    }
+  };
+  std::string line, expected;
+  for (int i = 0; i < 200000; ++i) {
+    line += i % 2 == 0 ? "{%unitname}," : "{%k};";
+    expected += i % 2 == 0 ? "Kw," : "k1;";
+  }
+  EXPECT_EQ(Generate(line + "\nx{%unitname}{%lines}{%unitname}y"),
+            WithCrLf({expected, "xKw", "L1", "L2", "Kwy"}));
 }
 
 TEST_F(TemplateExpanderTest, DroppedBlocksAreNotEvaluated) {
@@ -214,7 +246,7 @@ TEST_F(TemplateExpanderTest, NumericKeys) {
   expander_.blockBegin = "{<*}";
   expander_.blockEnd = "{>*}";
   std::vector<int32_t> replaced, conditions;
-  expander_.onNumberPlaceholder = [&](int32_t key, int32_t, int32_t, std::string) {
+  expander_.onNumberPlaceholder = [&](int32_t key, int32_t, int32_t, std::string_view) {
     replaced.push_back(key);
     expander_.Replace("#" + std::to_string(key));
   };
@@ -278,7 +310,7 @@ TEST_F(TemplateExpanderTest, InitialPropertiesRecogniseNothing) {
 TEST_F(TemplateExpanderTest, ReplaceOutsideAHandlerIsRefused) {
   EXPECT_THROW(expander_.Replace("x"), std::logic_error);
   UseCurlyStringKeys();
-  expander_.onNamePlaceholder = [this](const std::string&, int32_t, int32_t, std::string) {
+  expander_.onNamePlaceholder = [this](const std::string&, int32_t, int32_t, std::string_view) {
     expander_.Replace("1");
     expander_.Replace("2");  // the placeholder has been answered already
   };
