@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/output_check.h"
 #include "driver/generation.h"
+#include "source/source_reader.h"
 
 namespace lexgen {
 
@@ -132,7 +133,7 @@ void UnitFiles::Apply(GeneratorSettings& settings, std::istream& in, std::ostrea
   settings.definitionFileName = definition.value_or("");
   if (definition == "-") {
     settings.definitionFileName = kStandardInputName;
-    settings.definitionText = ReadAll(in);
+    settings.definitionText = ReadAll(in, SourceReader::kMaxText + 1);
   }
   settings.unitFileName = unit.value_or("");
   if (unit == "-") settings.unitStream = &out;

@@ -3,74 +3,43 @@
 #include <ostream>
 #include <string_view>
 
-#include "driver/generation.h"
-#include "cli/cli.h"
 #include "base/diagnostics.h"
 #include "base/run_error.h"
+#include "cli/cli.h"
+#include "driver/generation.h"
+#include "driver/generation_options.h"
 
 namespace lexgen {
 
 namespace {
 
-constexpr const char* kGenerateUsage =
-    "usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n"
-    "\n"
-    "Compiles the definition file DEF.ldf and writes its scanner as the unit UNIT.pas.\n"
-    "\n"
-    "options:\n"
-    "  -o, --output UNIT.pas  the unit file to write (required)\n"
-    "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
-    "                         (its file name up to the first '.')\n"
-    "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
-    "                         current directory, else the one installed with lexgen\n"
-    "  --component NAME       write a component unit for the component NAME\n"
-    "  --page PAGE            the component's palette page (default: lexgen)\n"
-    "  --package DIR          with --component: also write a Lazarus package DIR/UNITPkg.lpk\n"
-    "                         and the palette icon UNIT_icon.res beside the unit\n"
-    "  --key-images           also write the key image table\n"
-    "  --show-tree            include the tree functions\n"
-    "  --skip-func            include the skip functions\n"
-    "  --copy-func            include the copy functions\n"
-    "  --convert-list         include the conversion to a token list\n"
-    "  --clean-func           with --convert-list: include the clean functions\n"
-    "  --list-func            with --convert-list: include the list functions\n"
-    "  --save-list            with --convert-list: include saving the list\n"
-    "  --group-func           with --convert-list: include the group functions\n"
-    "  --rem-blanks           include removing blanks\n"
-    "  --rem-tabs             include removing tabs\n"
-    "  --rem-eol              include removing line ends\n"
-    "  --cell-walk            keep the tokens of the original cell walk: the walk's own state\n"
-    "                         table, or the cells where it has none, not the longest match\n"
-    "  --warnings-as-errors   fail on a warning as on an error\n"
-    "  --message-limit N      stop after N errors and show at most N warnings\n"
-    "                         (default 50; 0: no limit)\n"
-    "  --help                 show this text\n"
-    "\n"
-    "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
-    "standard output (then --unit-name is required).\n"
-    "\n"
-    "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
-
-// The check boxes of the window, one option each.
-struct FlagOption {
-  std::string_view name;
-  bool GeneratorSettings::*flag;
-};
-constexpr FlagOption kFlagOptions[] = {
-    {"--key-images", &GeneratorSettings::keyImages},
-    {"--show-tree", &GeneratorSettings::showTree},
-    {"--skip-func", &GeneratorSettings::skipFunctions},
-    {"--copy-func", &GeneratorSettings::copyFunctions},
-    {"--convert-list", &GeneratorSettings::convertList},
-    {"--clean-func", &GeneratorSettings::cleanFunctions},
-    {"--list-func", &GeneratorSettings::listFunctions},
-    {"--save-list", &GeneratorSettings::saveList},
-    {"--group-func", &GeneratorSettings::groupFunctions},
-    {"--rem-blanks", &GeneratorSettings::removeBlanks},
-    {"--rem-tabs", &GeneratorSettings::removeTabs},
-    {"--rem-eol", &GeneratorSettings::removeLineEnds},
-    {"--cell-walk", &GeneratorSettings::cellWalk},
-};
+std::string GenerateUsage() {
+  return "usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n"
+         "\n"
+         "Compiles the definition file DEF.ldf and writes its scanner as the unit UNIT.pas.\n"
+         "\n"
+         "options:\n"
+         "  -o, --output UNIT.pas  the unit file to write (required)\n"
+         "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
+         "                         (its file name up to the first '.')\n"
+         "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
+         "                         current directory, else the one installed with lexgen\n"
+         "  --component NAME       write a component unit for the component NAME\n"
+         "  --page PAGE            the component's palette page (default: lexgen)\n"
+         "  --package DIR          with --component: also write a Lazarus package "
+         "DIR/UNITPkg.lpk\n"
+         "                         and the palette icon UNIT_icon.res beside the unit\n" +
+         FlagHelpLines() +
+         "  --warnings-as-errors   fail on a warning as on an error\n"
+         "  --message-limit N      stop after N errors and show at most N warnings\n"
+         "                         (default 50; 0: no limit)\n"
+         "  --help                 show this text\n"
+         "\n"
+         "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
+         "standard output (then --unit-name is required).\n"
+         "\n"
+         "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
+}
 
 int UsageError(std::ostream& err, const std::string& text) {
   err << "lexgen generate: " << text << "\n"
@@ -89,7 +58,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
-      out << kGenerateUsage;
+      out << GenerateUsage();
       return kExitOk;
     }
     if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
@@ -101,9 +70,9 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
       continue;
     }
     bool known = false;
-    for (const FlagOption& flag : kFlagOptions) {
-      if (option == flag.name) {
-        settings.*flag.flag = true;
+    for (const GenerationOption& flag : GenerationOptions()) {
+      if (!flag.flag.empty() && option == flag.flag) {
+        settings.*flag.setting = true;
         known = true;
       }
     }

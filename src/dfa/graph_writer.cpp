@@ -96,7 +96,7 @@ std::string StateTableGraph(const StateTable& table, const ScanTables& tables,
     if (table.kind[s] != StateTable::kLive) continue;
     std::map<size_t, CharSet> byTarget;
     for (unsigned c = 0; c < 256; ++c) {
-      const auto row = static_cast<size_t>(table.next[s * classes + table.byteClass[c]]);
+      const auto row = static_cast<size_t>(table.Move(s, table.byteClass[c]));
       if (row != 0) byTarget[row / classes].Add(static_cast<uint8_t>(c));
     }
     for (const auto& [target, chars] : byTarget) {
