@@ -729,45 +729,52 @@ void ScanEngine::BindStateTable() {
 }
 
 void ScanEngine::LayOut(const StateTable& states) {
-  layout_ = LayOutStateTable(states);
-  BindMoves();
+  BindMoves(LayOutStateTable(states));
 }
 
 // note [rows by byte]
 // The scan reads its moves by character rather than by class: a row of 256 moves per state,
 // so that a character costs one read of the table less. The rows are larger, but a scan uses
 // few of them, and of those only the moves for the characters met. A table of more than
-// kMostByteRowStates states would take too much memory so, and is read by class. The states
-// are the layout's, in its order (see note [lazy register] in scan_layout.cpp). (The states
-// that end a scan come last there; ending this loop with a test of the row, as the generated
-// unit does, made this scan slower: one more branch per token that the processor cannot
-// foretell.)
-void ScanEngine::BindMoves() {
-  const size_t count = layout_.StateCount();
-  const int shift = layout_.shift;
+// kMostByteRowStates states would take too much memory so: it is read by class, in the layout's
+// rows, or compressed as the layout keeps a large table (see note [compressed layout] in
+// scan_layout.cpp). The states are the layout's, in its order (see note [lazy register] there).
+// (The states that end a scan come last there; ending this loop with a test of the row, as the
+// generated unit does, made this scan slower: one more branch per token that the processor
+// cannot foretell.)
+void ScanEngine::BindMoves(ScanLayout&& layout) {
+  const size_t count = layout.StateCount();
   scanInfo_.resize(count);
   for (size_t state = 0; state < count; ++state) {
-    scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
-                       static_cast<uint32_t>(layout_.kind[state]) << 16;
+    scanInfo_[state] = layout.accept[state] | static_cast<uint32_t>(layout.back[state]) << 8 |
+                       static_cast<uint32_t>(layout.kind[state]) << 16;
   }
-  byteClass_ = layout_.byteClass;
-  byByte_ = count <= kMostByteRowStates;
-  if (!byByte_) {
-    rowShift_ = shift;
-    moves_ = layout_.moves;
-    startRow_ = layout_.startRow;
-    noMoveRow_ = layout_.NoMoveRow();
+  byteClass_ = layout.byteClass;
+  if (count <= kMostByteRowStates) {
+    rows_ = Rows::kByByte;
+    rowShift_ = kByteShift;
+    moves_.resize(count << kByteShift);
+    for (size_t state = 0; state < count; ++state) {
+      const uint32_t row = layout.compressed ? static_cast<uint32_t>(state)
+                                             : static_cast<uint32_t>(state << layout.shift);
+      uint32_t* moves = moves_.data() + (state << kByteShift);
+      for (size_t c = 0; c < 256; ++c) {
+        moves[c] = layout.StateOf(layout.NextRow(row, static_cast<uint8_t>(c))) << kByteShift;
+      }
+    }
+    startRow_ = layout.StateOf(layout.startRow) << kByteShift;
+    noMoveRow_ = layout.StateOf(layout.NoMoveRow()) << kByteShift;
     return;
   }
-  rowShift_ = kByteShift;
-  moves_.resize(count << kByteShift);
-  for (size_t state = 0; state < count; ++state) {
-    const uint32_t* row = layout_.moves.data() + (state << shift);
-    uint32_t* moves = moves_.data() + (state << kByteShift);
-    for (size_t c = 0; c < 256; ++c) moves[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
-  }
-  startRow_ = layout_.startRow >> shift << kByteShift;
-  noMoveRow_ = layout_.NoMoveRow() >> shift << kByteShift;
+  rows_ = layout.compressed ? Rows::kCompressed : Rows::kByClass;
+  rowShift_ = layout.compressed ? 0 : layout.shift;
+  moves_ = std::move(layout.moves);
+  check_ = std::move(layout.check);
+  base_ = std::move(layout.base);
+  templateRow_ = std::move(layout.templateRow);
+  templateMoves_ = std::move(layout.templateMoves);
+  startRow_ = layout.startRow;
+  noMoveRow_ = layout.NoMoveRow();
 }
 
 // Reads the token from the token start with the state table and leaves the reader as the
@@ -816,27 +823,38 @@ int64_t ScanEngine::DoomedFrom(int64_t start) {
   return doomFrom;
 }
 
+template <bool kWatchDoomed>
+inline ScanEngine::StatesRun ScanEngine::Scan(int64_t start, int64_t doomFrom) const {
+  if (rows_ == Rows::kByByte) [[likely]] {
+    return RunStates<kWatchDoomed, Rows::kByByte>(start, doomFrom);
+  }
+  if (rows_ == Rows::kByClass) return RunLargeStates<kWatchDoomed, Rows::kByClass>(start, doomFrom);
+  return RunLargeStates<kWatchDoomed, Rows::kCompressed>(start, doomFrom);
+}
+
+template <bool kWatchDoomed, ScanEngine::Rows kRows>
+ScanEngine::StatesRun ScanEngine::RunLargeStates(int64_t start, int64_t doomFrom) const {
+  return RunStates<kWatchDoomed, kRows>(start, doomFrom);
+}
+
+// The row after reading c in the state of row `row`.
+template <ScanEngine::Rows kRows>
+inline uint32_t ScanEngine::MoveOf(uint32_t row, uint8_t c) const {
+  if constexpr (kRows == Rows::kByByte) return moves_[row + c];
+  const uint32_t k = byteClass_[c];
+  if constexpr (kRows == Rows::kByClass) return moves_[row + k];
+  const uint32_t at = base_[row] + k;
+  return check_[at] == row ? moves_[at] : templateMoves_[templateRow_[row] + k];
+}
+
 // The scan itself, from `start` up to no move, a state that ends it, or (kWatchDoomed) a
 // stretch known to be read in vain from `doomFrom` on. Every table it reads is held in a local,
 // so that the loop keeps them all in registers.
-template <bool kWatchDoomed>
-inline ScanEngine::StatesRun ScanEngine::Scan(int64_t start, int64_t doomFrom) const {
-  if (byByte_) [[likely]]
-    return RunStates<kWatchDoomed, true>(start, doomFrom);
-  return RunStatesByClass<kWatchDoomed>(start, doomFrom);
-}
-
-template <bool kWatchDoomed>
-ScanEngine::StatesRun ScanEngine::RunStatesByClass(int64_t start, int64_t doomFrom) const {
-  return RunStates<kWatchDoomed, false>(start, doomFrom);
-}
-
-template <bool kWatchDoomed, bool kByByte>
+template <bool kWatchDoomed, ScanEngine::Rows kRows>
 inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFrom) const {
   const uint8_t* const text = text_;
-  const int shift = kByByte ? kByteShift : rowShift_;
+  const int shift = kRows == Rows::kByByte ? kByteShift : rowShift_;
   const uint32_t* const moves = moves_.data();
-  const std::array<uint8_t, 256>& byteClass = byteClass_;
   const uint32_t* const info = scanInfo_.data();
   const uint64_t noMove = noMoveRow_;
   const uint8_t* at = text + start;
@@ -852,7 +870,12 @@ inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFr
     if constexpr (kWatchDoomed) {
       if (at - text >= doomFrom && Doomed(static_cast<uint32_t>(row >> shift), at - text)) break;
     }
-    const uint64_t next = rowMoves[kByByte ? *at : byteClass[*at]];
+    uint64_t next;
+    if constexpr (kRows == Rows::kCompressed) {
+      next = MoveOf<kRows>(static_cast<uint32_t>(row), *at);
+    } else {
+      next = rowMoves[kRows == Rows::kByByte ? *at : byteClass_[*at]];
+    }
     ++at;
     // A state that stays on a character (the text of a comment, the letters of an
     // identifier) does not change `row`, so the processor reads ahead without waiting for the
@@ -914,7 +937,14 @@ void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
   const int shift = rowShift_;
   auto nextRow = [&](uint32_t row, int64_t at) {
     const uint8_t c = text[at];
-    return moves_[row + (byByte_ ? c : byteClass_[c])];
+    switch (rows_) {
+      case Rows::kByByte:
+        return MoveOf<Rows::kByByte>(row, c);
+      case Rows::kByClass:
+        return MoveOf<Rows::kByClass>(row, c);
+      default:
+        return MoveOf<Rows::kCompressed>(row, c);
+    }
   };
   uint32_t row = startRow_;
   int64_t at = start;

@@ -131,12 +131,16 @@ class ScanEngine {
     int64_t at;
     uint8_t kind;
   };
+  // How the moves are held: see note [rows by byte].
+  enum class Rows : uint8_t { kByByte, kByClass, kCompressed };
   template <bool kWatchDoomed>
   [[gnu::always_inline]] StatesRun Scan(int64_t start, int64_t doomFrom) const;
-  template <bool kWatchDoomed, bool kByByte>
+  template <bool kWatchDoomed, Rows kRows>
   [[gnu::always_inline]] StatesRun RunStates(int64_t start, int64_t doomFrom) const;
-  template <bool kWatchDoomed>
-  [[gnu::noinline]] StatesRun RunStatesByClass(int64_t start, int64_t doomFrom) const;
+  template <bool kWatchDoomed, Rows kRows>
+  [[gnu::noinline]] StatesRun RunLargeStates(int64_t start, int64_t doomFrom) const;
+  template <Rows kRows>
+  [[gnu::always_inline]] uint32_t MoveOf(uint32_t row, uint8_t c) const;
   int64_t DoomedFrom(int64_t start);
   [[noreturn]] void ReadPastEnd();
   bool CursorReadsOn() const;
@@ -207,19 +211,23 @@ class ScanEngine {
   bool givenStates_ = false;
   bool walkStatesBuilt_ = false;
   void LayOut(const StateTable& states);
-  ScanLayout layout_;               // the state table as the scan runs it
   std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
-  // The moves by character (or for a large table by class), and the rows of the start state
-  // and of no move in them: see note [rows by byte]. A row is state << rowShift_.
+  // The moves of the state table as the scan runs it (see scan_layout.h): by character, by
+  // class or compressed, and the rows of the start state and of no move in them: see note
+  // [rows by byte]. A row is state << rowShift_.
   static constexpr int kByteShift = 8;
   static constexpr size_t kMostByteRowStates = 16384;
-  bool byByte_ = true;
+  Rows rows_ = Rows::kByByte;
   int rowShift_ = kByteShift;
   std::vector<uint32_t> moves_;
   std::array<uint8_t, 256> byteClass_{};
+  std::vector<uint32_t> check_;  // kCompressed: see ScanLayout
+  std::vector<uint32_t> base_;
+  std::vector<uint32_t> templateRow_;
+  std::vector<uint32_t> templateMoves_;
   uint32_t startRow_ = 0;
   uint32_t noMoveRow_ = 0;
-  void BindMoves();
+  void BindMoves(ScanLayout&& layout);
   uint32_t ScanInfo(uint64_t row) const { return scanInfo_[row >> rowShift_]; }
   // Stretches of text that a token's scan read in vain: from `from` on, the state each
   // character was read in, from which the scan ended with no new token end (see note
