@@ -74,9 +74,6 @@ constexpr const char* kMessages[] = {
     "using the template ./%s",
     "the %s walks its cells for every token, which is slower, because it has no state "
     "table: %s",
-    "Token %s can never be returned: %s",
-    "the cell walk (--cell-walk) reads some texts otherwise; the shortest is %s: %s, and with "
-    "--cell-walk %s",
     "Error on rec: %s",
     "Definition not closed by \";\" before the end of the file",
     "Set definition after the first keyword or append definition",
