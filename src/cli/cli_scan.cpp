@@ -19,6 +19,7 @@
 #include "base/output_check.h"
 #include "base/run_error.h"
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "dfa/state_table.h"
 #include "engine/scan_engine.h"
 #include "ldf/definition_compiler.h"
@@ -272,7 +273,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     return kExitUsage;
   }
 
-  StreamDiagnostics diagnostics(err);
+  ProgressLine progress(err, "scan", IsTerminal(err));
+  ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = messages.ApplyTo(diagnostics)) {
     err << "lexgen scan: " << *error << "\n" << kScanUsage;
     return kExitUsage;
@@ -281,21 +283,28 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   std::optional<StateTable> states;
   std::vector<std::string> keyNames;
   try {
+    progress.Step("reading the definition");
     DefinitionCompiler compiler(diagnostics);
     if (files[0] == "-") {
       compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
     } else {
       compiler.ParseDefinitionFile(files[0]);
     }
+    progress.Step("linking the automaton");
     compiler.Link();
+    progress.Step("building the tables");
     tables = compiler.BuildScanTables();
-    if (!cellWalk) states = compiler.BuildStateTable(tables);
+    if (!cellWalk) {
+      progress.Step("building the state table");
+      states = compiler.BuildStateTable(tables);
+    }
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
     ReportRunError(diagnostics, error);
     return kExitRunError;
   }
 
+  progress.Stop();  // the tokens are the progress from here on
   ScanEngine engine(tables, states ? &*states : nullptr);
   engine.MapLargeFiles(true);
   EndRunOnShortenedInput();
