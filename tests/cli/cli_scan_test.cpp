@@ -106,6 +106,36 @@ TEST(ScanCommand, TokenMatchingEmptyTextStopsTheScan) {
                          "go on\n");
 }
 
+// The empty token is never printed, whatever the token before it left; --cell-walk keeps the
+// walk's test, which prints it once after a token that left the reader on its last character.
+TEST(ScanCommand, AnEmptyTokenIsNotPrinted) {
+  TempFile def("empty_after.ldf",
+               "set 'a'..'z' more empty => letters;\nkeyword letters => kopt;\n"
+               "keyword '+' => kplus;\n");
+  struct Case {
+    const char* input;
+    bool cellWalk;
+    const char* out;
+    const char* at;  // where the error is
+  };
+  const Case cases[] = {
+      {"+1", false, "1:1\tkplus\t+\n", ":1:2: error"},
+      {"1", false, "", ":1:1: error"},
+      {"ab1", false, "1:1\tkopt\tab\n", ":1:3: error"},
+      {"+1", true, "1:1\tkplus\t+\n1:2\tkopt\t\n", ":1:2: error"},
+      {"1", true, "1:1\tkopt\t\n", ":1:1: error"},
+  };
+  for (const Case& c : cases) {
+    TempFile input("empty_after.txt", c.input);
+    std::vector<std::string> args = {"scan", def.path(), input.path()};
+    if (c.cellWalk) args.insert(args.begin() + 1, "--cell-walk");
+    const CliRun run = RunLexgen(args);
+    EXPECT_EQ(run.status, kExitRunError) << c.input;
+    EXPECT_EQ(run.out, c.out) << c.input << (c.cellWalk ? " --cell-walk" : "");
+    EXPECT_NE(run.err.find(input.path() + c.at), std::string::npos) << run.err;
+  }
+}
+
 // A large input is mapped; one that another program shortens during the scan ends the run as a
 // failed one with a message, not with a bus error.
 TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
@@ -120,6 +150,9 @@ TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
         reader.MapLargeFiles(true);
         reader.LoadSource(input.path());
         std::filesystem::resize_file(input.path(), 100);
+        // The child's own file, which no destructor removes: the mapping keeps it until the
+        // end all the same.
+        std::filesystem::remove(input.path());
         size_t sum = 0;
         for (char c : reader.Buffer()) sum += static_cast<unsigned char>(c);
         std::exit(sum > 0 ? 0 : 3);
@@ -136,10 +169,9 @@ TEST(ScanCommand, ErrorsAndUsage) {
   const CliRun badDefinition = RunLexgen({"scan", bad.path(), input.path()});
   EXPECT_EQ(badDefinition.status, kExitRunError);
   EXPECT_EQ(badDefinition.out, "");
-  EXPECT_EQ(badDefinition.err,
-            bad.path() + ":1:12: error: A set name needs at least two characters: x\n" +
-                "set 'a' => x;\n" +
-                "           ^\n");
+  EXPECT_EQ(badDefinition.err, bad.path() +
+                                   ":1:12: error: A set name needs at least two characters: x\n" +
+                                   "set 'a' => x;\n" + "           ^\n");
 
   const CliRun noInput = RunLexgen({"scan", good.path(), "/nonexistent/in.txt"});
   EXPECT_EQ(noInput.status, kExitRunError);
@@ -151,8 +183,8 @@ TEST(ScanCommand, ErrorsAndUsage) {
   std::filesystem::resize_file(huge.path(), uintmax_t{1} << 31);
   const std::string tooLong =
       huge.path() + ": error: The file is too long: a scanner holds at most 2147483645 bytes\n";
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"scan", good.path(), huge.path()}, {"tables", huge.path()}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"scan", good.path(), huge.path()},
+                                                                {"tables", huge.path()}}) {
     const CliRun run = RunLexgen(args);
     EXPECT_EQ(run.status, kExitRunError);
     EXPECT_EQ(run.out, "");
