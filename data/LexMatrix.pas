@@ -313,25 +313,53 @@ type
   end;
 {<ccomp}
  
-  { Called after every token that the component reads. }
-  TLexTokenEvent = procedure(Sender: TObject; Key: TKey; const Text: AnsiString) of object;
+  { Called after every token that the component returns: its key, its characters as the
+    text holds them, and the line and column where it starts. The names of the parameters
+    are none of a form's, so a handler of a form in mode objfpc compiles. }
+  TLexTokenEvent = procedure(Sender: TObject; Key: TKey; const TokenText: AnsiString;
+    Line, Col: Integer) of object;
+  { Called by Scan for text that no key matches (a kundef token), and when the text cannot
+    be read or scanned (Line and Col are 0 then, and the scan ends). Setting Stop ends the
+    scan. }
+  TLexErrorEvent = procedure(Sender: TObject; const ErrorText: string; Line, Col: Integer;
+    var Stop: Boolean) of object;
  
-  { The scanner as a component. }
+  { The scanner as a component. What it scans is set in the Object Inspector or in code:
+    the file FileName when it is not empty, else the text of Lines. The text is read by the
+    first NextKey or Scan after either changes, and by Restart. }
   {%compname} = class(TComponent)
   private
     FScanner: TLexScanner;
+    FLines: TStrings;
+    FFileName: string;
+    FSkipKeys: string;
+    FSkipSet: TKeySet;
+    FStale: Boolean;            { what to scan changed since the text was read }
     FOnToken: TLexTokenEvent;
+    FOnError: TLexErrorEvent;
     function GetKeyText: AnsiString;
     function GetTokenLine: Integer;
     function GetTokenCol: Integer;
     function GetAtEnd: Boolean;
+    procedure SetLines(Value: TStrings);
+    procedure SetFileName(const Value: string);
+    procedure SetSkipKeys(const Value: string);
+    procedure LinesChanged(Sender: TObject);
   public
     constructor Create(AOwner: TComponent); override;
     destructor Destroy; override;
     procedure LoadSource(const FileName: string);
     procedure LoadText(const Text: AnsiString);
-    { Reads the next token, fires OnToken and returns the key. }
+    { Reads the text again from FileName or Lines and starts at its beginning. }
+    procedure Restart;
+    { Reads the next token whose key is not in SkipSet, fires OnToken and returns the key. }
     function NextKey: TKey;
+    { Reads the text from its beginning to its end, firing OnToken for every token. Errors
+      go to OnError; without a handler an error is raised (an undefined token is not an
+      error then). Returns False when OnError stopped the scan. }
+    function Scan: Boolean;
+    { The keys of SkipKeys. }
+    property SkipSet: TKeySet read FSkipSet write FSkipSet;
 {<tree}
     procedure ShowTree(Lines: TStrings);
 {>tree}
@@ -371,7 +399,15 @@ type
     property AtEnd: Boolean read GetAtEnd;
     property Scanner: TLexScanner read FScanner;
   published
+    { The text to scan when FileName is empty. }
+    property Lines: TStrings read FLines write SetLines;
+    { The file to scan; empty: scan Lines. }
+    property FileName: string read FFileName write SetFileName;
+    { Keys that NextKey and Scan pass over without returning them, by name and separated by
+      commas or blanks, such as 'kcomment, kspace'; a name that is no key raises ELexError. }
+    property SkipKeys: string read FSkipKeys write SetSkipKeys;
     property OnToken: TLexTokenEvent read FOnToken write FOnToken;
+    property OnError: TLexErrorEvent read FOnError write FOnError;
   end;
  
 procedure Register;
@@ -2246,11 +2282,13 @@ end;
 
 function TLexScanner.GetTokenCol: Integer;
 var
-  P: Integer;
+  P, Line: Integer;
 begin
   SyncLines;
   P := OrigIndex(FTokenFrom, FTokenLine);
-  Result := P - FPersonLines[PersonLine(P)];
+  { PersonLine indexes the lines on first use: FPersonLines is read after it. }
+  Line := PersonLine(P);
+  Result := P - FPersonLines[Line];
 end;
 {<tree}
  
@@ -2971,29 +3009,121 @@ constructor {%compname}.Create(AOwner: TComponent);
 begin
   inherited Create(AOwner);
   FScanner := TLexScanner.Create;
+  FLines := TStringList.Create;
+  TStringList(FLines).OnChange := LinesChanged;
+  FStale := True;
 end;
  
 destructor {%compname}.Destroy;
 begin
+  FLines.Free;
   FScanner.Free;
   inherited Destroy;
+end;
+ 
+procedure {%compname}.SetLines(Value: TStrings);
+begin
+  FLines.Assign(Value);
+end;
+ 
+procedure {%compname}.SetFileName(const Value: string);
+begin
+  FFileName := Value;
+  FStale := True;
+end;
+ 
+procedure {%compname}.LinesChanged(Sender: TObject);
+begin
+  if Sender = FLines then
+    FStale := True;
+end;
+ 
+procedure {%compname}.SetSkipKeys(const Value: string);
+const
+  Separators = [' ', ',', ';', #9, #10, #13];
+var
+  Keys: TKeySet;
+  I, From, Code: Integer;
+  Name: string;
+begin
+  Keys := [];
+  I := 1;
+  while I <= Length(Value) do
+  begin
+    while (I <= Length(Value)) and (Value[I] in Separators) do
+      Inc(I);
+    From := I;
+    while (I <= Length(Value)) and not (Value[I] in Separators) do
+      Inc(I);
+    Name := Copy(Value, From, I - From);
+    if Name = '' then
+      Continue;
+    Code := GetEnumValue(TypeInfo(TKey), Name);
+    if Code < 0 then
+      raise ELexError.Create('SkipKeys: there is no key ' + Name);
+    Include(Keys, TKey(Code));
+  end;
+  FSkipKeys := Value;
+  FSkipSet := Keys;
 end;
  
 procedure {%compname}.LoadSource(const FileName: string);
 begin
   FScanner.LoadSource(FileName);
+  FStale := False;
 end;
  
 procedure {%compname}.LoadText(const Text: AnsiString);
 begin
   FScanner.LoadText(Text);
+  FStale := False;
+end;
+ 
+procedure {%compname}.Restart;
+begin
+  if FFileName <> '' then
+    LoadSource(FFileName)
+  else
+    LoadText(FLines.Text);
 end;
  
 function {%compname}.NextKey: TKey;
 begin
-  Result := FScanner.NextKey;
+  if FStale then
+    Restart;
+  repeat
+    Result := FScanner.NextKey;
+  until not (Result in FSkipSet) or FScanner.AtEnd;
   if Assigned(FOnToken) then
-    FOnToken(Self, Result, FScanner.KeyText);
+    FOnToken(Self, Result, FScanner.KeyText, FScanner.TokenLine, FScanner.TokenCol);
+end;
+ 
+function {%compname}.Scan: Boolean;
+var
+  Key: TKey;
+  Stop: Boolean;
+begin
+  Stop := False;
+  try
+    Restart;
+    while not Stop and not FScanner.AtEnd do
+    begin
+      Key := NextKey;
+      { The end of a text without an end-marker key reads as an empty kundef token. }
+      if (Key = kundef) and (FScanner.KeyText <> '') and Assigned(FOnError) then
+        FOnError(Self, 'No key matches ' + QuotedStr(FScanner.KeyText), FScanner.TokenLine,
+          FScanner.TokenCol, Stop);
+    end;
+  except
+    on E: Exception do
+    begin
+      if not Assigned(FOnError) then
+        raise;
+      FOnError(Self, E.Message, 0, 0, Stop);
+      Stop := True;
+    end;
+  end;
+  Result := not Stop;
 end;
  
 function {%compname}.GetKeyText: AnsiString;

@@ -1,6 +1,7 @@
-// Lazarus: the package that `lexgen generate --package` writes, built with lazbuild; and the
-// SynEdit highlighter of `lexgen highlighter`, compiled against Lazarus's SynEdit and fed
-// Free Pascal sources line by line, token for token the same as `lexgen scan`.
+// Lazarus: the package that `lexgen generate --package` writes, built with lazbuild; the
+// component set up in a form file; and the SynEdit highlighter of `lexgen highlighter`,
+// compiled against Lazarus's SynEdit and fed Free Pascal sources line by line, token for token
+// the same as `lexgen scan`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,63 @@ TEST(LazarusPackage, BuildsWithLazbuildAndCarriesThePaletteIcon) {
   ASSERT_EQ(program.status, 0) << program.out << program.err;
   EXPECT_EQ(RunCommand({(out / "iconcheck").string()}).out,
             "TPasLex 24 24\nTPasLex_150 36 36\nTPasLex_200 48 48\nkeof\n");
+}
+
+// A data module (the form of components without a window; a TForm needs a widgetset) with
+// the calculator's scanner dropped on it and set up in its .lfm: Lines, SkipKeys, OnToken
+// and OnError. Built with lazbuild, it scans the Lines of its form file, then a file given
+// by FileName, then a missing file.
+TEST(LazarusComponent, ScansWhatItsFormFileSetsUp) {
+  if (!HaveFpc() || !HaveLazbuild()) GTEST_SKIP() << "fpc or lazbuild not found";
+  const fs::path dir = WorkDir() / "lazarus_component";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "gen");
+  fs::copy(kFixtures / "form", dir, fs::copy_options::recursive);
+  const CommandResult generated = RunCommand(
+      {LEXGEN_EXE, "generate", (fs::path(LEXGEN_SOURCE_DIR) / "examples/calc/calc.ldf").string(),
+       "-o", (dir / "gen/CalcLex.pas").string(), "--template",
+       std::string(LEXGEN_SOURCE_DIR) + "/data/LexMatrix.pas", "--component", "TCalcLex", "--page",
+       "Scanners"});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+
+  const fs::path config = WorkDir() / "lazarus_config";
+  fs::create_directories(config);
+  const CommandResult built = RunCommand(
+      {LEXGEN_LAZBUILD, "--pcp=" + config.string(), "--ws=nogui", (dir / "formscan.lpi").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(MessagesAbout(built.out + built.err, "CalcLex.pas"), std::vector<std::string>{})
+      << built.out;
+
+  const fs::path input = dir / "input.txt";
+  WriteBytes(input.string(), "7-\r\n8{c}");
+  const CommandResult run = RunCommand({(dir / "formscan").string(), input.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // OnToken comes before OnError for the same kundef token; SkipKeys passes over the
+  // comment of the form's Lines, and an empty SkipKeys returns the file's comment.
+  EXPECT_EQ(run.out,
+            "SkipKeys=kcomment lines=2\n"
+            "scan 1:1 knumber [1]\n"
+            "1:3 kplus [+]\n"
+            "1:11 knumber [2]\n"
+            "2:3 klparen [(]\n"
+            "2:4 knumber [34]\n"
+            "2:6 krparen [)]\n"
+            "2:8 ktimes [*]\n"
+            "2:10 kundef [x]\n"
+            "2:10 error No key matches 'x'\n"
+            "2:11 ksemicolon [;]\n"
+            "3:1 keof [\x1A]\n"
+            "TRUE\n"
+            "scan 1:1 knumber [7]\n"
+            "1:2 kminus [-]\n"
+            "2:1 knumber [8]\n"
+            "2:2 kcomment [{c}]\n"
+            "2:5 keof [\x1A]\n"
+            "TRUE\n"
+            "scan 0:0 error Unable to open file \"" +
+                input.string() +
+                ".missing\": No such file or directory\n"
+                "FALSE\n");
 }
 
 // One token as the highlighter colours it or as `lexgen scan` prints it.
