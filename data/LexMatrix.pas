@@ -213,8 +213,8 @@ type
     FCloseAt: array of Integer;
   const
     { The longest text a scanner holds: its offsets, line ends and end marker included,
-      are Integers. }
-    MaxText = High(Integer) - 2;
+      are Integers, and so is the position after the end marker (FBufLen + 1). }
+    MaxText = High(Integer) - 3;
   private
     FSpans: array of TLxSpans;     { per set letter }
     FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
@@ -2287,7 +2287,7 @@ var
 begin
   SyncLines;
   P := OrigIndex(FTokenFrom, FTokenLine);
-  { PersonLine indexes the lines on first use: FPersonLines is read after it. }
+  { PersonLine makes FPersonLines on the first call: it is called before the array is read. }
   Line := PersonLine(P);
   Result := P - FPersonLines[Line];
 end;
@@ -2451,7 +2451,7 @@ var
   { Adds the item of the characters FromPos .. ToPos of FBuf, from the text as loaded. }
   procedure AddItem(Key: TKey; FromPos, ToPos, Line: Integer);
   var
-    A, B: Integer;
+    A, B, PersonAt: Integer;
   begin
     if ToPos < FromPos then
       Exit;
@@ -2461,7 +2461,8 @@ var
       B := FOrigLen + 1;
     if B <= A then
       Exit;
-    List.AddRec(Key, A, B - A, PersonLine(A) + 1, A - FPersonLines[PersonLine(A)]);
+    PersonAt := PersonLine(A);  { before FPersonLines is read, as in GetTokenCol }
+    List.AddRec(Key, A, B - A, PersonAt + 1, A - FPersonLines[PersonAt]);
   end;
 
   { The runs before a token come in text order: each line is found from the one before,
