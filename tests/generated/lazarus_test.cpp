@@ -391,6 +391,59 @@ INSTANTIATE_TEST_SUITE_P(
 // begin with its members, and is cut at the start of the first that does not; a token that
 // the next line's first character would decide is coloured as the nearest token it could
 // become, and the next line starts afresh.
+// `lexgen highlighter --package`: lazbuild builds the package, and the unit's Register puts
+// the highlighter, with its attributes published, on the page given, with its icons.
+TEST(LazarusHighlighterPackage, BuildsWithLazbuildAndRegistersTheHighlighter) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus || !HaveLazbuild()) GTEST_SKIP() << "lazbuild or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_package";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const CommandResult generated = RunCommand(
+      {LEXGEN_EXE, "highlighter", (fs::path(LEXGEN_SOURCE_DIR) / "examples/calc/calc.ldf").string(),
+       "-o", (dir / "SynCalcHl.pas").string(), "--template",
+       std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas", "--class", "TSynCalcHl",
+       "--page", "Highlighters", "--package", dir.string()});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_TRUE(IsSevenBitAscii(ReadBytes((dir / "SynCalcHl.pas").string())));
+  const std::string package = ReadBytes((dir / "SynCalcHlPkg.lpk").string());
+  EXPECT_NE(package.find("<PackageName Value=\"SynEdit\"/>"), std::string::npos) << package;
+
+  const fs::path config = WorkDir() / "lazarus_config";
+  fs::create_directories(config);
+  const CommandResult built = RunCommand({LEXGEN_LAZBUILD, "--pcp=" + config.string(), "--ws=nogui",
+                                          (dir / "SynCalcHlPkg.lpk").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(MessagesAbout(built.out + built.err, "SynCalcHl.pas"), std::vector<std::string>{})
+      << built.out;
+
+  const std::string t = lazarus->target;
+  const fs::path out = dir / "register";
+  fs::create_directories(out);
+  const CommandResult program =
+      RunCommand({LEXGEN_FPC, "-FU" + out.string(), "-Fu" + dir.string(),
+                  "-Fu" + lazarus->Units("components/synedit/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t).string(),
+                  "-Fu" + lazarus->Units("components/lazutils/lib/" + t).string(),
+                  "-o" + (out / "hlregister").string(), (kFixtures / "hlregister.pas").string()});
+  ASSERT_EQ(program.status, 0) << program.out << program.err;
+  EXPECT_EQ(RunCommand({(out / "hlregister").string()}).out,
+            "page Highlighters\n"
+            "class TSynCalcHl\n"
+            "  TextAttri\n"
+            "  CommentAttri\n"
+            "  DirectiveAttri\n"
+            "  IdentifierAttri\n"
+            "  KeywordAttri\n"
+            "  NumberAttri\n"
+            "  SpaceAttri\n"
+            "  StringAttri\n"
+            "  SymbolAttri\n"
+            "TSYNCALCHL 24 24\n"
+            "TSYNCALCHL_200 48 48\n");
+}
+
 TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
