@@ -36,9 +36,9 @@ constexpr const char* kGenerateUsage =
     "  --list-func            with --convert-list: include the list functions\n"
     "  --save-list            with --convert-list: include saving the list\n"
     "  --group-func           with --convert-list: include the group functions\n"
-    "  --rem-blanks           include removing blanks\n"
-    "  --rem-tabs             include removing tabs\n"
-    "  --rem-eol              include removing line ends\n"
+    "  --rem-blanks           with --convert-list: leave runs of blanks out of the list\n"
+    "  --rem-tabs             with --convert-list: leave runs of tabs out of the list\n"
+    "  --rem-eol              with --convert-list: leave line ends out of the list\n"
     "  --cell-walk            write no state table: the unit walks its cells for every token\n"
     "                         (the same tokens, slower; for comparing)\n"
     "  --warnings-as-errors   fail on a warning as on an error\n"
@@ -55,6 +55,7 @@ constexpr const char* kGenerateUsage =
 struct FlagOption {
   std::string_view name;
   bool GeneratorSettings::*flag;
+  bool listOption = false;  ///< it shapes the token list of --convert-list
 };
 constexpr FlagOption kFlagOptions[] = {
     {"--key-images", &GeneratorSettings::keyImages},
@@ -62,13 +63,13 @@ constexpr FlagOption kFlagOptions[] = {
     {"--skip-func", &GeneratorSettings::skipFunctions},
     {"--copy-func", &GeneratorSettings::copyFunctions},
     {"--convert-list", &GeneratorSettings::convertList},
-    {"--clean-func", &GeneratorSettings::cleanFunctions},
-    {"--list-func", &GeneratorSettings::listFunctions},
-    {"--save-list", &GeneratorSettings::saveList},
-    {"--group-func", &GeneratorSettings::groupFunctions},
-    {"--rem-blanks", &GeneratorSettings::removeBlanks},
-    {"--rem-tabs", &GeneratorSettings::removeTabs},
-    {"--rem-eol", &GeneratorSettings::removeLineEnds},
+    {"--clean-func", &GeneratorSettings::cleanFunctions, true},
+    {"--list-func", &GeneratorSettings::listFunctions, true},
+    {"--save-list", &GeneratorSettings::saveList, true},
+    {"--group-func", &GeneratorSettings::groupFunctions, true},
+    {"--rem-blanks", &GeneratorSettings::removeBlanks, true},
+    {"--rem-tabs", &GeneratorSettings::removeTabs, true},
+    {"--rem-eol", &GeneratorSettings::removeLineEnds, true},
     {"--cell-walk", &GeneratorSettings::cellWalk},
 };
 
@@ -123,6 +124,16 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
 
   StreamDiagnostics diagnostics(err);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
+  if (!settings.convertList) {
+    // These shape the token list, which only --convert-list puts into the unit.
+    for (const FlagOption& flag : kFlagOptions) {
+      if (flag.listOption && settings.*flag.flag) {
+        diagnostics.Warning(SourceLocation{}, std::string(flag.name) +
+                                                  " does nothing without --convert-list: the "
+                                                  "unit has no token list");
+      }
+    }
+  }
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 

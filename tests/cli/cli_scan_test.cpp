@@ -130,7 +130,7 @@ TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
 
 TEST(ScanCommand, ErrorsAndUsage) {
   TempFile good("good.ldf", kWordsAndOddBytes);
-  TempFile bad("bad.ldf", "set 'a' => x;\n");
+  TempFile bad("bad.ldf", "set 'a' => x;\nkeyword 'a' => ka;\n");
   TempFile input("in.txt", "abc");
 
   const CliRun badDefinition = RunLexgen({"scan", bad.path(), input.path()});

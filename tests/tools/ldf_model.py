@@ -668,9 +668,13 @@ class Compiler:
             elif key == K_EMPTY:
                 empty = True
             elif key in (K_DOUBLE, K_CONTROL):
+                kind = "D" if key == K_DOUBLE else "X"
                 if not esc_kind:
-                    esc_kind = "D" if key == K_DOUBLE else "X"
-                escape = text[-2]
+                    esc_kind = kind
+                    escape = text[-2]
+                elif esc_kind != kind or escape != text[-2]:
+                    # One escape character per set: a second modifier that differs is refused.
+                    self.error("two escape modifiers")
             elif key == K_PRED:
                 if text[-2] == 0:
                     raise RunError("Integer overflow")
