@@ -1,9 +1,9 @@
 #include "base/output_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <istream>
-#include <iterator>
 #include <ostream>
 
 #include "base/run_error.h"
@@ -20,8 +20,14 @@ void CheckWritten(std::ostream& out) {
                  (error != 0 ? std::strerror(error) : "Input/output error"));
 }
 
-std::string ReadAll(std::istream& in) {
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadAll(std::istream& in, size_t most) {
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() < most && in) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, most - text.size())));
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  return text;
 }
 
 }  // namespace lexgen

@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/output_check.h"
 #include "driver/generation.h"
+#include "source/source_reader.h"
 
 namespace lexgen {
 
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "  tables DEF.ldf [--key-images]             print the generated tables\n"
     "  scan DEF.ldf INPUT                        scan INPUT with the scanner of DEF\n"
     "  highlighter DEF.ldf -o UNIT.pas [options] write a SynEdit highlighter unit\n"
+    "  graph DEF.ldf [--cells] [-o FILE.dot]     write the automaton as a Graphviz picture\n"
     "\n"
     "Run 'lexgen <command> --help' for the options of a command.\n";
 
@@ -48,6 +50,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (command == "tables") return RunTablesCommand(rest, in, out, err);
   if (command == "scan") return RunScanCommand(rest, in, out, err);
   if (command == "highlighter") return RunHighlighterCommand(rest, in, out, err);
+  if (command == "graph") return RunGraphCommand(rest, in, out, err);
   err << "lexgen: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
 }
@@ -130,7 +133,7 @@ void UnitFiles::Apply(GeneratorSettings& settings, std::istream& in, std::ostrea
   settings.definitionFileName = definition.value_or("");
   if (definition == "-") {
     settings.definitionFileName = kStandardInputName;
-    settings.definitionText = ReadAll(in);
+    settings.definitionText = ReadAll(in, SourceReader::kMaxText + 1);
   }
   settings.unitFileName = unit.value_or("");
   if (unit == "-") settings.unitStream = &out;

@@ -35,6 +35,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
                        std::ostream& err);
 int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                           std::ostream& err);
+int RunGraphCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                    std::ostream& err);
 
 /// Makes a SIGBUS, which a mapped input shortened during the scan raises, end the process as
 /// a failed run with a message (note [shortened input] in cli_scan.cpp).

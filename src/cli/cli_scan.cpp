@@ -20,6 +20,7 @@
 #include "base/diagnostics.h"
 #include "base/run_error.h"
 #include "engine/scan_engine.h"
+#include "source/source_reader.h"
 
 namespace lexgen {
 
@@ -278,7 +279,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   try {
     DefinitionCompiler compiler(diagnostics);
     if (files[0] == "-") {
-      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
+      compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
     } else {
       compiler.ParseDefinitionFile(files[0]);
     }
@@ -297,7 +298,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   if (files[1] == "-") files[1] = kStandardInputName;
   try {
     if (files[1] == kStandardInputName) {
-      engine.LoadText(ReadAll(in), files[1]);
+      engine.LoadText(ReadAll(in, SourceReader::kMaxText + 1), files[1]);
     } else {
       engine.LoadSource(files[1]);
     }

@@ -6,6 +6,7 @@
 #include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
 #include "base/run_error.h"
+#include "source/source_reader.h"
 
 namespace lexgen {
 
@@ -72,7 +73,7 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
   try {
     DefinitionCompiler compiler(diagnostics);
     if (files.front() == "-") {
-      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
+      compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
     } else {
       compiler.ParseDefinitionFile(files.front());
     }

@@ -1,7 +1,9 @@
 #include "dfa/longest_match_builder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -56,6 +58,11 @@ struct Element {
   uint8_t key = kNoKey;  // the table key of the pattern that ends here
   int32_t firstChild = kNoNode;
   int32_t sibling = kNoNode;
+  // The children in kids_: [kidFirst, kidOthers) read a literal character, sorted by it;
+  // [kidOthers, kidEnd) read sets or blocks.
+  uint32_t kidFirst = 0;
+  uint32_t kidOthers = 0;
+  uint32_t kidEnd = 0;
 };
 
 // Where a thread's element stands.
@@ -101,18 +108,40 @@ struct State {
   Match accept;
 };
 
+// Every bit of v reaches every bit of the result (splitmix64's finaliser), so that the low bits
+// of a hash, which pick its slot, tell thread codes apart that differ only in their high bits.
+uint64_t MixHash(uint64_t h, uint64_t v) {
+  uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+uint64_t StateHash(const uint64_t* threads, size_t count, const Match& accept) {
+  uint64_t h = MixHash(count, static_cast<uint64_t>(accept.priority) << 16 |
+                                  static_cast<uint64_t>(accept.key) << 8 | accept.BackBits());
+  for (size_t i = 0; i < count; ++i) h = MixHash(h, threads[i]);
+  return h;
+}
+
+bool SameAccept(const Match& a, const Match& b) {
+  return a.priority == b.priority && a.key == b.key && a.BackBits() == b.BackBits();
+}
+
 class Builder {
  public:
   Builder(const PatternNode& root, const ScanTables& tables, const std::vector<int32_t>& ordinals)
       : tables_(tables) {
     Flatten(root, ordinals);
+    IndexChildren();
     PrepareBlocks();
   }
 
-  StateTable Build();
+  StateTable Build(size_t denseMoves);
 
  private:
   void Flatten(const PatternNode& root, const std::vector<int32_t>& ordinals);
+  void IndexChildren();
   void PrepareBlocks();
   std::vector<uint8_t> MakeClasses(StateTable& table) const;
 
@@ -129,12 +158,15 @@ class Builder {
   }
   int32_t ClosingStep(int32_t closing, int32_t matched, uint8_t c) const;
 
-  // One step of every thread of `state` on the character c.
-  State Step(const State& state, uint8_t c, bool first);
+  // One step of every thread of `state` on the character c, into `next`.
+  void Step(const uint64_t* threads, size_t count, const Match& accept, uint8_t c, bool first,
+            State& next);
   // `back` is how far behind the character just read the character given to a step is: 0, or
   // 1 for an escape character read again once the character after it told what it was.
   void Apply(const Thread& t, uint8_t c, int back);
   void Enter(int32_t node, uint8_t c, int back);
+  void EnterChildren(int32_t node, uint8_t c, int back);
+  void ReadBlock(int32_t node, int32_t matched, uint8_t c, int back);
   void Done(int32_t node, int back, bool after);
   void EndedBefore(int32_t node, uint8_t c, int back);
   void EndedBeforeEscape(int32_t node, uint8_t x, uint8_t c);
@@ -146,6 +178,7 @@ class Builder {
 
   const ScanTables& tables_;
   std::vector<Element> nodes_;
+  std::vector<int32_t> kids_;               // the children of each node, see Element::kidFirst
   std::vector<std::vector<int32_t>> fail_;  // per closing text: the KMP failure function
 
   std::vector<uint64_t>* sink_ = nullptr;  // where the threads of a step go
@@ -189,6 +222,45 @@ void Builder::Flatten(const PatternNode& root, const std::vector<int32_t>& ordin
   }
 }
 
+// So that a step finds the children that read a character without trying all of them (the
+// root of a large keyword set has one child per first letter, a node deep in it a few).
+void Builder::IndexChildren() {
+  kids_.reserve(nodes_.size());
+  for (Element& e : nodes_) {
+    e.kidFirst = static_cast<uint32_t>(kids_.size());
+    for (int32_t child = e.firstChild; child != kNoNode; child = At(child).sibling) {
+      if (At(child).op == UseCase || At(child).op == NoCase) kids_.push_back(child);
+    }
+    std::sort(kids_.begin() + e.kidFirst, kids_.end(),
+              [this](int32_t a, int32_t b) { return At(a).ch < At(b).ch; });
+    e.kidOthers = static_cast<uint32_t>(kids_.size());
+    for (int32_t child = e.firstChild; child != kNoNode; child = At(child).sibling) {
+      if (At(child).op != UseCase && At(child).op != NoCase) kids_.push_back(child);
+    }
+    e.kidEnd = static_cast<uint32_t>(kids_.size());
+  }
+}
+
+// The children of `node` start at c. The order they are entered in does not matter: a step's
+// threads are sorted, and its matches compare by priority.
+void Builder::EnterChildren(int32_t node, uint8_t c, int back) {
+  const Element& e = At(node);
+  const auto first = kids_.begin() + e.kidFirst;
+  const auto others = kids_.begin() + e.kidOthers;
+  const uint8_t lower = LowerCase(c);
+  auto enterReading = [&](uint8_t ch) {
+    auto at = std::lower_bound(first, others, ch,
+                               [this](int32_t kid, uint8_t x) { return At(kid).ch < x; });
+    for (; at != others && At(*at).ch == ch; ++at) {
+      const uint8_t op = At(*at).op;
+      if ((op == UseCase && ch == c) || (op == NoCase && ch == lower)) Done(*at, back, false);
+    }
+  };
+  enterReading(c);
+  if (lower != c) enterReading(lower);
+  for (auto at = others; at != kids_.begin() + e.kidEnd; ++at) Enter(*at, c, back);
+}
+
 void Builder::PrepareBlocks() {
   fail_.resize(tables_.closings.size());
   for (size_t i = 0; i < tables_.closings.size(); ++i) {
@@ -230,8 +302,8 @@ void Builder::Found(uint32_t priority, uint8_t key, int back, bool after) {
 void Builder::MayEnd(int32_t node, int back, bool after) {
   const Element& e = At(node);
   if (e.key != kNoKey) Found(static_cast<uint32_t>(node), e.key, back, after);
-  for (int32_t child = e.firstChild; child != kNoNode; child = At(child).sibling) {
-    if (IsEKindOp(At(child).op)) MayEnd(child, back, true);
+  for (uint32_t k = e.kidOthers; k < e.kidEnd; ++k) {
+    if (IsEKindOp(At(kids_[k]).op)) MayEnd(kids_[k], back, true);
   }
 }
 
@@ -244,9 +316,7 @@ void Builder::Done(int32_t node, int back, bool after) {
 // The element of `node` ended before c without reading it: its children read c.
 void Builder::EndedBefore(int32_t node, uint8_t c, int back) {
   MayEnd(node, back + 1, true);
-  for (int32_t child = At(node).firstChild; child != kNoNode; child = At(child).sibling) {
-    Enter(child, c, back);
-  }
+  EnterChildren(node, c, back);
 }
 
 // A run or optional unit of `node` ended before its escape character x, which was no unit
@@ -264,6 +334,18 @@ void Builder::EndedBeforeEscape(int32_t node, uint8_t x, uint8_t c) {
   }
 }
 
+// A block with `matched` characters of its closing text read reads c. The end marker ends a
+// block only as (the end of) its closing text; otherwise the block does not match.
+void Builder::ReadBlock(int32_t node, int32_t matched, uint8_t c, int back) {
+  const Element& e = At(node);
+  const int32_t q = ClosingStep(e.ch, matched, c);
+  if (static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
+    Done(node, back, false);
+  } else if (c != kEndMarkerChar) {
+    Keep(node, Mode::kBlock, q);
+  }
+}
+
 // The element of `node` starts at c.
 void Builder::Enter(int32_t node, uint8_t c, int back) {
   const Element& e = At(node);
@@ -275,13 +357,7 @@ void Builder::Enter(int32_t node, uint8_t c, int back) {
       if (LowerCase(c) == e.ch) Done(node, back, false);
       return;
     case Block:
-      if (c == kEndMarkerChar) return;  // a block the text ends in does not match
-      if (const int32_t q = ClosingStep(e.ch, 0, c);
-          static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
-        Done(node, back, false);
-      } else {
-        Keep(node, Mode::kBlock, q);
-      }
+      ReadBlock(node, 0, c, back);
       return;
     case SSet:
     case SESet:
@@ -345,20 +421,11 @@ void Builder::Apply(const Thread& t, uint8_t c, int back) {
   const Element& e = At(t.node);
   switch (t.mode) {
     case Mode::kDone:
-      for (int32_t child = e.firstChild; child != kNoNode; child = At(child).sibling) {
-        Enter(child, c, back);
-      }
+      EnterChildren(t.node, c, back);
       return;
-    case Mode::kBlock: {
-      if (c == kEndMarkerChar) return;
-      const int32_t q = ClosingStep(e.ch, t.aux, c);
-      if (static_cast<size_t>(q) == tables_.closings[e.ch].text.size()) {
-        Done(t.node, back, false);
-      } else {
-        Keep(t.node, Mode::kBlock, q);
-      }
+    case Mode::kBlock:
+      ReadBlock(t.node, t.aux, c, back);
       return;
-    }
     case Mode::kOneEscX:
       Done(t.node, back, false);  // the escape character's partner, whatever it is
       return;
@@ -369,9 +436,7 @@ void Builder::Apply(const Thread& t, uint8_t c, int back) {
       } else if (InSet(e, x)) {
         // The lone x was the unit (its end was recorded when it was read): the children
         // read c.
-        for (int32_t child = e.firstChild; child != kNoNode; child = At(child).sibling) {
-          Enter(child, c, back);
-        }
+        EnterChildren(t.node, c, back);
       } else if (e.op == SDESet) {
         EndedBeforeEscape(t.node, x, c);
       }
@@ -412,8 +477,10 @@ void Builder::Apply(const Thread& t, uint8_t c, int back) {
   }
 }
 
-State Builder::Step(const State& state, uint8_t c, bool first) {
-  State next;
+void Builder::Step(const uint64_t* threads, size_t count, const Match& accept, uint8_t c,
+                   bool first, State& next) {
+  next.threads.clear();
+  next.accept = Match{};
   best_[0] = Match{};
   best_[1] = Match{};
   firstStep_ = first;
@@ -424,7 +491,8 @@ State Builder::Step(const State& state, uint8_t c, bool first) {
     }
   }
   sink_ = &next.threads;
-  for (uint64_t code : state.threads) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t code = threads[i];
     Apply(Thread{static_cast<int32_t>(code >> 32), static_cast<Mode>((code >> 24) & 0xff),
                  static_cast<int32_t>(code & 0xffffff)},
           c, 0);
@@ -434,13 +502,12 @@ State Builder::Step(const State& state, uint8_t c, bool first) {
   next.threads.erase(std::unique(next.threads.begin(), next.threads.end()), next.threads.end());
   if (best_[0].Any()) {
     next.accept = best_[0];
-  } else if (best_[1].Any() && (!state.accept.Any() || state.accept.back != 0 ||
-                                best_[1].priority < state.accept.priority)) {
+  } else if (best_[1].Any() &&
+             (!accept.Any() || accept.back != 0 || best_[1].priority < accept.priority)) {
     next.accept = best_[1];
   }
   // Only a match at the character just read is compared with later ones.
   if (next.accept.Any() && next.accept.back != 0) next.accept.priority = 0;
-  return next;
 }
 
 // The byte classes: bytes that every test of the patterns tells apart.
@@ -504,96 +571,287 @@ std::vector<uint8_t> Builder::MakeClasses(StateTable& table) const {
   return member;
 }
 
-StateTable Builder::Build() {
+// note [state store]
+// A large keyword set makes hundreds of thousands of states, so the builder keeps them
+// compactly: the threads of all states in one pool, found again by an open hash of the
+// threads and the accept, and each state's moves as its most common target and the moves
+// that differ from it, the form a trie's states take (a few letters lead on, the rest of the
+// letters to the identifier, the rest of the bytes end the token). Memory and time then grow
+// with the states and their own moves, not with states x classes.
+class StateStore {
+ public:
+  StateStore() {
+    from_.push_back(0);
+    AddState(nullptr, 0, Match{}, 0);  // state 0: no move
+    slots_.assign(1024, -1);
+  }
+
+  size_t Count() const { return accept_.size(); }
+  const uint64_t* Threads(size_t id) const { return pool_.data() + from_[id]; }
+  size_t ThreadCount(size_t id) const { return static_cast<size_t>(from_[id + 1] - from_[id]); }
+  const Match& Accept(size_t id) const { return accept_[id]; }
+
+  // The state of these threads and accept, made if it is new.
+  int32_t Intern(const State& s) {
+    const uint64_t h = StateHash(s.threads.data(), s.threads.size(), s.accept);
+    size_t at = static_cast<size_t>(h) & (slots_.size() - 1);
+    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1)) {
+      const auto id = static_cast<size_t>(slots_[at]);
+      if (hash_[id] == h && ThreadCount(id) == s.threads.size() &&
+          SameAccept(accept_[id], s.accept) &&
+          std::equal(s.threads.begin(), s.threads.end(), Threads(id))) {
+        return slots_[at];
+      }
+    }
+    if (Count() >= static_cast<size_t>(INT32_MAX) / 256) throw RunError(kRangeCheckError);
+    const auto id = static_cast<int32_t>(Count());
+    AddState(s.threads.data(), s.threads.size(), s.accept, h);
+    slots_[at] = id;
+    if (Count() * 2 > slots_.size()) Grow();
+    return id;
+  }
+
+ private:
+  void AddState(const uint64_t* threads, size_t count, const Match& accept, uint64_t h) {
+    pool_.insert(pool_.end(), threads, threads + count);
+    from_.push_back(pool_.size());
+    accept_.push_back(accept);
+    hash_.push_back(h);
+  }
+  void Grow() {
+    slots_.assign(slots_.size() * 2, -1);
+    for (size_t id = 1; id < Count(); ++id) {
+      size_t at = static_cast<size_t>(hash_[id]) & (slots_.size() - 1);
+      while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = static_cast<int32_t>(id);
+    }
+  }
+
+  std::vector<uint64_t> pool_;
+  std::vector<uint64_t> from_;  // per state and one more: where its threads begin in pool_
+  std::vector<Match> accept_;
+  std::vector<uint64_t> hash_;
+  std::vector<int32_t> slots_;  // state ids, -1 empty; at most half full
+};
+
+// The moves of the states as they are found: per state its most common target and the moves
+// to others. A target is a state (0: no move), or a stop code.
+struct MoveStore {
+  static constexpr int32_t kPastEnd = INT32_MIN;
+  static int32_t StopCode(size_t stop) { return -1 - static_cast<int32_t>(stop); }
+
+  std::vector<int32_t> common;
+  std::vector<uint32_t> first{0};  // per state and one more: where its own moves begin
+  std::vector<uint8_t> ownClass;
+  std::vector<int32_t> ownTarget;
+
+  void Add(const std::vector<int32_t>& row, std::vector<std::pair<int32_t, int32_t>>& tally) {
+    // The most common target: the rows are short, and most of them have two or three targets.
+    tally.clear();
+    for (const int32_t t : row) {
+      auto it =
+          std::find_if(tally.begin(), tally.end(), [t](const auto& p) { return p.first == t; });
+      if (it == tally.end()) {
+        tally.emplace_back(t, 1);
+      } else {
+        ++it->second;
+      }
+    }
+    int32_t best = row.front();
+    int32_t most = 0;
+    for (const auto& [t, n] : tally) {
+      if (n > most) {
+        best = t;
+        most = n;
+      }
+    }
+    common.push_back(best);
+    for (size_t k = 0; k < row.size(); ++k) {
+      if (row[k] == best) continue;
+      ownClass.push_back(static_cast<uint8_t>(k));
+      ownTarget.push_back(row[k]);
+    }
+    first.push_back(static_cast<uint32_t>(ownClass.size()));
+  }
+};
+
+// note [templates]
+// A table kept by templates gives each state a template row and lists only the moves in
+// which the state differs from it. The templates come from the rows themselves: a row with
+// each target that few moves of the whole table go to (a trie's next node) replaced by the
+// target most rows have on that class is its pattern, and the most frequent patterns are the
+// templates.
+// A state whose pattern is not among them takes the empty template (no move everywhere) and
+// lists all its moves. Which template a state takes changes only the size, never a move.
+constexpr size_t kMaxTemplates = 256;
+constexpr size_t kCommonTarget = 16;  // moves to a target from which it is a template's
+
+void KeepByTemplates(StateTable& table, const MoveStore& moves, size_t live,
+                     const std::function<int32_t(int32_t)>& rowOf,
+                     const std::vector<int32_t>& order) {
+  const auto classes = static_cast<size_t>(table.classCount);
+  const size_t total = table.accept.size();
+  // How many moves go to each row.
+  std::vector<uint32_t> into(total, 0);  // by state
+  auto intoRow = [&](int32_t row) -> uint32_t& { return into[static_cast<size_t>(row) / classes]; };
+  for (size_t id = 1; id < live; ++id) {
+    const size_t own = moves.first[id + 1] - moves.first[id];
+    intoRow(rowOf(moves.common[id])) += static_cast<uint32_t>(classes - own);
+    for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i)
+      ++intoRow(rowOf(moves.ownTarget[i]));
+  }
+  // Per class, the target that the rows' common moves on it go to most often: a rare target
+  // stands for that in a pattern.
+  std::vector<int32_t> fill(classes, 0);
+  {
+    std::vector<std::unordered_map<int32_t, size_t>> tally(classes);
+    std::vector<int32_t> full(classes);
+    for (size_t id = 1; id < live; ++id) {
+      std::fill(full.begin(), full.end(), rowOf(moves.common[id]));
+      for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i)
+        full[moves.ownClass[i]] = rowOf(moves.ownTarget[i]);
+      for (size_t k = 0; k < classes; ++k) {
+        if (intoRow(full[k]) >= kCommonTarget) ++tally[k][full[k]];
+      }
+    }
+    for (size_t k = 0; k < classes; ++k) {
+      size_t most = 0;
+      for (const auto& [to, n] : tally[k]) {
+        if (n > most || (n == most && to < fill[k])) {
+          fill[k] = to;
+          most = n;
+        }
+      }
+    }
+  }
+  std::vector<int32_t> row(classes);
+  auto patternOf = [&](size_t id) {
+    const int32_t common = rowOf(moves.common[id]);
+    for (size_t k = 0; k < classes; ++k)
+      row[k] = intoRow(common) >= kCommonTarget ? common : fill[k];
+    for (uint32_t i = moves.first[id]; i < moves.first[id + 1]; ++i) {
+      const int32_t to = rowOf(moves.ownTarget[i]);
+      row[moves.ownClass[i]] = intoRow(to) >= kCommonTarget ? to : fill[moves.ownClass[i]];
+    }
+    uint64_t h = 0;
+    for (const int32_t r : row) h = MixHash(h, static_cast<uint32_t>(r));
+    return h;
+  };
+  std::unordered_map<uint64_t, size_t> uses;
+  for (size_t id = 1; id < live; ++id) ++uses[patternOf(id)];
+  std::vector<std::pair<size_t, uint64_t>> ranked;
+  for (const auto& [h, n] : uses) {
+    if (n >= 2) ranked.emplace_back(n, h);
+  }
+  std::sort(ranked.begin(), ranked.end(), std::greater<>());
+  if (ranked.size() > kMaxTemplates - 1) ranked.resize(kMaxTemplates - 1);
+  std::unordered_map<uint64_t, int32_t> templateOfPattern;  // -1: chosen, row not yet seen
+  for (const auto& [n, h] : ranked) templateOfPattern.emplace(h, -1);
+
+  table.templateNext.assign(classes, 0);  // template 0: no move
+  table.templateOf.assign(total, 0);
+  table.ownFirst.assign(total + 1, 0);
+  std::vector<int32_t> full(classes);
+  for (size_t n = 0; n < total; ++n) {
+    table.ownFirst[n] = static_cast<uint32_t>(table.ownClass.size());
+    const auto old = static_cast<size_t>(order[n]);
+    if (old == 0 || old >= live) continue;  // no move, a stop or the past-end state
+    const uint64_t h = patternOf(old);
+    int32_t tmpl = 0;
+    if (auto it = templateOfPattern.find(h); it != templateOfPattern.end()) {
+      if (it->second < 0) {
+        it->second = static_cast<int32_t>(table.templateNext.size() / classes);
+        table.templateNext.insert(table.templateNext.end(), row.begin(), row.end());
+      }
+      tmpl = it->second;
+      // A pattern that only shares the hash of the template's takes its moves as its own.
+      if (!std::equal(row.begin(), row.end(),
+                      table.templateNext.begin() + static_cast<ptrdiff_t>(tmpl * classes)))
+        tmpl = 0;
+    }
+    table.templateOf[n] = tmpl;
+    std::fill(full.begin(), full.end(), rowOf(moves.common[old]));
+    for (uint32_t i = moves.first[old]; i < moves.first[old + 1]; ++i)
+      full[moves.ownClass[i]] = rowOf(moves.ownTarget[i]);
+    const auto tmplRow = table.templateNext.begin() + static_cast<ptrdiff_t>(tmpl * classes);
+    for (size_t k = 0; k < classes; ++k) {
+      if (full[k] == tmplRow[static_cast<ptrdiff_t>(k)]) continue;
+      table.ownClass.push_back(static_cast<uint8_t>(k));
+      table.ownRow.push_back(full[k]);
+    }
+  }
+  table.ownFirst[total] = static_cast<uint32_t>(table.ownClass.size());
+}
+
+StateTable Builder::Build(size_t denseMoves) {
   StateTable table;
   const std::vector<uint8_t> member = MakeClasses(table);
   const auto classes = static_cast<size_t>(table.classCount);
 
   // State 0 is no move; state 1 the start. Stop states and the past-end state follow the
-  // live ones.
-  std::vector<State> states(2);
-  states[1].threads.push_back(Thread{0, Mode::kDone, 0}.Code());
-  std::unordered_map<std::string, int32_t> ids;
-  auto keyOf = [](const State& s) {
-    std::string key(reinterpret_cast<const char*>(s.threads.data()), s.threads.size() * 8);
-    key.push_back(static_cast<char>(s.accept.Any() ? s.accept.key + 1 : 0));
-    key.push_back(static_cast<char>(s.accept.BackBits()));
-    const uint32_t p = s.accept.priority;
-    key.append(reinterpret_cast<const char*>(&p), sizeof p);
-    return key;
-  };
-  ids.emplace(keyOf(states[1]), 1);
-  struct Move {
-    int32_t target = 0;  // a live state; 0 with `stop`: ends the scan
-    Match stop;          // the match of a move that ends the scan
-    bool pastEnd = false;
-  };
-  std::vector<Move> moves(2 * classes);
-
-  for (size_t id = 1; id < states.size(); ++id) {
+  // live ones. See note [state store].
+  StateStore states;
+  {
+    State start;
+    start.threads.push_back(Thread{0, Mode::kDone, 0}.Code());
+    states.Intern(start);
+  }
+  MoveStore moves;
+  moves.common.push_back(0);
+  moves.first.push_back(0);
+  std::vector<Match> stops;
+  std::unordered_map<uint32_t, size_t> stopOf;  // (key + 1) << 8 | back -> stop
+  State next;
+  std::vector<int32_t> row(classes);
+  std::vector<std::pair<int32_t, int32_t>> tally;
+  for (size_t id = 1; id < states.Count(); ++id) {
     for (size_t k = 0; k < classes; ++k) {
       const uint8_t c = member[k];
-      State next = Step(states[id], c, id == 1);
-      Move move;
+      Step(states.Threads(id), states.ThreadCount(id), states.Accept(id), c, id == 1, next);
       if (next.threads.empty()) {
-        move.stop = next.accept;
-      } else if (c == kEndMarkerChar) {
-        move.pastEnd = true;  // a pattern would read on past the end of the text
-      } else {
-        auto [at, added] = ids.try_emplace(keyOf(next), static_cast<int32_t>(states.size()));
-        if (added) {
-          if (states.size() >= static_cast<size_t>(INT32_MAX) / classes - 8)
-            throw RunError(kRangeCheckError);
-          states.push_back(std::move(next));
-          moves.resize(states.size() * classes);
+        int32_t to = 0;
+        if (next.accept.Any()) {
+          const uint32_t code =
+              static_cast<uint32_t>(next.accept.key + 1) << 8 | next.accept.BackBits();
+          auto [at, added] = stopOf.try_emplace(code, stops.size());
+          if (added) stops.push_back(next.accept);
+          to = MoveStore::StopCode(at->second);
         }
-        move.target = at->second;
+        row[k] = to;
+      } else if (c == kEndMarkerChar) {
+        row[k] = MoveStore::kPastEnd;  // a pattern would read on past the end of the text
+      } else {
+        row[k] = states.Intern(next);
       }
-      moves[id * classes + k] = move;
     }
+    moves.Add(row, tally);
   }
 
-  const size_t live = states.size();
+  // The table's states before sorting: the live ones, the stops, then the past-end state.
+  const size_t live = states.Count();
   table.accept.assign(live, 0);
   table.back.assign(live, 0);
   table.kind.assign(live, StateTable::kLive);
   for (size_t id = 1; id < live; ++id) {
-    const Match& a = states[id].accept;
+    const Match& a = states.Accept(id);
     if (a.Any()) {
       table.accept[id] = static_cast<uint8_t>(a.key + 1);
       table.back[id] = a.BackBits();
     }
   }
-  std::unordered_map<uint32_t, int32_t> stops;  // (key + 1) << 8 | back -> stop state
-  auto stopState = [&](const Match& m) {
-    const uint32_t code = static_cast<uint32_t>(m.key + 1) << 8 | m.BackBits();
-    auto [at, added] = stops.try_emplace(code, static_cast<int32_t>(table.accept.size()));
-    if (added) {
-      table.accept.push_back(static_cast<uint8_t>(m.key + 1));
-      table.back.push_back(m.BackBits());
-      table.kind.push_back(StateTable::kStop);
-    }
-    return at->second;
-  };
-  int32_t pastEnd = 0;
-  std::vector<int32_t> target(live * classes, 0);
-  for (size_t id = 1; id < live; ++id) {
-    for (size_t k = 0; k < classes; ++k) {
-      const Move& move = moves[id * classes + k];
-      int32_t to = move.target;
-      if (move.pastEnd) {
-        if (pastEnd == 0) {
-          pastEnd = static_cast<int32_t>(table.accept.size());
-          table.accept.push_back(0);
-          table.back.push_back(0);
-          table.kind.push_back(StateTable::kPastEnd);
-        }
-        to = pastEnd;
-      } else if (to == 0 && move.stop.Any()) {
-        to = stopState(move.stop);
-      }
-      target[id * classes + k] = to;
-    }
+  for (const Match& m : stops) {
+    table.accept.push_back(static_cast<uint8_t>(m.key + 1));
+    table.back.push_back(m.BackBits());
+    table.kind.push_back(StateTable::kStop);
+  }
+  const size_t pastEnd = table.accept.size();
+  if (std::find(moves.ownTarget.begin(), moves.ownTarget.end(), MoveStore::kPastEnd) !=
+          moves.ownTarget.end() ||
+      std::find(moves.common.begin(), moves.common.end(), MoveStore::kPastEnd) !=
+          moves.common.end()) {
+    table.accept.push_back(0);
+    table.back.push_back(0);
+    table.kind.push_back(StateTable::kPastEnd);
   }
 
   // Plain states (no register, read on) first, so that a scan tests one number per character;
@@ -612,6 +870,17 @@ StateTable Builder::Build() {
   std::vector<int32_t> number(total);
   for (size_t n = 0; n < total; ++n)
     number[static_cast<size_t>(order[n])] = static_cast<int32_t>(n);
+  auto rowOf = [&](int32_t target) {
+    size_t state = 0;
+    if (target == MoveStore::kPastEnd) {
+      state = pastEnd;
+    } else if (target < 0) {
+      state = live + static_cast<size_t>(-1 - target);
+    } else {
+      state = static_cast<size_t>(target);
+    }
+    return number[state] * table.classCount;
+  };
   StateTable sorted;
   sorted.byteClass = table.byteClass;
   sorted.classCount = table.classCount;
@@ -619,28 +888,34 @@ StateTable Builder::Build() {
   sorted.accept.resize(total);
   sorted.back.resize(total);
   sorted.kind.resize(total);
-  sorted.next.assign(total * classes, 0);
   for (size_t n = 0; n < total; ++n) {
     const auto old = static_cast<size_t>(order[n]);
     sorted.accept[n] = table.accept[old];
     sorted.back[n] = table.back[old];
     sorted.kind[n] = table.kind[old];
-    if (old < live) {
-      for (size_t k = 0; k < classes; ++k) {
-        sorted.next[n * classes + k] =
-            number[static_cast<size_t>(target[old * classes + k])] * table.classCount;
-      }
-    }
   }
   sorted.start = number[1];
+  if (total * classes <= denseMoves) {
+    sorted.next.assign(total * classes, 0);
+    for (size_t n = 0; n < total; ++n) {
+      const auto old = static_cast<size_t>(order[n]);
+      if (old == 0 || old >= live) continue;
+      int32_t* out = sorted.next.data() + n * classes;
+      std::fill(out, out + classes, rowOf(moves.common[old]));
+      for (uint32_t i = moves.first[old]; i < moves.first[old + 1]; ++i)
+        out[moves.ownClass[i]] = rowOf(moves.ownTarget[i]);
+    }
+  } else {
+    KeepByTemplates(sorted, moves, live, rowOf, order);
+  }
   return sorted;
 }
 
 }  // namespace
 
 StateTable BuildLongestMatchTable(const PatternNode& root, const ScanTables& tables,
-                                  const std::vector<int32_t>& keyOrdinal) {
-  return Builder(root, tables, keyOrdinal).Build();
+                                  const std::vector<int32_t>& keyOrdinal, size_t denseMoves) {
+  return Builder(root, tables, keyOrdinal).Build(denseMoves);
 }
 
 }  // namespace lexgen

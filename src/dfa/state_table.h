@@ -21,8 +21,18 @@ struct StateTable {
   std::array<uint8_t, 256> byteClass{};  ///< character -> class
   int32_t classCount = 0;
   /// Moves: row + class -> the next state's row, where a state's row is state * classCount;
-  /// row 0 (state 0) = no move: the register is the result.
+  /// row 0 (state 0) = no move: the register is the result. Empty when the table is kept by
+  /// templates (see below), as a large table is.
   std::vector<int32_t> next;
+  /// The moves of a table kept by templates: a state's move on a class is its own where it
+  /// lists one (ownClass and ownRow from ownFirst[state] up to ownFirst[state + 1], classes
+  /// ascending), else that of its template, the row templateOf[state] of templateNext
+  /// (classCount moves a row). The moves hold rows as `next` does.
+  std::vector<int32_t> templateNext;
+  std::vector<int32_t> templateOf;
+  std::vector<uint32_t> ownFirst;
+  std::vector<uint8_t> ownClass;
+  std::vector<int32_t> ownRow;
   /// Per state: 0, or key + 1: entering the state sets the register to that key and to the
   /// character just read (back 0) or the one before it (back 1) as the token's last.
   std::vector<uint8_t> accept;
@@ -37,9 +47,21 @@ struct StateTable {
   int32_t start = 1;
 
   size_t StateCount() const { return accept.size(); }
+  bool Templated() const { return next.empty(); }
+  /// The row that state `state` moves to on class `cls`.
+  int32_t Move(size_t state, size_t cls) const {
+    const auto classes = static_cast<size_t>(classCount);
+    if (!next.empty()) return next[state * classes + cls];
+    for (uint32_t i = ownFirst[state]; i < ownFirst[state + 1]; ++i) {
+      if (ownClass[i] == cls) return ownRow[i];
+      if (ownClass[i] > cls) break;
+    }
+    return templateNext[static_cast<size_t>(templateOf[state]) * classes + cls];
+  }
   /// The row of the state after reading c in the state of row `row`.
   int32_t NextRow(int32_t row, uint8_t c) const {
-    return next[static_cast<size_t>(row) + byteClass[c]];
+    if (!next.empty()) return next[static_cast<size_t>(row) + byteClass[c]];
+    return Move(static_cast<size_t>(row / classCount), byteClass[c]);
   }
 };
 

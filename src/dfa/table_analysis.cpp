@@ -22,8 +22,7 @@ size_t Classes(const StateTable& table) {
 
 // The state entered from `state` on c; 0 for no move.
 size_t Move(const StateTable& table, size_t state, uint8_t c) {
-  return static_cast<size_t>(table.next[state * Classes(table) + table.byteClass[c]]) /
-         Classes(table);
+  return static_cast<size_t>(table.Move(state, table.byteClass[c])) / Classes(table);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "ldf/definition_compiler.h"
 
-#include "dfa/longest_match_builder.h"
-#include "ldf/rule_findings.h"
+#include "dfa/state_minimizer.h"
 
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
-#include "pascal/table_emitter.h"
 #include "automaton/tree_linking.h"
+#include "dfa/longest_match_builder.h"
+#include "ldf/rule_findings.h"
+#include "pascal/table_emitter.h"
 
 namespace lexgen {
 
@@ -37,9 +38,9 @@ void DefinitionCompiler::CheckDefinition() {
   const std::vector<std::string> names = TokenKeyNames();
   if (names.size() > kMaxTokenKeys + 1) {
     const std::vector<SourceLocation> places = TokenKeyLocations();
-    diagnostics_.Error(places[kMaxTokenKeys + 1],
-                       "Too many token keys (at most " + std::to_string(kMaxTokenKeys) +
-                           "): " + names[kMaxTokenKeys + 1]);
+    diagnostics_.Error(places[kMaxTokenKeys + 1], "Too many token keys (at most " +
+                                                      std::to_string(kMaxTokenKeys) +
+                                                      "): " + names[kMaxTokenKeys + 1]);
   }
 }
 
@@ -118,15 +119,25 @@ ScanTables DefinitionCompiler::BuildScanTables() {
   return tables;
 }
 
-StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables) const {
+namespace {
+
+// Tables up to this many states are minimised; larger ones would take seconds.
+constexpr size_t kMinimizedStates = 100000;
+
+}  // namespace
+
+StateTable DefinitionCompiler::BuildStateTable(const ScanTables& tables, size_t denseMoves) const {
   const std::vector<int32_t> ordinals = MakeKeyEnumeration(state_.symbols).ordinalOfKeyIndex;
-  StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals);
+  StateTable states = BuildLongestMatchTable(*state_.root, tables, ordinals, denseMoves);
+  // A table kept by templates is large already; it stays as built.
+  if (!states.Templated() && states.StateCount() <= kMinimizedStates)
+    states = MinimizeStateTable(states);
   const int mark = diagnostics_.ErrorCount();
   const std::vector<std::string> names = TokenKeyNames();
   const std::vector<SourceLocation> places = TokenKeyLocations();
-  ReportRuleFindings({*state_.root, state_.symbols, tables, states, ordinals, names, places,
-                      CellCount()},
-                     diagnostics_);
+  ReportRuleFindings(
+      {*state_.root, state_.symbols, tables, states, ordinals, names, places, CellCount()},
+      diagnostics_);
   diagnostics_.StopOnErrorsSince(mark);  // warnings as errors
   return states;
 }

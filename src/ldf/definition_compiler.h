@@ -2,19 +2,21 @@
 // One compilation of a definition: reads the file, links the automaton and writes its
 // tables. Make one object per generation run; nothing is shared between runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pascal/closing_table_emitter.h"
-#include "ldf/definition_reader.h"
-#include "base/diagnostics.h"
-#include "pascal/set_table_emitter.h"
-#include "automaton/symbol_table.h"
 #include "automaton/scan_tables.h"
-#include "dfa/state_table.h"
+#include "automaton/symbol_table.h"
+#include "base/diagnostics.h"
 #include "base/source_location.h"
+#include "dfa/longest_match_builder.h"
+#include "dfa/state_table.h"
+#include "ldf/definition_reader.h"
+#include "pascal/closing_table_emitter.h"
+#include "pascal/set_table_emitter.h"
 
 namespace lexgen {
 
@@ -53,9 +55,10 @@ class DefinitionCompiler {
   /// Tables for the built-in engine, the same that the generated unit carries.
   ScanTables BuildScanTables();
   /// The state table of the longest-match rule over `tables` (made by BuildScanTables), which
-  /// both engines scan with unless the cell walk is asked for. Warns about tokens that no text
-  /// gives and notes a text that the cell walk reads otherwise (see rule_findings.h).
-  StateTable BuildStateTable(const ScanTables& tables) const;
+  /// both engines scan with unless the cell walk is asked for; one of more than `denseMoves`
+  /// moves is kept by templates. Warns about tokens that no text gives and notes a text that
+  /// the cell walk reads otherwise (see rule_findings.h).
+  StateTable BuildStateTable(const ScanTables& tables, size_t denseMoves = kDenseMoveLimit) const;
   /// The number of cells of the linked automaton (the rows of the cell table).
   size_t CellCount() const;
   /// The TKey names, "kundef" first.

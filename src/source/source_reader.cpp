@@ -90,6 +90,18 @@ size_t FirstCrOrEnd(const char* text, size_t size) {
   return size;
 }
 
+// note [text limit]
+// A text longer than kMaxText would overrun the reader's int32_t columns and offsets (a file
+// of 2^31 bytes came out as one token at column -2147483648, one of 4 GB crashed). Such a
+// text is refused with an error, as the generated unit refuses it: a regular file by its size,
+// before anything is read, and a pipe or a device (/dev/zero) once it has given more than
+// that without a Ctrl-Z, so that what is read from it stays bounded.
+[[noreturn]] void TooLong(const char* what, size_t limit, const std::string& fileName) {
+  throw RunError(std::string(what) + " is too long: a scanner holds at most " +
+                     std::to_string(limit) + " bytes",
+                 SourceLocation{fileName});
+}
+
 struct FileCloser {
   int fd;
   explicit FileCloser(int f) : fd(f) {}
@@ -203,6 +215,12 @@ void SourceReader::Finish() {
 void SourceReader::LoadText(std::string_view text, std::string fileName) {
   Clear();
   fileName_ = std::move(fileName);
+  if (text.size() > textLimit_) {
+    // See note [text limit]: only a Ctrl-Z early enough makes such a text short enough.
+    const void* end = std::memchr(text.data(), kEndMarkerChar, textLimit_ + 1);
+    if (end == nullptr) TooLong("The text", textLimit_, fileName_);
+    text = text.substr(0, static_cast<size_t>(static_cast<const char*>(end) - text.data()));
+  }
   buffer_.reserve(text.size() + 2);
   buffer_.append(text);
   SplitInPlace(true);
@@ -221,6 +239,8 @@ void SourceReader::LoadSource(const std::string& fileName) {
   // knows its size, with room for the line feed and the end marker (see note [one buffer]).
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<uintmax_t>(info.st_size) > textLimit_)
+      TooLong("The file", textLimit_, fileName);
     const auto size = static_cast<size_t>(info.st_size);
     if (mapLargeFiles_ && size >= kMapFrom && buffer_.MapFile(fd, size, 2)) {
       const size_t stop = FirstCrOrEnd(buffer_.data(), size);
@@ -238,6 +258,10 @@ void SourceReader::LoadSource(const std::string& fileName) {
   char spill[1 << 14];  // a read past the room that the file's size promised
   for (;;) {
     const size_t have = buffer_.size();
+    if (have > textLimit_) {
+      buffer_ = TextBuffer();
+      TooLong("The file", textLimit_, fileName);
+    }
     const size_t room = buffer_.capacity() - std::min(buffer_.capacity(), have + 2);
     char* into = room > 0 ? buffer_.data() + have : spill;
     const ssize_t n = read(fd, into, room > 0 ? room : sizeof spill);
@@ -249,10 +273,19 @@ void SourceReader::LoadSource(const std::string& fileName) {
     if (n == 0) break;
     const auto got = static_cast<size_t>(n);
     if (room == 0) {
-      buffer_.reserve(std::max<size_t>(have + got + 2 + (1 << 16), 2 * have));
+      // Growing by doubling, but never far past the limit (note [text limit]).
+      const size_t grown = std::max<size_t>(have + got + 2 + (1 << 16), 2 * have);
+      buffer_.reserve(std::max(have + got + 2, std::min(grown, textLimit_ + 3)));
       std::memcpy(buffer_.data() + have, spill, got);
     }
     buffer_.ResizeUninitialised(have + got);
+    // Nothing after a Ctrl-Z counts: a pipe or a device need not be read on.
+    if (std::memchr(buffer_.data() + have, kEndMarkerChar, got) != nullptr) break;
+  }
+  if (buffer_.size() > textLimit_ &&
+      std::memchr(buffer_.data(), kEndMarkerChar, textLimit_ + 1) == nullptr) {
+    buffer_ = TextBuffer();
+    TooLong("The file", textLimit_, fileName);
   }
   // Ctrl-Z ends the text: nothing after it matters, even a read error.
   if (readError && std::memchr(buffer_.data(), kEndMarkerChar, buffer_.size()) == nullptr) {

@@ -2,6 +2,7 @@
 // A definition file held as a list of lines, with the character cursor that the scanning
 // engine walks over it.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -45,12 +46,23 @@ class SourceReader {
   /// [mapped text]).
   static constexpr size_t kMapFrom = size_t{1} << 20;
 
+  /// The longest text a reader holds, the bytes before the first Ctrl-Z: its offsets, with
+  /// the appended line feed and the end marker, are int32_t. As the generated unit's MaxText.
+  static constexpr size_t kMaxText = size_t{INT32_MAX} - 2;
+  /// Makes a text of more than `bytes` bytes (at most kMaxText) too long, so that the limit
+  /// can be tried on small texts.
+  void LimitText(size_t bytes) { textLimit_ = std::min(bytes, kMaxText); }
+
   /// Whether LoadSource may map a large file; off unless the caller can bear a file that
   /// another program shortens while it is scanned (SIGBUS).
   void MapLargeFiles(bool allow) { mapLargeFiles_ = allow; }
-  /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read.
+  /// Reads a file; raises RunError("File not found", ...) when it cannot be opened or read,
+  /// and RunError("The file is too long: ...") for a regular file of more than kMaxText bytes
+  /// or any other (a pipe, a device) that gives more without a Ctrl-Z; reading stops at the
+  /// first Ctrl-Z, after which nothing counts.
   void LoadSource(const std::string& fileName);
-  /// Same reading rules, from memory; `fileName` only names the text in locations.
+  /// Same reading rules, from memory; `fileName` only names the text in locations. Raises
+  /// RunError("The text is too long: ...") when no Ctrl-Z ends it within kMaxText bytes.
   void LoadText(std::string_view text, std::string fileName = {});
 
   /// Moves one character on unless `advance` is false, and returns the current character.
@@ -187,6 +199,7 @@ class SourceReader {
   uint64_t loadCount_ = 0;
   bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
   bool mapLargeFiles_ = false;
+  size_t textLimit_ = kMaxText;
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.

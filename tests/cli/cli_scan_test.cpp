@@ -145,6 +145,20 @@ TEST(ScanCommand, ErrorsAndUsage) {
   EXPECT_EQ(noInput.status, kExitRunError);
   EXPECT_EQ(noInput.err, "/nonexistent/in.txt: error: File not found: No such file or directory\n");
 
+  // A file longer than a scanner holds (sparse: nothing is written, nor read): an error at
+  // once, also as a definition. It gave one token at column -2147483648, and crashed at 4 GB.
+  TempFile huge("huge.txt", "");
+  std::filesystem::resize_file(huge.path(), uintmax_t{1} << 31);
+  const std::string tooLong =
+      huge.path() + ": error: The file is too long: a scanner holds at most 2147483645 bytes\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"scan", good.path(), huge.path()}, {"tables", huge.path()}}) {
+    const CliRun run = RunLexgen(args);
+    EXPECT_EQ(run.status, kExitRunError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, tooLong);
+  }
+
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"scan"}, {"scan", good.path()}, {"scan", "a", "b", "c"}, {"scan", "-x", "a", "b"}}) {
     const CliRun run = RunLexgen(args);

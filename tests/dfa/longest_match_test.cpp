@@ -22,14 +22,15 @@ struct Compiled {
   std::vector<std::string> names;
 };
 
-Compiled Compile(std::string_view definition) {
+// `denseMoves` 0 keeps the table by templates, as a large definition's is.
+Compiled Compile(std::string_view definition, size_t denseMoves = kDenseMoveLimit) {
   CollectingDiagnostics diagnostics;
   DefinitionCompiler compiler(diagnostics);
   compiler.ParseDefinitionText(definition, "t.ldf");
   compiler.Link();
   Compiled c;
   c.tables = compiler.BuildScanTables();
-  c.states = compiler.BuildStateTable(c.tables);
+  c.states = compiler.BuildStateTable(c.tables, denseMoves);
   c.names = compiler.TokenKeyNames();
   return c;
 }
@@ -56,7 +57,7 @@ std::string Tokens(const Compiled& c, std::string_view text) {
     for (size_t i = start;; ++i) {
       if (i >= buffer.size()) return out + "raised: past the end";
       const auto ch = static_cast<uint8_t>(buffer[i]);
-      const auto row = static_cast<size_t>(t.next[state * classes + t.byteClass[ch]]);
+      const auto row = static_cast<size_t>(t.Move(state, t.byteClass[ch]));
       if (row == 0) break;
       state = row / classes;
       if (t.kind[state] == StateTable::kPastEnd) return out + "raised: past the end";
@@ -90,7 +91,11 @@ class LongestMatchRule : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(LongestMatchRule, GivesTheLongestToken) {
   const RuleCase& c = GetParam();
-  EXPECT_EQ(Tokens(Compile(std::string(kSkip) + c.definition), c.text), c.tokens);
+  const std::string definition = std::string(kSkip) + c.definition;
+  EXPECT_EQ(Tokens(Compile(definition), c.text), c.tokens);
+  const Compiled templated = Compile(definition, 0);
+  ASSERT_TRUE(templated.states.Templated());
+  EXPECT_EQ(Tokens(templated, c.text), c.tokens) << "kept by templates";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "set 'a'..'z' more double('') => quoted;\n"
                  "keyword quoted => kword; keyword #39 => kquote;",
                  "ab'c ab''c", "kword ab, kquote ', kword c, kword ab''c, kundef #26"},
+        RuleCase{"block_closed_by_the_end_marker",
+                 "keyword '{'..#26 => kc; keyword '{' => kb;", "x { a",
+                 "kundef x, kc { a\n#26"},
         RuleCase{"end_token", "keyword #26 => keof; keyword 'a' => ka;", "a", "ka a, keof #26"}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 

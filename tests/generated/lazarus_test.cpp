@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,46 +229,77 @@ std::string ExpectedAttribute(const Token& token) {
   return word ? "Keyword" : "Symbol";
 }
 
+// The highlighter of `definition`, written with the `lexgen highlighter` options and compiled
+// with fixtures/lazarus/hldriver.pas into dir/hldriver, against the LCL for no widgetset and
+// SynEdit as Lazarus compiled them. Fails the test on any message of Free Pascal about the
+// unit.
+fs::path BuildHighlighter(const LazarusUnits& lazarus, const fs::path& dir,
+                          const fs::path& definition, const std::vector<std::string>& options) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::vector<std::string> generate = {LEXGEN_EXE,
+                                       "highlighter",
+                                       definition.string(),
+                                       "-o",
+                                       (dir / "SynPasHl.pas").string(),
+                                       "--template",
+                                       std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas",
+                                       "--class",
+                                       "TSynPasHl"};
+  generate.insert(generate.end(), options.begin(), options.end());
+  const CommandResult generated = RunCommand(generate);
+  EXPECT_EQ(generated.status, 0) << generated.err;
+  EXPECT_TRUE(IsSevenBitAscii(ReadBytes((dir / "SynPasHl.pas").string())));
+
+  const std::string t = lazarus.target;
+  const CommandResult compiled =
+      RunCommand({LEXGEN_FPC, "-vwnh", "-FU" + dir.string(), "-Fu" + dir.string(),
+                  "-Fu" + lazarus.Units("components/synedit/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus.Units("lcl/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus.Units("lcl/units/" + t).string(),
+                  "-Fu" + lazarus.Units("components/lazutils/lib/" + t).string(),
+                  "-o" + (dir / "hldriver").string(), (kFixtures / "hldriver.pas").string()});
+  EXPECT_EQ(compiled.status, 0) << compiled.out << compiled.err;
+  EXPECT_EQ(MessagesAbout(compiled.out, "SynPasHl.pas"), std::vector<std::string>{})
+      << compiled.out;
+  return dir / "hldriver";
+}
+
+// What the highlighter is generated with, and which engine it gets.
+struct HighlighterCase {
+  std::string name;
+  fs::path definition;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const HighlighterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // Comments as block tokens (examples/pascal.ldf) and as sets whose runs take line ends
-// (pascal_sets.ldf): both carry a comment from line to line through the range.
-class LazarusHighlighter : public testing::TestWithParam<fs::path> {};
+// (pascal_sets.ldf): both carry a comment from line to line through the range, with the state
+// table and with the cell walk.
+class LazarusHighlighter : public testing::TestWithParam<HighlighterCase> {};
 
 TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
-  const fs::path definition = GetParam();
-  const fs::path dir = WorkDir() / ("lazarus_highlighter_" + definition.stem().string());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const CommandResult generated = RunCommand(
-      {LEXGEN_EXE, "highlighter", definition.string(), "-o", (dir / "SynPasHl.pas").string(),
-       "--template", std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas", "--class",
-       "TSynPasHl", "--style", "kcharcode=Number"});
-  ASSERT_EQ(generated.status, 0) << generated.err;
-  EXPECT_TRUE(IsSevenBitAscii(ReadBytes((dir / "SynPasHl.pas").string())));
-
-  // Against the LCL for no widgetset and SynEdit, as Lazarus compiled them.
-  const std::string t = lazarus->target;
-  const CommandResult compiled =
-      RunCommand({LEXGEN_FPC, "-vwnh", "-FU" + dir.string(), "-Fu" + dir.string(),
-                  "-Fu" + lazarus->Units("components/synedit/units/" + t + "/nogui").string(),
-                  "-Fu" + lazarus->Units("lcl/units/" + t + "/nogui").string(),
-                  "-Fu" + lazarus->Units("lcl/units/" + t).string(),
-                  "-Fu" + lazarus->Units("components/lazutils/lib/" + t).string(),
-                  "-o" + (dir / "hldriver").string(), (kFixtures / "hldriver.pas").string()});
-  ASSERT_EQ(compiled.status, 0) << compiled.out << compiled.err;
-  EXPECT_EQ(MessagesAbout(compiled.out, "SynPasHl.pas"), std::vector<std::string>{})
-      << compiled.out;
+  const HighlighterCase& param = GetParam();
+  std::vector<std::string> options = param.options;
+  options.insert(options.end(), {"--style", "kcharcode=Number"});
+  const fs::path driver = BuildHighlighter(
+      *lazarus, WorkDir() / ("lazarus_highlighter_" + param.name), param.definition, options);
+  if (HasFailure()) return;
 
   std::vector<fs::path> inputs = {kFixtures / "spanning.pas"};
   for (const fs::path& file : FpcSample()) inputs.push_back(file);
   int compared = 0;
   for (const fs::path& input : inputs) {
     SCOPED_TRACE(input.string());
-    const CommandResult run = RunCommand({(dir / "hldriver").string(), input.string()});
+    const CommandResult run = RunCommand({driver.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Token> coloured = HighlighterTokens(run.out);
-    const std::vector<Token> scanned = ScanTokens(LexgenScan(definition, input));
+    const std::vector<Token> scanned = ScanTokens(LexgenScan(param.definition, input));
     ASSERT_EQ(coloured.size(), scanned.size());
     for (size_t i = 0; i < coloured.size(); ++i) {
       ASSERT_EQ(coloured[i], scanned[i]) << "token " << i;
@@ -278,19 +311,163 @@ TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
 
   // A comment that the text never closes: the scanner takes "(" and "*" instead, but a line
   // does not show the text after it, so the highlighter colours a comment to the end.
-  const fs::path unclosed = dir / "unclosed.pas";
+  const fs::path unclosed = driver.parent_path() / "unclosed.pas";
   WriteBytes(unclosed.string(), "x (* a\n\nb\n");
-  EXPECT_EQ(RunCommand({(dir / "hldriver").string(), unclosed.string()}).out,
+  EXPECT_EQ(RunCommand({driver.string(), unclosed.string()}).out,
             "1:1\tkidentifier\tIdentifier\tx\n"
             "1:3\tkcomment\tComment\t(* a\n"
             "+3:1\tkcomment\tComment\tb\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Comments, LazarusHighlighter, testing::Values(kPascal, kPascalSets),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           return info.param.stem() == "pascal" ? std::string("Blocks")
-                                                                : std::string("Sets");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Comments, LazarusHighlighter,
+    testing::Values(HighlighterCase{"Blocks", kPascal, {}},
+                    HighlighterCase{"Sets", kPascalSets, {}},
+                    HighlighterCase{"BlocksCellWalk", kPascal, {"--cell-walk"}}),
+    [](const testing::TestParamInfo<HighlighterCase>& info) { return info.param.name; });
+
+// Tokens that read on past a line end, with the state table: a block goes on to its closing
+// text on a later line; a run of a set that takes line ends goes on as long as the next lines
+// begin with its members, and is cut at the start of the first that does not; a token that
+// the next line's first character would decide is coloured as the nearest token it could
+// become, and the next line starts afresh.
+TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_lines";
+  const fs::path definition = WorkDir() / "lazarus_highlighter_lines.ldf";
+  WriteBytes(definition,
+             "set ' ', #9 => skip;\n"
+             "set 'a', #10 more => as;\n"
+             "keyword as => kas;\n"
+             "keyword 'b' => kb;\n"
+             "keyword 'x' => kx;\n"
+             "keyword 'x' #10 'y' => kxy;\n"
+             "keyword '<'..'>' => kangle;\n");
+  const fs::path driver = BuildHighlighter(*lazarus, dir, definition, {});
+  if (HasFailure()) return;
+  struct Case {
+    const char* text;
+    const char* coloured;
+  };
+  const Case cases[] = {
+      {"x <y\nzz\nz> b\n",
+       "1:1\tkx\tKeyword\tx\n1:3\tkangle\tText\t<y\n+2:1\tkangle\tText\tzz\n"
+       "+3:1\tkangle\tText\tz>\n3:4\tkb\tKeyword\tb\n"},
+      {"aa\na\nb a\n",
+       "1:1\tkas\tText\taa\n+2:1\tkas\tText\ta\n3:1\tkb\tKeyword\tb\n3:3\tkas\tText\ta\n"},
+      // The scanner takes "x" alone, as the next line does not begin with "y".
+      {"x\nb\n", "1:1\tkxy\tSymbol\tx\n2:1\tkb\tKeyword\tb\n"},
+      {"x\ny\n", "1:1\tkxy\tSymbol\tx\n+2:1\tkxy\tSymbol\ty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const fs::path input = dir / "input.txt";
+    WriteBytes(input, c.text);
+    EXPECT_EQ(RunCommand({driver.string(), input.string()}).out, c.coloured);
+  }
+}
+
+// Random definitions: sets with and without line feeds, runs, escapes, blocks closed by a
+// line feed or by text, with and without a skip set; random texts of lines. On the lines
+// before the first one whose range is not 0 no token reads on past a line end, and there the
+// highlighter must colour exactly the tokens of `lexgen scan` (without their line ends, which
+// it does not show).
+TEST(LazarusHighlighterRandom, ColoursTheTokensOfLexgenScanOnRandomDefinitions) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  std::mt19937 random(11u);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const char* const members[] = {"'a'..'c'", "'x', 'y'", "'A'..'Z'", "'0'..'9'",
+                                 "#9, ' '",  "'\\'",     "#10",      "'a'..'z', '1'"};
+  const char* const escapes[] = {"\\", "''", "#"};
+  int compared = 0;
+  for (int round = 0; round < 10; ++round) {
+    std::string definition;
+    if (pick(3) != 0) {
+      definition += pick(2) ? "set ' ', #9, #10 => skip;\n" : "set ' ' => skip;\n";
+    }
+    const int sets = 2 + pick(4);
+    for (int i = 0; i < sets; ++i) {
+      definition += "set " + std::string(members[pick(8)]) + ", " + members[pick(8)];
+      if (pick(2)) definition += " more";
+      if (pick(3) == 0) definition += " empty";
+      const int escape = pick(4);
+      if (escape == 1) definition += std::string(" double(") + escapes[pick(3)] + ")";
+      if (escape == 2) definition += std::string(" control(") + escapes[pick(3)] + ")";
+      definition += " => s" + std::to_string(i) + ";\n";
+    }
+    std::vector<std::string> pieces = {"a", "b", "c",  "x",  "y", "A", "Z",  "0", "9",
+                                       "1", " ", "\t", "\\", "'", "#", "ab", "\n"};
+    const int keywords = 4 + pick(8);
+    for (int i = 0; i < keywords; ++i) {
+      std::string pattern;
+      const int parts = 1 + pick(3);
+      for (int j = 0; j < parts; ++j) {
+        const int kind = j == 0 ? pick(2) : pick(4);
+        if (kind == 0) {
+          std::string text(1, "abx<"[pick(4)]);
+          if (pick(2)) text += "bcy"[pick(3)];
+          const std::string quote = pick(2) ? "'" : "\"";
+          pattern += quote + text + quote;
+          pieces.push_back(text);
+        } else if (kind == 1) {
+          pattern += "#" + std::to_string(static_cast<int>("ab1\n"[pick(4)]));
+        } else if (kind == 2) {
+          pattern += 's' + std::to_string(pick(sets));
+        } else {
+          const char* const closings[] = {"'>'", "#10", "'ab'"};
+          pattern += std::string(pick(2) ? "'<'" : "'x'") + ".." + closings[pick(3)];
+          pieces.push_back("<");
+          pieces.push_back(">");
+        }
+        pattern += ' ';
+      }
+      definition += "keyword " + pattern + "=> k" + std::to_string(pick(keywords)) + ";\n";
+    }
+    const fs::path dir = WorkDir() / ("lazarus_random" + std::to_string(round));
+    const fs::path ldf = WorkDir() / ("lazarus_random" + std::to_string(round) + ".ldf");
+    WriteBytes(ldf, definition);
+    const fs::path driver = BuildHighlighter(*lazarus, dir, ldf, {});
+    ASSERT_FALSE(HasFailure()) << definition;
+    for (int i = 0; i < 8; ++i) {
+      std::string text;
+      const int length = pick(50);
+      for (int j = 0; j < length; ++j) {
+        text += pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
+      }
+      text += '\n';
+      const fs::path input = dir / ("input" + std::to_string(i) + ".txt");
+      WriteBytes(input, text);
+      const std::string scan = LexgenScan(ldf, input);
+      if (scan.find("error: ") != std::string::npos) continue;
+      const CommandResult run = RunCommand({driver.string(), input.string(), "ranges"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      int firstCarry = INT_MAX;
+      std::string pieceLines;
+      for (const std::string& line : SplitLines(run.out)) {
+        if (StartsWith(line, "range ")) {
+          firstCarry = std::min(firstCarry, std::stoi(line.substr(6)));
+        } else {
+          pieceLines += line + "\n";
+        }
+      }
+      std::vector<Token> expected;
+      for (Token token : ScanTokens(scan)) {
+        if (token.line >= firstCarry) break;
+        if (!token.text.empty() && token.text.back() == '\n') token.text.pop_back();
+        if (!token.text.empty()) expected.push_back(token);
+      }
+      std::vector<Token> coloured;
+      for (const Token& token : HighlighterTokens(pieceLines)) {
+        if (token.line < firstCarry) coloured.push_back(token);
+      }
+      ASSERT_EQ(coloured, expected) << definition << "input " << input << "\n" << run.out;
+      compared += static_cast<int>(expected.size());
+    }
+  }
+  EXPECT_GT(compared, 200);
+}
 
 }  // namespace
 }  // namespace lexgen

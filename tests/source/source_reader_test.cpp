@@ -2,10 +2,12 @@
 // person positions.
 #include "source/source_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,6 +286,78 @@ TEST(SourceReader, FileErrors) {
   }
 }
 
+// A text longer than the reader holds is refused, from memory, a file, a pipe or a device
+// without end (/dev/zero), which is read no further than the limit; a Ctrl-Z within the
+// limit ends the text in time, and a pipe is not read past it. The limit is made small here.
+TEST(SourceReader, TextsOverTheLimitAreRefused) {
+  constexpr size_t kLimit = 1 << 16;
+  const std::string fileTooLong = "The file is too long: a scanner holds at most 65536 bytes";
+  const std::string textTooLong = "The text is too long: a scanner holds at most 65536 bytes";
+  const auto file = TempPath("limit");
+  const auto fifo = TempPath("limit_fifo");
+  std::signal(SIGPIPE, SIG_IGN);  // the writer of the pipe learns of the reader's end by EPIPE
+  struct Row {
+    const char* what;
+    std::function<void(SourceReader&)> load;
+    std::string raised;  // empty: the text is loaded, of `size` bytes
+    size_t size = 0;
+  };
+  const Row rows[] = {
+      {"a text at the limit", [](SourceReader& r) { r.LoadText(std::string(kLimit, 'a')); }, "",
+       kLimit},
+      {"a text over it", [](SourceReader& r) { r.LoadText(std::string(kLimit + 1, 'a')); },
+       textTooLong},
+      {"a text that a Ctrl-Z ends in time",
+       [](SourceReader& r) { r.LoadText(std::string(kLimit, 'a') + kEnd + std::string(9, 'b')); },
+       "", kLimit},
+      {"a file at the limit",
+       [&](SourceReader& r) {
+         WriteBytes(file, std::string(kLimit, 'a'));
+         r.LoadSource(file.string());
+       },
+       "", kLimit},
+      {"a file over it",
+       [&](SourceReader& r) {
+         WriteBytes(file, std::string(kLimit + 1, 'a'));
+         r.LoadSource(file.string());
+       },
+       fileTooLong},
+      {"the zero device", [](SourceReader& r) { r.LoadSource("/dev/zero"); }, fileTooLong},
+      {"a pipe that goes on after a Ctrl-Z",
+       [&](SourceReader& r) {
+         std::filesystem::remove(fifo);
+         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         std::thread writer([&] {
+           const int fd = open(fifo.c_str(), O_WRONLY);
+           const std::string chunk = "abc" + kEnd + std::string(4096, 'z');
+           while (write(fd, chunk.data(), chunk.size()) > 0) {
+           }
+           close(fd);
+         });
+         try {
+           r.LoadSource(fifo.string());
+         } catch (const RunError&) {
+           writer.join();
+           throw;
+         }
+         writer.join();
+       },
+       "", 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SourceReader reader;
+    reader.LimitText(kLimit);
+    EXPECT_EQ(RaisedBy([&] { row.load(reader); }),
+              row.raised.empty() ? "(nothing raised)" : row.raised);
+    if (row.raised.empty()) {
+      EXPECT_EQ(reader.Buffer().size(), row.size + 2);  // with the line feed and the end marker
+    }
+  }
+  std::filesystem::remove(file);
+  std::filesystem::remove(fifo);
+}
+
 struct LocateCase {
   std::string text;
   int32_t entry, col;
@@ -329,10 +403,17 @@ TEST(SourceReader, LocateCountsLinesAsAPersonDoes) {
 // from far away.
 TEST(SourceReader, LocateOffsetAgreesWithLocatePos) {
   std::string longLine(100, 'x');
-  const std::string texts[] = {
-      "",          "ab",         "ab\r\ncd\r\n", "ab\ncd\n", "ab\ncd", "a\n\nb\r\nc",
-      "a\rb\r\n\r\nc", "\n\n\r\r\n", "\n\na\n\n\nbcd\n\n\n\n\nefgh", longLine + "\n" + longLine + "\r\n\n" + longLine,
-      "0123456\n89abcdef\n0123456789abcdef0\n\r\n\r"};
+  const std::string texts[] = {"",
+                               "ab",
+                               "ab\r\ncd\r\n",
+                               "ab\ncd\n",
+                               "ab\ncd",
+                               "a\n\nb\r\nc",
+                               "a\rb\r\n\r\nc",
+                               "\n\n\r\r\n",
+                               "\n\na\n\n\nbcd\n\n\n\n\nefgh",
+                               longLine + "\n" + longLine + "\r\n\n" + longLine,
+                               "0123456\n89abcdef\n0123456789abcdef0\n\r\n\r"};
   for (const std::string& text : texts) {
     SourceReader reader;
     reader.LoadText(text);
@@ -349,8 +430,8 @@ TEST(SourceReader, LocateOffsetAgreesWithLocatePos) {
       const PersonPos got = reader.LocateOffset(offset);
       const PersonPos& want = expected[static_cast<size_t>(offset)];
       EXPECT_TRUE(got.line == want.line && got.col == want.col)
-          << testing::PrintToString(text) << " offset " << offset << " (" << order << "): "
-          << got.line << ":" << got.col << ", not " << want.line << ":" << want.col;
+          << testing::PrintToString(text) << " offset " << offset << " (" << order
+          << "): " << got.line << ":" << got.col << ", not " << want.line << ":" << want.col;
     };
     for (const int64_t stride : {1, 3, 8}) {
       reader.LocateOffset(0);

@@ -1,0 +1,74 @@
+// The window's documents against the window and the command line: the Help describes every
+// box and button of the window, each option in the words of `lexgen generate --help`, and
+// the manual page describes the options of lexgen-gui as its --help does.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QToolButton>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "controls/glyph_check_box.h"
+#include "gui/gui_arguments.h"
+#include "gui/main_window.h"
+#include "option_texts.h"
+
+namespace lexgen {
+namespace {
+
+std::string ReadFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll().toStdString();
+}
+
+OptionTexts GenerateOptions() {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCommandLine({"generate", "--help"}, out, err), kExitOk);
+  return UsageOptions(out.str());
+}
+
+TEST(HelpDocumentTest, TheHelpDescribesEveryOptionAsTheCommandLineDoes) {
+  QSettings().clear();
+  MainWindow window;
+  const auto terms =
+      HtmlTerms(ReadFile(QStringLiteral(LEXGEN_SOURCE_DIR "/data/lexgen-help.html")));
+  const OptionTexts options = GenerateOptions();
+  // The check box of each option of the command line.
+  const std::pair<GlyphCheckBox*, const char*> boxes[] = {
+      {window.keyImages, "--key-images"},       {window.showTree, "--show-tree"},
+      {window.skipFunctions, "--skip-func"},    {window.copyFunctions, "--copy-func"},
+      {window.convertToList, "--convert-list"}, {window.cleanFunctions, "--clean-func"},
+      {window.listFunctions, "--list-func"},    {window.saveList, "--save-list"},
+      {window.groupFunctions, "--group-func"},  {window.removeBlanks, "--rem-blanks"},
+      {window.removeTabs, "--rem-tabs"},        {window.removeEndOfLines, "--rem-eol"},
+  };
+  for (const auto& [box, flag] : boxes) {
+    const std::string caption = box->Caption().toStdString();
+    SCOPED_TRACE(caption);
+    const auto term = terms.find(caption);
+    ASSERT_NE(term, terms.end()) << "the Help has no term " << caption;
+    ASSERT_GT(options.count(flag), 0u) << flag;
+    // The Help says once that the list's options need Convert to List.
+    std::string text = options.at(flag);
+    const std::string needsList = "with --convert-list: ";
+    if (text.starts_with(needsList)) text.erase(0, needsList.size());
+    EXPECT_EQ(term->second, text);
+  }
+  for (QToolButton* button :
+       {window.executeButton, window.tryButton, window.helpButton, window.exitButton}) {
+    EXPECT_GT(terms.count(button->text().toStdString()), 0u) << button->text().toStdString();
+  }
+}
+
+TEST(HelpDocumentTest, TheManualPageDescribesTheWindowsOptionsAsItsHelpDoes) {
+  const auto sections =
+      ManOptions(ReadFile(QStringLiteral(LEXGEN_SOURCE_DIR "/data/desktop/lexgen.1")));
+  ASSERT_GT(sections.count("OPTIONS OF LEXGEN-GUI"), 0u);
+  EXPECT_EQ(sections.at("OPTIONS OF LEXGEN-GUI"), UsageOptions(GuiUsage()));
+}
+
+}  // namespace
+}  // namespace lexgen
