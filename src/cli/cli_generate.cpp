@@ -7,80 +7,39 @@
 #include "base/run_error.h"
 #include "cli/cli.h"
 #include "driver/generation.h"
+#include "driver/generation_options.h"
 
 namespace lexgen {
 
 namespace {
 
-constexpr const char* kGenerateUsage =
-    "usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n"
-    "\n"
-    "Compiles the definition file DEF.ldf and writes its scanner as the unit UNIT.pas.\n"
-    "\n"
-    "options:\n"
-    "  -o, --output UNIT.pas  the unit file to write (required)\n"
-    "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
-    "                         (its file name up to the first '.')\n"
-    "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
-    "                         current directory, else the one installed with lexgen\n"
-    "  --component NAME       write a component unit for the component NAME\n"
-    "  --page PAGE            the component's palette page (default: lexgen)\n"
-    "  --package DIR          with --component: also write a Lazarus package DIR/UNITPkg.lpk\n"
-    "                         and the palette icon UNIT_icon.res beside the unit\n"
-    "  --key-images           also write KwImage, the name of every key as a text\n"
-    "                         without its first letter (kbegin: 'begin')\n"
-    "  --show-tree            add ShowTree, which writes the cells as an indented tree\n"
-    "  --skip-func            add SkipTo and SkipOver, which read tokens up to or over a set\n"
-    "                         of keys\n"
-    "  --copy-func            add SourcePos, CopySource and LineText, which give the text\n"
-    "                         around the tokens\n"
-    "  --convert-list         add ConvertToList, which scans the whole text into a token\n"
-    "                         list, a TLexList\n"
-    "  --clean-func           with --convert-list: add RemoveKeys and RemoveUndefined to the\n"
-    "                         list\n"
-    "  --list-func            with --convert-list: add IndexOfKey, IndexOfText, NextIndex and\n"
-    "                         PrevIndex to the list\n"
-    "  --save-list            with --convert-list: add SaveToFile and LoadFromFile to the list\n"
-    "  --group-func           with --convert-list: add MatchingIndex and GroupText to the list\n"
-    "  --rem-blanks           with --convert-list: the list leaves out the runs of blanks\n"
-    "                         that the scanner skips (else each run is an item)\n"
-    "  --rem-tabs             with --convert-list: the list leaves out the runs of tabs that\n"
-    "                         the scanner skips\n"
-    "  --rem-eol              with --convert-list: the list leaves out the line ends that the\n"
-    "                         scanner skips\n"
-    "  --cell-walk            write no state table: the unit walks its cells for every token\n"
-    "                         (the same tokens, slower; for comparing)\n"
-    "  --warnings-as-errors   fail on a warning as on an error\n"
-    "  --message-limit N      stop after N errors and show at most N warnings\n"
-    "                         (default 50; 0: no limit)\n"
-    "  --help                 show this text\n"
-    "\n"
-    "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
-    "standard output (then --unit-name is required).\n"
-    "\n"
-    "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
-
-// The check boxes of the window, one option each.
-struct FlagOption {
-  std::string_view name;
-  bool GeneratorSettings::*flag;
-  bool listOption = false;  ///< it shapes the token list of --convert-list
-};
-constexpr FlagOption kFlagOptions[] = {
-    {"--key-images", &GeneratorSettings::keyImages},
-    {"--show-tree", &GeneratorSettings::showTree},
-    {"--skip-func", &GeneratorSettings::skipFunctions},
-    {"--copy-func", &GeneratorSettings::copyFunctions},
-    {"--convert-list", &GeneratorSettings::convertList},
-    {"--clean-func", &GeneratorSettings::cleanFunctions, true},
-    {"--list-func", &GeneratorSettings::listFunctions, true},
-    {"--save-list", &GeneratorSettings::saveList, true},
-    {"--group-func", &GeneratorSettings::groupFunctions, true},
-    {"--rem-blanks", &GeneratorSettings::removeBlanks, true},
-    {"--rem-tabs", &GeneratorSettings::removeTabs, true},
-    {"--rem-eol", &GeneratorSettings::removeLineEnds, true},
-    {"--cell-walk", &GeneratorSettings::cellWalk},
-};
+std::string GenerateUsage() {
+  return "usage: lexgen generate DEF.ldf -o UNIT.pas [options]\n"
+         "\n"
+         "Compiles the definition file DEF.ldf and writes its scanner as the unit UNIT.pas.\n"
+         "\n"
+         "options:\n"
+         "  -o, --output UNIT.pas  the unit file to write (required)\n"
+         "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
+         "                         (its file name up to the first '.')\n"
+         "  --template FILE        the template to fill; by default LexMatrix.pas in the\n"
+         "                         current directory, else the one installed with lexgen\n"
+         "  --component NAME       write a component unit for the component NAME\n"
+         "  --page PAGE            the component's palette page (default: lexgen)\n"
+         "  --package DIR          with --component: also write a Lazarus package "
+         "DIR/UNITPkg.lpk\n"
+         "                         and the palette icon UNIT_icon.res beside the unit\n" +
+         FlagHelpLines() +
+         "  --warnings-as-errors   fail on a warning as on an error\n"
+         "  --message-limit N      stop after N errors and show at most N warnings\n"
+         "                         (default 50; 0: no limit)\n"
+         "  --help                 show this text\n"
+         "\n"
+         "DEF.ldf '-' reads the definition from standard input; '-o -' writes the unit to\n"
+         "standard output (then --unit-name is required).\n"
+         "\n"
+         "Exit status: 0 written, 1 error (nothing written), 2 wrong arguments.\n";
+}
 
 int UsageError(std::ostream& err, const std::string& text) {
   err << "lexgen generate: " << text << "\n"
@@ -99,7 +58,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
-      out << kGenerateUsage;
+      out << GenerateUsage();
       return kExitOk;
     }
     if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
@@ -111,9 +70,9 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
       continue;
     }
     bool known = false;
-    for (const FlagOption& flag : kFlagOptions) {
-      if (option == flag.name) {
-        settings.*flag.flag = true;
+    for (const GenerationOption& flag : GenerationOptions()) {
+      if (!flag.flag.empty() && option == flag.flag) {
+        settings.*flag.setting = true;
         known = true;
       }
     }
@@ -135,9 +94,9 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   if (!settings.convertList) {
     // These shape the token list, which only --convert-list puts into the unit.
-    for (const FlagOption& flag : kFlagOptions) {
-      if (flag.listOption && settings.*flag.flag) {
-        diagnostics.Warning(SourceLocation{}, std::string(flag.name) +
+    for (const GenerationOption& flag : GenerationOptions()) {
+      if ((flag.needsList || flag.boxFollowsList) && !flag.flag.empty() && settings.*flag.setting) {
+        diagnostics.Warning(SourceLocation{}, std::string(flag.flag) +
                                                   " does nothing without --convert-list: the "
                                                   "unit has no token list");
       }

@@ -336,8 +336,6 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       // After the end marker, or the key of the end-marker token, the engine reads no more.
       if (engine.AtEnd() || (tables.endKey >= 0 && key == tables.endKey)) break;
     }
-    output.Flush();
-    CheckWritten(out);
   } catch (RunError& error) {
     output.Flush();
     if (error.Where().file.empty() && error.Where().line == 0) {
@@ -346,6 +344,14 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       where.file = files[1];
       error.SetWhere(where);
     }
+    ReportRunError(diagnostics, error);
+    return kExitRunError;
+  }
+  // An output that cannot be written is no fault of the input: its error names no place.
+  try {
+    output.Flush();
+    CheckWritten(out);
+  } catch (const RunError& error) {
     ReportRunError(diagnostics, error);
     return kExitRunError;
   }

@@ -11,6 +11,7 @@
 #include "base/lower_case.h"
 #include "base/output_check.h"
 #include "base/run_error.h"
+#include "driver/generation_options.h"
 #include "driver/key_name_check.h"
 #include "driver/unit_tables.h"
 #include "lazarus/highlighter_style.h"
@@ -24,12 +25,6 @@
 namespace lexgen {
 
 namespace {
-
-// The block keys that AnswerCondition answers, in both templates ("cellstep" is a block that
-// is always kept: see note [cell step] in unit_tables.cpp).
-constexpr std::string_view kConditionKeys[] = {
-    "tree",  "copy", "skip", "list", "clean", "save",     "lfunc",   "lgroup", "cunit",
-    "ccomp", "remb", "remt", "reme", "icon",  "cellstep", "hltable", "hlcells"};
 
 // Settings that would give a unit that cannot compile are refused before any work is done.
 // The component name becomes the name of the component's class.
@@ -157,9 +152,10 @@ TemplateExpander LoadTemplate(const GeneratorSettings& settings, const std::stri
   }
   const std::vector<std::string> answered = AnsweredKeys(settings);
   const std::vector<std::string_view> replacementKeys(answered.begin(), answered.end());
+  const std::vector<std::string_view> conditionKeys = ConditionKeys();
   const std::vector<Placeholder> placeholders = expander.FindPlaceholders();
   CheckTemplate(placeholders, expander.Lines(), fileName,
-                TemplateKeys{replacementKeys, kConditionKeys}, diagnostics);
+                TemplateKeys{replacementKeys, conditionKeys}, diagnostics);
   for (const Placeholder& p : placeholders) {
     if (p.kind == Placeholder::Kind::kReplacement) ++keyUses[p.key];
   }
@@ -319,44 +315,6 @@ bool GenerateUnit(const GeneratorSettings& settings, Diagnostics& diagnostics) {
     ReportRunError(diagnostics, error);
     return false;
   }
-}
-
-void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep) {
-  const GeneratorSettings& s = settings;
-  if (key == "tree") {
-    keep = s.showTree;
-  } else if (key == "copy") {
-    keep = s.copyFunctions;
-  } else if (key == "skip") {
-    keep = s.skipFunctions;
-  } else if (key == "list") {
-    keep = s.convertList;
-  } else if (key == "clean") {
-    keep = s.cleanFunctions && s.convertList;
-  } else if (key == "save") {
-    keep = s.saveList && s.convertList;
-  } else if (key == "lfunc") {
-    keep = s.listFunctions && s.convertList;
-  } else if (key == "lgroup") {
-    keep = s.groupFunctions && s.convertList;
-  } else if (key == "cunit") {
-    keep = !s.createComponent;
-  } else if (key == "ccomp") {
-    keep = s.createComponent;
-  } else if (key == "remb") {  // the three removals are not gated by convertList
-    keep = s.removeBlanks;
-  } else if (key == "remt") {
-    keep = s.removeTabs;
-  } else if (key == "reme") {
-    keep = s.removeLineEnds;
-  } else if (key == "icon") {  // the palette icon of a Lazarus package
-    keep = s.createComponent && !s.packageDirectory.empty();
-  } else if (key == "hltable") {  // a highlighter's engines: see note [highlighter engines]
-    keep = !s.cellWalk;
-  } else if (key == "hlcells") {
-    keep = s.cellWalk;
-  }
-  // Any other key keeps its block.
 }
 
 std::string UnitNameFromPath(std::string_view path) {

@@ -30,6 +30,7 @@ struct GeneratorSettings {
   /// When set, the unit is written here (standard output) instead of to unitFileName.
   std::ostream* unitStream = nullptr;
 
+  // The options, one flag each: see generation_options.h.
   bool keyImages = false;        ///< "keys" also writes the key image table
   bool showTree = false;         ///< condition "tree"
   bool skipFunctions = false;    ///< condition "skip"
@@ -68,9 +69,6 @@ GenerationSummary RunGeneration(const GeneratorSettings& settings, Diagnostics& 
 /// RunGeneration for the front ends: every error goes to `diagnostics`, the one that ended
 /// the run included. True when the unit was written.
 bool GenerateUnit(const GeneratorSettings& settings, Diagnostics& diagnostics);
-
-/// The template's block handler: sets `keep` for the condition keys, leaves it for others.
-void AnswerCondition(const GeneratorSettings& settings, const std::string& key, bool& keep);
 
 /// "unitname": the file name of `path` (after its last "/", "\" or ":") up to its first ".".
 std::string UnitNameFromPath(std::string_view path);

@@ -23,6 +23,7 @@
 #include "controls/check_glyph.h"
 #include "controls/glyph_check_box.h"
 #include "controls/glyph_panel.h"
+#include "driver/generation_options.h"
 #include "gui/fitted_text.h"
 #include "gui/help_window.h"
 #include "gui/message_text.h"
@@ -165,25 +166,22 @@ MainWindow::MainWindow(QWidget* parent)
     box->setEnabled(enabled);
     return box;
   };
-  createComponent = checkBox("Create Component", 260, 90, 117, true);
   includeLabel = label("Include:", 5, 98, 38, 13);
   optionsPanel = new GlyphPanel(this);
   optionsPanel->setGeometry(5, 112, 393, 103);
   optionsPanel->SetCaption("    ");
   optionsPanel->SetBevelInner(PanelBevel::kLowered);
   optionsPanel->SetBevelOuter(PanelBevel::kRaised);
-  keyImages = checkBox("Key Images", 14, 119, 87, true);
-  showTree = checkBox("Show Tree", 14, 142, 85, true);
-  skipFunctions = checkBox("Skip functions", 14, 165, 101, true);
-  copyFunctions = checkBox("Copy functions", 14, 188, 111, true);
-  convertToList = checkBox("Convert to List", 142, 119, 105, true);
-  cleanFunctions = checkBox("Clean Functions", 142, 142, 119, false);
-  listFunctions = checkBox("List Functions", 142, 165, 111, false);
-  saveList = checkBox("Save List", 142, 188, 80, false);
-  groupFunctions = checkBox("Group Functions", 260, 120, 109, false);
-  removeBlanks = checkBox("Remove blanks", 260, 143, 129, false);
-  removeTabs = checkBox("Remove tabs", 260, 165, 129, false);
-  removeEndOfLines = checkBox("Remove end of lines", 260, 188, 133, false);
+  // One box per option, above the panel (made after it); see note [options].
+  for (const GenerationOption& option : GenerationOptions()) {
+    GlyphCheckBox* box = nullptr;
+    if (option.place.width > 0) {
+      const std::string caption(option.caption);
+      box = checkBox(caption.c_str(), option.place.x, option.place.y, option.place.width,
+                     !option.boxFollowsList);
+    }
+    optionBoxes_.push_back(box);
+  }
   for (GlyphCheckBox* box : findChildren<GlyphCheckBox*>()) box->PrepareImage();
 
   helpButton = speedButton("Help", 5, 221, 60);
@@ -223,8 +221,12 @@ MainWindow::MainWindow(QWidget* parent)
     if (previewWindow != nullptr) previewWindow->SetDefinitionFile(text);
   });
   connect(exitButton, &QToolButton::clicked, this, [this] { Exit(); });
-  convertToList->onClick = [this](GlyphControl*) { EnableListOptions(); };
-  createComponent->onClick = [this](GlyphControl*) { EnableComponentBoxes(); };
+  OptionBox(&GeneratorSettings::convertList)->onClick = [this](GlyphControl*) {
+    EnableListOptions();
+  };
+  OptionBox(&GeneratorSettings::createComponent)->onClick = [this](GlyphControl*) {
+    EnableComponentBoxes();
+  };
 
   showMessageBox = [this](QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, icon == QMessageBox::Critical ? "Error" : "Warning", text,
@@ -254,19 +256,9 @@ GeneratorSettings MainWindow::CollectSettings() const {
   s.contactNote = ContactNoteFor(s.definitionFileName);
   s.startDirectory = startDirectory;
   // Disabled boxes count as they are checked.
-  s.keyImages = keyImages->Checked();
-  s.showTree = showTree->Checked();
-  s.skipFunctions = skipFunctions->Checked();
-  s.copyFunctions = copyFunctions->Checked();
-  s.createComponent = createComponent->Checked();
-  s.convertList = convertToList->Checked();
-  s.cleanFunctions = cleanFunctions->Checked();
-  s.listFunctions = listFunctions->Checked();
-  s.saveList = saveList->Checked();
-  s.groupFunctions = groupFunctions->Checked();
-  s.removeBlanks = removeBlanks->Checked();
-  s.removeTabs = removeTabs->Checked();
-  s.removeLineEnds = removeEndOfLines->Checked();
+  for (size_t i = 0; i < optionBoxes_.size(); ++i) {
+    if (optionBoxes_[i] != nullptr) s.*GenerationOptions()[i].setting = optionBoxes_[i]->Checked();
+  }
   return s;
 }
 
@@ -350,15 +342,23 @@ void MainWindow::Exit() {
 }
 
 void MainWindow::EnableListOptions() {
-  const bool enabled = convertToList->Checked();
-  for (GlyphCheckBox* box : {cleanFunctions, listFunctions, saveList, groupFunctions, removeBlanks,
-                             removeTabs, removeEndOfLines}) {
-    box->setEnabled(enabled);
+  const bool enabled = OptionBox(&GeneratorSettings::convertList)->Checked();
+  for (size_t i = 0; i < optionBoxes_.size(); ++i) {
+    if (optionBoxes_[i] != nullptr && GenerationOptions()[i].boxFollowsList) {
+      optionBoxes_[i]->setEnabled(enabled);
+    }
   }
 }
 
+GlyphCheckBox* MainWindow::OptionBox(bool GeneratorSettings::*setting) const {
+  for (size_t i = 0; i < optionBoxes_.size(); ++i) {
+    if (GenerationOptions()[i].setting == setting) return optionBoxes_[i];
+  }
+  return nullptr;
+}
+
 void MainWindow::EnableComponentBoxes() {
-  const bool enabled = createComponent->Checked();
+  const bool enabled = OptionBox(&GeneratorSettings::createComponent)->Checked();
   for (QWidget* w : std::initializer_list<QWidget*>{componentNameLabel, componentNameEdit,
                                                     palettePageLabel, palettePageEdit}) {
     w->setEnabled(enabled);
@@ -390,22 +390,6 @@ void MainWindow::SetStatusText(const QString& text) {
   statusLabel->setToolTip(text);
 }
 
-std::vector<std::pair<const char*, GlyphCheckBox*>> MainWindow::Options() const {
-  return {{"createComponent", createComponent},
-          {"keyImages", keyImages},
-          {"showTree", showTree},
-          {"skipFunctions", skipFunctions},
-          {"copyFunctions", copyFunctions},
-          {"convertToList", convertToList},
-          {"cleanFunctions", cleanFunctions},
-          {"listFunctions", listFunctions},
-          {"saveList", saveList},
-          {"groupFunctions", groupFunctions},
-          {"removeBlanks", removeBlanks},
-          {"removeTabs", removeTabs},
-          {"removeEndOfLines", removeEndOfLines}};
-}
-
 // note [settings]
 // The settings live where QSettings puts those of the application "lexgen-gui" (on Linux
 // ~/.config/lexgen/lexgen-gui.conf), or in the regular file that a link there names (note
@@ -420,8 +404,10 @@ void MainWindow::RestoreSettings() {
   componentNameEdit->setText(stored.value("boxes/componentName").toString());
   unitFileEdit->setText(stored.value("boxes/unitFile").toString());
   palettePageEdit->setText(stored.value("boxes/palettePage").toString());
-  for (const auto& [name, box] : Options()) {
-    box->SetChecked(stored.value(QString("options/") + name, false).toBool());
+  for (size_t i = 0; i < optionBoxes_.size(); ++i) {
+    if (optionBoxes_[i] == nullptr) continue;
+    const QString name = QString::fromLatin1(GenerationOptions()[i].storedName);
+    optionBoxes_[i]->SetChecked(stored.value("options/" + name, false).toBool());
   }
   EnableListOptions();
   EnableComponentBoxes();
@@ -440,8 +426,10 @@ void MainWindow::SaveSettings() const {
   stored.setValue("boxes/componentName", componentNameEdit->text());
   stored.setValue("boxes/unitFile", unitFileEdit->text());
   stored.setValue("boxes/palettePage", palettePageEdit->text());
-  for (const auto& [name, box] : Options()) {
-    stored.setValue(QString("options/") + name, box->Checked());
+  for (size_t i = 0; i < optionBoxes_.size(); ++i) {
+    if (optionBoxes_[i] == nullptr) continue;
+    const QString name = QString::fromLatin1(GenerationOptions()[i].storedName);
+    stored.setValue("options/" + name, optionBoxes_[i]->Checked());
   }
   stored.setValue("window/geometry", saveGeometry());
   stored.setValue("recentFiles", recentFiles_);

@@ -53,7 +53,7 @@ class MainWindow : public QWidget {
   void ShowPreview();
   /// Closes the window, which ends the program.
   void Exit();
-  /// After a click on "Convert to List": the seven dependent boxes follow its state.
+  /// After a click on "Convert to List": the boxes that depend on it follow its state.
   void EnableListOptions();
   /// After a click on "Create Component": the component's name and page boxes follow it.
   void EnableComponentBoxes();
@@ -82,21 +82,10 @@ class MainWindow : public QWidget {
   QToolButton* browseUnitButton;
   QLabel* palettePageLabel;
   QLineEdit* palettePageEdit;
-  GlyphCheckBox* createComponent;
   QLabel* includeLabel;
   GlyphPanel* optionsPanel;  ///< the bevelled frame behind the option boxes
-  GlyphCheckBox* keyImages;
-  GlyphCheckBox* showTree;
-  GlyphCheckBox* skipFunctions;
-  GlyphCheckBox* copyFunctions;
-  GlyphCheckBox* convertToList;
-  GlyphCheckBox* cleanFunctions;
-  GlyphCheckBox* listFunctions;
-  GlyphCheckBox* saveList;
-  GlyphCheckBox* groupFunctions;
-  GlyphCheckBox* removeBlanks;
-  GlyphCheckBox* removeTabs;
-  GlyphCheckBox* removeEndOfLines;
+  /// The check box of an option (see generation_options.h), or nullptr when it has none.
+  GlyphCheckBox* OptionBox(bool GeneratorSettings::*setting) const;
   QToolButton* helpButton;
   QToolButton* tryButton;
   QLabel* statusLabel;  ///< what the last run did, under the buttons
@@ -118,8 +107,6 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  /// The option boxes with the names their states are stored under.
-  std::vector<std::pair<const char*, GlyphCheckBox*>> Options() const;
   void RestoreSettings();
   void AddRecentFile(const QString& fileName);
   void UpdateRecentFilesMenu();
@@ -128,6 +115,8 @@ class MainWindow : public QWidget {
   /// Puts the focus where the error that ended a run is mended, when that is a box.
   void FocusBoxOf(ErrorConcern concern);
 
+  /// The check box of each option, in the order of GenerationOptions(); nullptr for none.
+  std::vector<GlyphCheckBox*> optionBoxes_;
   QStringList recentFiles_;
   QMenu* recentMenu_ = nullptr;
   QString statusText_;

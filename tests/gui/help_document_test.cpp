@@ -7,9 +7,13 @@
 #include <QSettings>
 #include <QToolButton>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli.h"
 #include "controls/glyph_check_box.h"
+#include "driver/generation_options.h"
 #include "gui/gui_arguments.h"
 #include "gui/main_window.h"
 #include "option_texts.h"
@@ -37,14 +41,12 @@ TEST(HelpDocumentTest, TheHelpDescribesEveryOptionAsTheCommandLineDoes) {
       HtmlTerms(ReadFile(QStringLiteral(LEXGEN_SOURCE_DIR "/data/lexgen-help.html")));
   const OptionTexts options = GenerateOptions();
   // The check box of each option of the command line.
-  const std::pair<GlyphCheckBox*, const char*> boxes[] = {
-      {window.keyImages, "--key-images"},       {window.showTree, "--show-tree"},
-      {window.skipFunctions, "--skip-func"},    {window.copyFunctions, "--copy-func"},
-      {window.convertToList, "--convert-list"}, {window.cleanFunctions, "--clean-func"},
-      {window.listFunctions, "--list-func"},    {window.saveList, "--save-list"},
-      {window.groupFunctions, "--group-func"},  {window.removeBlanks, "--rem-blanks"},
-      {window.removeTabs, "--rem-tabs"},        {window.removeEndOfLines, "--rem-eol"},
-  };
+  std::vector<std::pair<GlyphCheckBox*, std::string>> boxes;
+  for (const GenerationOption& option : GenerationOptions()) {
+    GlyphCheckBox* box = window.OptionBox(option.setting);
+    if (box != nullptr && !option.flag.empty()) boxes.emplace_back(box, option.flag);
+  }
+  ASSERT_FALSE(boxes.empty());
   for (const auto& [box, flag] : boxes) {
     const std::string caption = box->Caption().toStdString();
     SCOPED_TRACE(caption);

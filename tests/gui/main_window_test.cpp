@@ -91,9 +91,13 @@ class MainWindowTest : public FirstStart {
   static QStringList Lines(const QString& text) { return text.split("\r\n"); }
 
   std::vector<GlyphCheckBox*> Dependents() const {
-    return {window.cleanFunctions,  window.listFunctions, window.saveList,
-            window.groupFunctions,  window.removeBlanks,  window.removeTabs,
-            window.removeEndOfLines};
+    return {window.OptionBox(&GeneratorSettings::cleanFunctions),
+            window.OptionBox(&GeneratorSettings::listFunctions),
+            window.OptionBox(&GeneratorSettings::saveList),
+            window.OptionBox(&GeneratorSettings::groupFunctions),
+            window.OptionBox(&GeneratorSettings::removeBlanks),
+            window.OptionBox(&GeneratorSettings::removeTabs),
+            window.OptionBox(&GeneratorSettings::removeLineEnds)};
   }
 
   MainWindow window;
@@ -128,20 +132,28 @@ TEST_F(MainWindowTest, LayoutFollowsTheFormTable) {
       {window.unitFileEdit, {5, 63, 227, 21}, ""},
       {window.browseUnitButton, {235, 64, 20, 20}, ""},
       {window.palettePageEdit, {263, 63, 133, 21}, ""},
-      {window.createComponent, {260, 90, 117, 20}, "Create Component"},
+      {window.OptionBox(&GeneratorSettings::createComponent),
+       {260, 90, 117, 20},
+       "Create Component"},
       {window.optionsPanel, {5, 112, 393, 103}, "    "},
-      {window.keyImages, {14, 119, 87, 20}, "Key Images"},
-      {window.showTree, {14, 142, 85, 20}, "Show Tree"},
-      {window.skipFunctions, {14, 165, 101, 20}, "Skip functions"},
-      {window.copyFunctions, {14, 188, 111, 20}, "Copy functions"},
-      {window.convertToList, {142, 119, 105, 20}, "Convert to List"},
-      {window.cleanFunctions, {142, 142, 119, 20}, "Clean Functions"},
-      {window.listFunctions, {142, 165, 111, 20}, "List Functions"},
-      {window.saveList, {142, 188, 80, 20}, "Save List"},
-      {window.groupFunctions, {260, 120, 109, 20}, "Group Functions"},
-      {window.removeBlanks, {260, 143, 129, 20}, "Remove blanks"},
-      {window.removeTabs, {260, 165, 129, 20}, "Remove tabs"},
-      {window.removeEndOfLines, {260, 188, 133, 20}, "Remove end of lines"},
+      {window.OptionBox(&GeneratorSettings::keyImages), {14, 119, 87, 20}, "Key Images"},
+      {window.OptionBox(&GeneratorSettings::showTree), {14, 142, 85, 20}, "Show Tree"},
+      {window.OptionBox(&GeneratorSettings::skipFunctions), {14, 165, 101, 20}, "Skip functions"},
+      {window.OptionBox(&GeneratorSettings::copyFunctions), {14, 188, 111, 20}, "Copy functions"},
+      {window.OptionBox(&GeneratorSettings::convertList), {142, 119, 105, 20}, "Convert to List"},
+      {window.OptionBox(&GeneratorSettings::cleanFunctions),
+       {142, 142, 119, 20},
+       "Clean Functions"},
+      {window.OptionBox(&GeneratorSettings::listFunctions), {142, 165, 111, 20}, "List Functions"},
+      {window.OptionBox(&GeneratorSettings::saveList), {142, 188, 80, 20}, "Save List"},
+      {window.OptionBox(&GeneratorSettings::groupFunctions),
+       {260, 120, 109, 20},
+       "Group Functions"},
+      {window.OptionBox(&GeneratorSettings::removeBlanks), {260, 143, 129, 20}, "Remove blanks"},
+      {window.OptionBox(&GeneratorSettings::removeTabs), {260, 165, 129, 20}, "Remove tabs"},
+      {window.OptionBox(&GeneratorSettings::removeLineEnds),
+       {260, 188, 133, 20},
+       "Remove end of lines"},
       {window.helpButton, {5, 221, 60, 20}, "Help"},
       // The free space of the button row.
       {window.tryButton, {71, 221, 40, 20}, "Try"},
@@ -200,10 +212,10 @@ TEST_F(MainWindowTest, TheComponentsBoxesAreOpenOnlyForAComponent) {
   const std::vector<QWidget*> component{window.componentNameLabel, window.componentNameEdit,
                                         window.palettePageLabel, window.palettePageEdit};
   for (QWidget* w : component) EXPECT_FALSE(w->isEnabled());
-  Click(window.createComponent);
+  Click(window.OptionBox(&GeneratorSettings::createComponent));
   for (QWidget* w : component) EXPECT_TRUE(w->isEnabled());
   QTest::keyClicks(window.componentNameEdit, "TMyLex");
-  Click(window.createComponent);
+  Click(window.OptionBox(&GeneratorSettings::createComponent));
   for (QWidget* w : component) EXPECT_FALSE(w->isEnabled());
   EXPECT_EQ(window.componentNameEdit->text(), "TMyLex");  // kept for the next time
 }
@@ -215,7 +227,8 @@ TEST_F(MainWindowTest, OnlyTheFourEditBoxesTakeTheFocusInTheirOrder) {
     const bool isEdit = std::find(edits.begin(), edits.end(), child) != edits.end();
     EXPECT_EQ(child->focusPolicy() != Qt::NoFocus, isEdit) << child->metaObject()->className();
   }
-  Click(window.createComponent);  // the component's boxes take part only then
+  Click(window.OptionBox(
+      &GeneratorSettings::createComponent));  // the component's boxes take part only then
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   window.definitionFileEdit->setFocus();
@@ -272,18 +285,18 @@ TEST_F(MainWindowTest, BrowsingFillsTheBoxOnlyWhenConfirmed) {
 }
 
 TEST_F(MainWindowTest, ConvertToListEnablesItsSevenBoxesAndKeepsTheirChecks) {
-  Click(window.convertToList);
-  ASSERT_TRUE(window.convertToList->Checked());
+  Click(window.OptionBox(&GeneratorSettings::convertList));
+  ASSERT_TRUE(window.OptionBox(&GeneratorSettings::convertList)->Checked());
   for (GlyphCheckBox* box : Dependents()) EXPECT_TRUE(box->isEnabled());
-  Click(window.cleanFunctions);
-  Click(window.removeEndOfLines);
+  Click(window.OptionBox(&GeneratorSettings::cleanFunctions));
+  Click(window.OptionBox(&GeneratorSettings::removeLineEnds));
 
-  Click(window.convertToList);
+  Click(window.OptionBox(&GeneratorSettings::convertList));
   for (GlyphCheckBox* box : Dependents()) EXPECT_FALSE(box->isEnabled());
-  EXPECT_TRUE(window.cleanFunctions->Checked());
-  EXPECT_TRUE(window.removeEndOfLines->Checked());
-  Click(window.removeTabs);  // disabled: no effect
-  EXPECT_FALSE(window.removeTabs->Checked());
+  EXPECT_TRUE(window.OptionBox(&GeneratorSettings::cleanFunctions)->Checked());
+  EXPECT_TRUE(window.OptionBox(&GeneratorSettings::removeLineEnds)->Checked());
+  Click(window.OptionBox(&GeneratorSettings::removeTabs));  // disabled: no effect
+  EXPECT_FALSE(window.OptionBox(&GeneratorSettings::removeTabs)->Checked());
 
   // The run reads every box as it stands, disabled or not.
   const GeneratorSettings settings = window.CollectSettings();
@@ -296,10 +309,10 @@ TEST_F(MainWindowTest, ConvertToListEnablesItsSevenBoxesAndKeepsTheirChecks) {
 TEST_F(MainWindowTest, ExecuteWritesTheUnitNamedInTheBoxes) {
   Type(window.definitionFileEdit, kFixtures + "/small.ldf");
   Type(window.unitFileEdit, dir.filePath("MyLex.pas"));
-  Click(window.createComponent);
+  Click(window.OptionBox(&GeneratorSettings::createComponent));
   Type(window.componentNameEdit, "TMyLex");
   Type(window.palettePageEdit, "Scanners");
-  Click(window.keyImages);
+  Click(window.OptionBox(&GeneratorSettings::keyImages));
   Click(window.executeButton);
 
   EXPECT_EQ(boxes, std::vector<Box>{});
@@ -434,7 +447,7 @@ TEST_F(MainWindowTest, TheStatusRowShowsTheRunWholeWithItsNotesAndNoBox) {
   // Without a palette page the run notes where the component goes: a fact, not a question.
   Type(window.definitionFileEdit, kFixtures + "/small.ldf");
   Type(window.unitFileEdit, dir.filePath("ConfigurationLexer.pas"));
-  Click(window.createComponent);
+  Click(window.OptionBox(&GeneratorSettings::createComponent));
   Type(window.componentNameEdit, "TConfigurationLexer");
   Click(window.executeButton);
   EXPECT_EQ(boxes, std::vector<Box>{});
@@ -503,7 +516,7 @@ TEST_F(MainWindowTest, AnErrorInANameTypedInTheWindowPointsAtItsBox) {
        "choose a unit file name", window.unitFileEdit},
   };
   Type(window.definitionFileEdit, kFixtures + "/small.ldf");
-  Click(window.createComponent);
+  Click(window.OptionBox(&GeneratorSettings::createComponent));
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   for (const Row& r : rows) {
@@ -635,8 +648,10 @@ TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     first.OpenFiles("/defs/lang.ldf", "/out/Lang.pas");
-    for (GlyphCheckBox* box :
-         {first.createComponent, first.keyImages, first.convertToList, first.removeTabs}) {
+    for (GlyphCheckBox* box : {first.OptionBox(&GeneratorSettings::createComponent),
+                               first.OptionBox(&GeneratorSettings::keyImages),
+                               first.OptionBox(&GeneratorSettings::convertList),
+                               first.OptionBox(&GeneratorSettings::removeTabs)}) {
       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
     }
     QTest::keyClicks(first.componentNameEdit, "TLang");
@@ -651,11 +666,12 @@ TEST_F(FirstStart, BoxesOptionsPositionAndRecentFilesAreRemembered) {
   EXPECT_EQ(second.componentNameEdit->text(), "TLang");
   EXPECT_EQ(second.palettePageEdit->text(), "Samples");
   EXPECT_TRUE(second.componentNameEdit->isEnabled());
-  EXPECT_TRUE(second.keyImages->Checked());
-  EXPECT_TRUE(second.convertToList->Checked());
-  EXPECT_TRUE(second.removeTabs->Checked());
-  EXPECT_TRUE(second.removeTabs->isEnabled());  // the enabling rule follows the restored state
-  EXPECT_FALSE(second.showTree->Checked());
+  EXPECT_TRUE(second.OptionBox(&GeneratorSettings::keyImages)->Checked());
+  EXPECT_TRUE(second.OptionBox(&GeneratorSettings::convertList)->Checked());
+  EXPECT_TRUE(second.OptionBox(&GeneratorSettings::removeTabs)->Checked());
+  EXPECT_TRUE(second.OptionBox(&GeneratorSettings::removeTabs)
+                  ->isEnabled());  // the enabling rule follows the restored state
+  EXPECT_FALSE(second.OptionBox(&GeneratorSettings::showTree)->Checked());
   EXPECT_EQ(second.RecentFiles(), QStringList{"/defs/lang.ldf"});
   second.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
