@@ -1245,7 +1245,7 @@ class LongestMatchEngine:
             node = self.root
             for element in elements:
                 op = element[0]
-                if op in LITERAL_KIND and op != NOP:
+                if op in (USECASE, NOCASE):
                     node = node.literals.setdefault(element, PatternNode())
                 else:
                     for e, child in node.others:
@@ -1317,10 +1317,10 @@ class LongestMatchEngine:
     def element_end(self, element, i):
         """Where one element that starts reading at offset i ends, or None: no match."""
         op, ch = element
-        if op == NOP:
-            return None  # an element that never matches reads nothing
         if i >= len(self.text):
             raise self.past_end()
+        if op == NOP:
+            return None  # it reads a character, as in the walk, and never matches
         if op == BLOCK:
             return self.block_end(ch, i)
         if op in SINGLE_KIND:
@@ -1341,9 +1341,7 @@ class LongestMatchEngine:
         if not node.literals and not node.others:
             return
         if i >= len(self.text):
-            if node.literals or any(e[0] != NOP for e, _ in node.others):
-                raise self.past_end()
-            return
+            raise self.past_end()
         c = self.text[i]
         for element in ((USECASE, c), (NOCASE, lower(c))):
             child = node.literals.get(element)

@@ -141,6 +141,9 @@ class LongestMatchTest(unittest.TestCase):
             # a literal after the end of the text, tried because #26 matched
             (b"keyword #26 'x' => kx; keyword 'a' => ka;", b"a", ["ka a", "kundef "],
              "List index out of bounds (2)"),
+            # the skip set's name in a pattern never matches, but it reads its character
+            (b"set ' ' => skip; keyword #26 SkipSet => kx; keyword 'a' => ka;", b"a",
+             ["ka a", "kundef "], "List index out of bounds (2)"),
         ]
         for definition, source, expected, message in rows:
             with self.subTest(definition=definition):
