@@ -147,7 +147,8 @@ def split_source(data):
     """The reader's entries, each with the file offset of its first column.
 
     A line ends at CR (an LF right after it belongs to the line end); a lone LF is an ordinary
-    character; Ctrl-Z or the physical end ends the text. Every line gets an LF appended, and an
+    character, but for an LF at the very end of the text, which is the last line's line end;
+    Ctrl-Z or the physical end ends the text. Every other line gets an LF appended, and an
     entry holding only the end-marker character follows the last line.
     """
     cut = data.find(b"\x1a")
@@ -157,7 +158,8 @@ def split_source(data):
     while pos < len(text):
         cr = text.find(b"\r", pos)
         if cr < 0:
-            entries.append(text[pos:] + b"\n")
+            tail = text[pos:]
+            entries.append(tail if tail.endswith(b"\n") else tail + b"\n")
             starts.append(pos)
             pos = len(text)
         else:
