@@ -1,6 +1,7 @@
 // Definitions that are wrong: each fails with an error, or generates with a warning, at the
 // place of the fault. A failed run writes nothing and leaves an existing unit as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -39,10 +40,11 @@ struct Row {
 class BadDefinitionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs them at the same time.
+    // One folder per test and process: tests of other build folders run at the same time.
     dir_ = fs::path(::testing::TempDir()) /
            ("bad_definitions_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::create_directories(dir_);
     fs::current_path(dir_);  // messages name the definition as given: "def.ldf"
   }
