@@ -2,6 +2,7 @@
 unit {%unitname};
 
 {%contact}
+{%command}
 { A table-driven lexical scanner. Regenerate it from its definition with lexgen instead of
   editing it by hand. }
 

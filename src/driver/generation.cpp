@@ -195,7 +195,8 @@ std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
   std::vector<KeyPattern> keys{{"kundef", "", ""}};
   for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     const auto position = static_cast<size_t>(i);
-    if (position < symbols.entries.size() && symbols.entries[position]->kind == SymbolKind::kToken) {
+    if (position < symbols.entries.size() &&
+        symbols.entries[position]->kind == SymbolKind::kToken) {
       keys.push_back({symbols.keyNames[i], symbols.entries[position]->image,
                       symbols.entries[position]->opLetters});
     }
@@ -233,6 +234,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   CheckSettings(given);
   CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
+  settings.commandLine = CommandLineFor(given);  // before the defaults below
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;
     diagnostics.Note({}, "No palette page given: " + settings.componentName +
@@ -292,7 +294,8 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     diagnostics.Note(SourceLocation{settings.definitionFileName},
                      std::string(settings.highlighter ? "the highlighter" : "the unit") +
                          " walks its cells for every token, which is slower, because it has "
-                         "no state table: " + tables.noStateTableReason);
+                         "no state table: " +
+                         tables.noStateTableReason);
   }
   CheckUsedUnits(settings, usedUnits);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors
