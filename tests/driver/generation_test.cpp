@@ -92,8 +92,8 @@ TEST_F(GenerationTest, SetTablesOfTheWorkedExample) {
   EXPECT_EQ(Generate(kThreeSets, "{%cset}\n{%skipset}\n{%cdxchar}"),
             (Lines{
                 "  CSet: array ['A'..'C'] of set of char = (",
-                "    ['0'..'9'], ",
-                "    [#9, ' '], ",
+                "    ['0'..'9'],",
+                "    [#9, ' '],",
                 "    ['a'..'z']);",
                 "",
                 "",
@@ -146,6 +146,7 @@ TEST_F(GenerationTest, EscapeTableWraps) {
   std::string full = "       ";
   for (int i = 0; i < 14; ++i) full += "#0, ";
   EXPECT_EQ(full.size(), 63u);
+  full.pop_back();  // the unit's lines end in no blank
   EXPECT_EQ(lines,
             (Lines{"  CDXChar: array ['A'..'P'] of char = (", full, "       #0, #0);", "", ""}));
 }
@@ -344,7 +345,7 @@ TEST_F(GenerationTest, HighlighterKeysFromTheDefinitionAndTheStyle) {
   EXPECT_EQ(
       Generate(kThreeSets + std::string("keyword 'begin' => kbegin;\n"),
                "{%hlclass} {%hllang}\n{%hlattrs}"),
-      (Lines{"TSynLex 'three'", "  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakString, ",
+      (Lines{"TSynLex 'three'", "  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakString,",
              "    lakKeyword);", "", ""}));
 }
 
