@@ -4,7 +4,8 @@
     compare_lexgen.py LEXGEN [--rule cell-walk|longest] [--seed N] [--count N] [--inputs N]
                       [--source-dir DIR] [--keep DIR] [--quiet]
 
-For every definition (random, or a mutated example or fixture) both sides must agree on the
+The definitions of tests/tools/fixtures are scanned first, on the input of the same name. For
+every definition (random, or a mutated example or fixture) both sides must agree on the
 exit status and print the same bytes; where the run ends with "Range check error" or
 "Integer overflow", lexgen's message must carry that text. For every definition that compiles,
 random inputs are scanned by both: with --rule cell-walk (the default) 'lexgen scan
@@ -78,6 +79,7 @@ class Comparison:
         self.quiet = quiet
         self.definitions = 0
         self.inputs = 0
+        self.large_inputs = 0
         self.errors = 0
         self.differences = 0
         self.ldf = None
@@ -108,6 +110,8 @@ class Comparison:
     def scan(self, definition, def_path, source, work, kind):
         """Scans source with both; records a difference. False when there is one."""
         self.inputs += 1
+        if len(source) >= LARGE_INPUT:
+            self.large_inputs += 1
         in_path = os.path.join(work, "input.txt")
         with open(in_path, "wb") as f:
             f.write(source)
@@ -164,6 +168,12 @@ class Comparison:
             self.scan(data, def_path, source, work, "scan (%d bytes)" % len(source))
 
 
+def fixtures_of(source_dir):
+    """The definitions of tests/tools/fixtures, each with the input of the same name."""
+    paths = sorted(glob.glob(os.path.join(source_dir, "tests", "tools", "fixtures", "*.ldf")))
+    return [(open(p, "rb").read(), open(p[:-4] + ".txt", "rb").read()) for p in paths]
+
+
 def implements_longest_match(lexgen, work):
     """Whether 'lexgen scan' chooses the longest match: '<=' beside an earlier '<'."""
     def_path, in_path = os.path.join(work, "probe.ldf"), os.path.join(work, "probe.txt")
@@ -204,6 +214,14 @@ def main(argv):
         ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
         if os.path.exists(ldf):
             cmp.ldf = (ldf, open(ldf, "rb").read())
+        for definition, source in fixtures_of(args.source_dir):
+            # as they are, on their own input and on it repeated past 16 KB
+            def_path = os.path.join(work, "def.ldf")
+            with open(def_path, "wb") as f:
+                f.write(definition)
+            cmp.definitions += 1
+            for text in (source, source * (LARGE_INPUT // max(1, len(source)) + 1)):
+                cmp.scan(definition, def_path, text, work, "scan (fixture)")
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
@@ -218,8 +236,9 @@ def main(argv):
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)
-        print("compared %d definitions (%d end in an error) and %d scanner inputs: "
-              "%d differences" % (cmp.definitions, cmp.errors, cmp.inputs, cmp.differences))
+        print("compared %d definitions (%d end in an error) and %d scanner inputs (%d of them "
+              "of 16 KB or more): %d differences" % (cmp.definitions, cmp.errors, cmp.inputs,
+                                                     cmp.large_inputs, cmp.differences))
         if cmp.differences and not args.keep:
             print("(rerun with --keep DIR to keep the cases)")
     return 1 if cmp.differences else 0
