@@ -49,6 +49,11 @@ type
     FEol: Boolean;
     FHasSkip: Boolean;
     FSkipSet: set of AnsiChar;
+{<hltable}
+    FVainFrom: array of Integer;  { see note [read in vain] }
+    FVainStates: array of array of LongInt;
+    FVainCount: Integer;
+{>hltable}
     function GetAttri(Index: Integer): TSynHighlighterAttributes;
     procedure SetAttri(Index: Integer; Value: TSynHighlighterAttributes);
 {<hlcells}
@@ -60,6 +65,11 @@ type
       Doubled: Boolean): Boolean;
     function FindClosing(Index: Integer): Boolean;
 {>hlcells}
+{<hltable}
+    function VainLimit: Integer;
+    function Vain(Row: NativeInt; At: Integer): Boolean;
+    procedure KeepVain(Row: NativeInt; Start, From, Stop: Integer);
+{>hltable}
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
   protected
@@ -135,6 +145,7 @@ const
 {>hlcells}
 {<hltable}
 {%hlstates}
+  LxShortRun = 64;
 {>hltable}
 {%hlattrs}
 const
@@ -338,13 +349,28 @@ procedure {%hlclass}.SetLine(const NewValue: string; LineNumber: Integer);
 begin
   inherited SetLine(NewValue, LineNumber);
   FLineLen := Length(NewValue);
+{<hlcells}
   FLine := AnsiString(NewValue) + #10#26;
+{>hlcells}
+{<hltable}
+  { The line goes into FLine, which grows as longer lines come and is not made again for
+    every line; GetToken reads only the line's part of it. }
+  if Length(FLine) < FLineLen + 2 then
+    SetLength(FLine, FLineLen + FLineLen div 2 + 64);
+  if FLineLen > 0 then
+    Move(PAnsiChar(AnsiString(NewValue))^, PAnsiChar(FLine)^, FLineLen);
+  PAnsiChar(FLine)[FLineLen] := #10;
+  PAnsiChar(FLine)[FLineLen + 1] := #26;
+{>hltable}
   FText := PAnsiChar(FLine) - 1;
   FBeyond := FLineLen + 2;
   FNext := 1;
   FTokenPos := 1;
   FTokenEnd := 1;
   FEol := False;
+{<hltable}
+  FVainCount := 0;
+{>hltable}
   FindToken;
 end;
 
@@ -704,13 +730,87 @@ end;
 
 {>hlcells}
 {<hltable}
+{ note [read in vain]
+  The characters that a scan reads after its register was last set are read in vain. A line
+  such as a run of "a" for a definition with "keyword 'a'" and "keyword as 'b'" (as a run of
+  "a") makes every token read the rest of the line so: quadratic time. So, as in the scanner
+  unit (see note [state table runs] there), a scan that read more than LxShortRun characters
+  in vain keeps the state it read each of them in, and a later scan on the line that comes to
+  one of them in the same state stops there, as the earlier one went on from there without
+  setting its register. A scan that carries its token over the line end keeps nothing. }
+
+{ Drops the stretches read in vain that end before the current token; returns where the first
+  of the others begins (past the #26 when there is none). }
+function {%hlclass}.VainLimit: Integer;
+var
+  I: Integer;
+begin
+  Result := FBeyond + 1;
+  I := 0;
+  while I < FVainCount do
+    if FVainFrom[I] + Length(FVainStates[I]) <= FNext then
+    begin
+      Dec(FVainCount);
+      FVainFrom[I] := FVainFrom[FVainCount];
+      FVainStates[I] := FVainStates[FVainCount];
+      FVainStates[FVainCount] := nil;
+    end
+    else
+    begin
+      if FVainFrom[I] < Result then
+        Result := FVainFrom[I];
+      Inc(I);
+    end;
+end;
+
+function {%hlclass}.Vain(Row: NativeInt; At: Integer): Boolean;
+var
+  I: Integer;
+begin
+  for I := 0 to FVainCount - 1 do
+    if (At >= FVainFrom[I]) and (At - FVainFrom[I] < Length(FVainStates[I])) and
+      (FVainStates[I][At - FVainFrom[I]] = Row) then
+    begin
+      Result := True;
+      Exit;
+    end;
+  Result := False;
+end;
+
+{ Keeps the rows in which the scan that started at Start in Row read the characters From ..
+  Stop, found by reading them again. }
+procedure {%hlclass}.KeepVain(Row: NativeInt; Start, From, Stop: Integer);
+var
+  At: Integer;
+  States: array of LongInt;
+begin
+  for At := Start to From - 1 do
+    Row := LxNext[Row + LxClass[FText[At]]];
+  States := nil;
+  SetLength(States, Stop - From + 1);
+  for At := From to Stop do
+  begin
+    States[At - From] := Row;
+    if At < Stop then
+      Row := LxNext[Row + LxClass[FText[At]]];
+  end;
+  if FVainCount = Length(FVainFrom) then
+  begin
+    SetLength(FVainFrom, 2 * FVainCount + 4);
+    SetLength(FVainStates, 2 * FVainCount + 4);
+  end;
+  FVainFrom[FVainCount] := From;
+  FVainStates[FVainCount] := States;
+  Inc(FVainCount);
+end;
+
 { One token from FNext, as the scanner unit's NextKey reads it with the state table (see
   note [state table] there); with Resume <> 0 the token goes on from the line before (see
   note [range]). Sets FTokenKey, FTokenContinues, FNext and FRange. }
 procedure {%hlclass}.ScanToken(Resume: Integer);
 var
-  P: PAnsiChar;
-  Row, Next, RegRow: NativeInt;
+  P, Limit: PAnsiChar;
+  Row, Next, RegRow, First: NativeInt;
   RegAt, At, Cursor: Integer;
 begin
   P := FText + FNext;
@@ -729,7 +829,20 @@ begin
     Row := Resume - 1;
     RegAt := FNext;
   end;
+  First := Row;
+  { From Limit on, characters may lie in a stretch read in vain; the scan never reads past
+    the #26 after the line end. }
+  if FVainCount = 0 then
+    Limit := FText + FBeyond + 1
+  else
+    Limit := FText + VainLimit;
   repeat
+    if P >= Limit then
+      if Vain(Row, P - FText) then
+      begin
+        Next := LxSpecialRow;
+        Break;
+      end;
     Next := LxNext[Row + LxClass[P^]];
     Inc(P);
     if Next = Row then
@@ -774,7 +887,8 @@ begin
     Next := LxSpecialRow;
     At := FBeyond;
   end;
-  { The register, as in the scanner unit: no move, or a stop entered from Row. }
+  { The register, as in the scanner unit: no move (or a stretch read in vain), or a stop
+    entered from Row. }
   if Next = LxSpecialRow then
   begin
     if LxAccept[Row shr LxClassShift] <> 0 then
@@ -782,6 +896,8 @@ begin
       RegRow := Row;
       RegAt := At;
     end;
+    if At - RegAt > LxShortRun then
+      KeepVain(First, FNext, RegAt, At);
     Row := RegRow;
     At := RegAt;
   end

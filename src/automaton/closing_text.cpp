@@ -20,15 +20,12 @@ bool MatchesAt(std::string_view text, const ClosingText& closing, size_t at) {
 
 }  // namespace
 
-// note [closing texts]
-// A text that holds many openings of a block and no closing text would make every opening
-// search the rest of the text again: quadratic time. So the search keeps, per closing text,
-// what it has learnt: from `failFrom` on the text does not begin anywhere, and from any offset
-// in [foundFrom, foundAt] its first occurrence begins at foundAt. A search that starts at or
-// after failFrom fails at once, one inside the found range answers at once, and any other search
-// stops where a failed one started. Every stretch of text is thus searched in vain at most once.
-// The entries stand one after the other in the text searched, so an occurrence may run on
-// over an entry's line feed into the next entry.
+// The search keeps what it has learnt per closing text, as the generated unit does (note
+// [closing texts] in data/LexMatrix.pas): from `failFrom` on the text does not begin
+// anywhere, and from any offset in [foundFrom, foundAt] its first occurrence begins at
+// foundAt. So every stretch of text is searched in vain at most once. The entries stand one
+// after the other in the text searched, so an occurrence may run on over an entry's line
+// feed into the next entry.
 int64_t ClosingSearch::Find(std::string_view text, size_t index, const ClosingText& closing,
                             int64_t from) {
   if (closing.text.empty()) return -1;

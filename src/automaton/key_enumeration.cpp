@@ -11,7 +11,7 @@ KeyEnumeration MakeKeyEnumeration(const SymbolTable& symbols) {
   result.ordinalOfKeyIndex.assign(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i < count; ++i) {
     if (static_cast<size_t>(i) >= symbols.entries.size()) throw RunError(ListIndexOutOfBounds(i));
-    if (symbols.entries[static_cast<size_t>(i)]->kind != 2) continue;
+    if (symbols.entries[static_cast<size_t>(i)]->kind != SymbolKind::kToken) continue;
     const std::string& name = symbols.keyNames[i];
     // A cell keyed "skipset" is written kundef, whatever the enumeration holds.
     if (name != "skipset") {

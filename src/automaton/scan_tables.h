@@ -9,7 +9,20 @@
 
 namespace lexgen {
 
-/// Operation codes of a cell, in code order; their letters are "-?*dxsefqDXSEFQb".
+// note [operation codes]
+// A cell matches a character exactly (UseCase), in any letter case (NoCase), a run of a set,
+// or a block (Block); Nop matches nothing. A set operation's name spells what it does:
+//   S  single: one unit of the set          M  more: one unit or more
+//   D  double(x): a doubled x is one unit   X  control(x): x and the character after it are
+//                                              one unit
+//   E  empty: the element may be absent (no D or X: the units are single characters)
+// So SSet is one member, MESet any number of members, MDSet one or more units of a set whose
+// doubled escape character counts as one. The definition reader writes a token's pattern as
+// one operation letter per character (kOpLetters): '-' Nop, '?' UseCase, '*' NoCase, 'b'
+// Block, and a set operation's letter in lower case for S, upper case for M: d x s e f q for
+// D, X, plain, E, DE and XE.
+
+/// Operation codes of a cell, in code order; see note [operation codes].
 enum OpCode : uint8_t {
   Nop = 0,
   UseCase,
@@ -46,7 +59,7 @@ inline bool HasEscape(uint8_t op) {
   }
 }
 
-/// The operation letters in code order.
+/// The operation letters in code order: kOpLetters[UseCase] is '?'.
 inline constexpr char kOpLetters[] = "-?*dxsefqDXSEFQb";
 
 /// One cell of the automaton.

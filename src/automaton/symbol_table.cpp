@@ -31,7 +31,7 @@ uint8_t SymbolTable::SkipLetter() const {
   uint8_t letter = 0;
   const size_t n = std::min(entries.size(), static_cast<size_t>(std::max(setCount, 0)));
   for (size_t i = 0; i < n; ++i)
-    if (entries[i]->opLetter == '#') letter = entries[i]->letter;
+    if (entries[i]->opLetter == kSkipSetOpLetter) letter = entries[i]->letter;
   return letter;
 }
 

@@ -14,14 +14,30 @@
 
 namespace lexgen {
 
-/// One entry of the symbol table: a set (Kind 1) or a token key (Kind 2).
+/// What an entry of the symbol table declares.
+enum class SymbolKind : uint8_t {
+  kNone,   ///< not read yet
+  kSet,    ///< a set definition
+  kToken,  ///< a keyword or append definition: a token key
+};
+
+/// The `letter` of a token entry whose definition ended after its "=>".
+inline constexpr uint8_t kTokenLetter = '@';
+/// The `opLetter` of a token entry whose definition ended after its "=>".
+inline constexpr uint8_t kTokenOpLetter = '.';
+/// The `opLetter` of the skip set.
+inline constexpr uint8_t kSkipSetOpLetter = '#';
+
+/// One entry of the symbol table: a set or a token key.
 struct SymbolEntry {
-  uint8_t kind = 0;      ///< 1 set, 2 token
-  uint8_t letter = 0;    ///< set: its letter; token: '@' when it ended after "=>", else 0
-  uint8_t opLetter = 0;  ///< set: operation letter, '#' for the skip set; token: '.' or 0
-  CharSet members;       ///< set members; empty for tokens
-  std::string image;     ///< set: its literal text; token: the pattern characters
-  std::string detail;    ///< set: its name as written; token: one operation letter per character
+  SymbolKind kind = SymbolKind::kNone;
+  uint8_t letter = 0;     ///< set: its letter; token: kTokenLetter once its "=>" was read
+  uint8_t opLetter = 0;   ///< set: the letter of its operation (kOpLetters), or
+                          ///< kSkipSetOpLetter; token: kTokenOpLetter once its "=>" was read
+  CharSet members;        ///< set members; empty for tokens
+  std::string image;      ///< set: its literal text; token: the pattern's characters
+  std::string setName;    ///< set: its name as written (the last identifier in it)
+  std::string opLetters;  ///< token: the operation letter of each character of `image`
 };
 
 /// The names list: lower-case names, looked up without regard to letter case.

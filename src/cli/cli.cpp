@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "  scan DEF.ldf INPUT                        scan INPUT with the scanner of DEF\n"
     "  highlighter DEF.ldf -o UNIT.pas [options] write a SynEdit highlighter unit\n"
     "  graph DEF.ldf [--cells] [-o FILE.dot]     write the automaton as a Graphviz picture\n"
+    "  tokens DEF.ldf [--yacc | --yylex UNIT]    the token keys; what a TP Yacc grammar needs\n"
     "\n"
     "Run 'lexgen <command> --help' for the options of a command.\n";
 
@@ -51,6 +52,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (command == "scan") return RunScanCommand(rest, in, out, err);
   if (command == "highlighter") return RunHighlighterCommand(rest, in, out, err);
   if (command == "graph") return RunGraphCommand(rest, in, out, err);
+  if (command == "tokens") return RunTokensCommand(rest, in, out, err);
   err << "lexgen: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
 }

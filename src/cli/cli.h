@@ -37,6 +37,8 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
                           std::ostream& err);
 int RunGraphCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                     std::ostream& err);
+int RunTokensCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                     std::ostream& err);
 
 /// Makes a SIGBUS, which a mapped input shortened during the scan raises, end the process as
 /// a failed run with a message (note [shortened input] in cli_scan.cpp).

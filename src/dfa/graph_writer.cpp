@@ -32,8 +32,8 @@ std::string Quoted(const std::string& text) {
 
 std::string SetName(const SymbolTable& symbols, uint8_t letter) {
   const SymbolEntry* entry = symbols.FindSetByLetter(letter);
-  return entry != nullptr && !entry->detail.empty()
-             ? entry->detail
+  return entry != nullptr && !entry->setName.empty()
+             ? entry->setName
              : std::string("set ") + static_cast<char>(letter);
 }
 

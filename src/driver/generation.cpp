@@ -195,9 +195,9 @@ std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
   std::vector<KeyPattern> keys{{"kundef", "", ""}};
   for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     const auto position = static_cast<size_t>(i);
-    if (position < symbols.entries.size() && symbols.entries[position]->kind == 2) {
+    if (position < symbols.entries.size() && symbols.entries[position]->kind == SymbolKind::kToken) {
       keys.push_back({symbols.keyNames[i], symbols.entries[position]->image,
-                      symbols.entries[position]->detail});
+                      symbols.entries[position]->opLetters});
     }
   }
   return keys;

@@ -417,7 +417,7 @@ uint8_t ScanEngine::NextKeyByWalk() {
   }
 
   if (acceptCount_ > 0) {
-    result = ChooseAcceptPoint();  // see note [accept point]
+    result = ChooseAcceptPoint();  // see note [accepting point] in data/LexMatrix.pas
   } else if (result == kUndefKey && EndsBeforeTokenStart() &&
              static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
     // note [empty kundef]
@@ -563,7 +563,9 @@ void ScanEngine::NextEntries(int64_t offset) {
 // (6 % less time on the rtl corpus). KeepBranch keeps the compiler from turning such a branch
 // back into arithmetic.
 namespace {
-[[gnu::always_inline]] inline void KeepBranch() { asm volatile(""); }
+[[gnu::always_inline]] inline void KeepBranch() {
+  asm volatile("");
+}
 }  // namespace
 
 // note [next start]
@@ -694,7 +696,8 @@ int64_t ScanEngine::StartWithoutSkipTable() {
 }
 
 void ScanEngine::BindStateTable() {
-  if (statesBuilt_ && statesFor_ == tables_.cells.data() && statesForSize_ == tables_.cells.size()) {
+  if (statesBuilt_ && statesFor_ == tables_.cells.data() &&
+      statesForSize_ == tables_.cells.size()) {
     return;
   }
   states_ = BuildStateTable(tables_).table;
@@ -882,15 +885,11 @@ bool ScanEngine::EndsBeforeTokenStart() const {
          (last.line == tokenStart_.line && last.col < tokenStart_.col);
 }
 
-// note [accept point]
-// The walk records every matched cell that carries a key, in the order met, including
-// cells on paths that it later abandons. The choice favours the last recorded entry, not the
-// longest: starting there, it moves back over the entries directly before it as long as they
-// end at the same column, and takes the earliest so reached. A keyword's last letter is
-// recorded before the identifier cell that goes on from it, so among the entries ending at
-// the same place the keyword wins; an abandoned longer path loses to whatever was recorded
-// after it. Entries compare by the character they end on, line and column: a token that spans
-// lines must not tie with a shorter one that ends in the same column of an earlier line.
+// The rule by which the walk chooses among its accepting points is note [accepting point] in
+// data/LexMatrix.pas, which the generated unit follows too. The unit keeps only the winner as
+// it goes; this engine records every matched cell with a key, in the order met (also on paths
+// it later abandons), and applies the rule at the end: from the last entry it moves back over
+// the entries directly before it that end on the same character, and takes the earliest.
 uint8_t ScanEngine::ChooseAcceptPoint() {
   auto endOf = [this](const AcceptEntry& e) {
     int32_t line = e.pos.line;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "automaton/scan_tables.h"
 #include "base/run_error.h"
 
 namespace lexgen {
@@ -60,8 +61,9 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool IsLiteral(const KeyPattern& key) {
-  return !key.detail.empty() && std::all_of(key.detail.begin(), key.detail.end(),
-                                            [](char op) { return op == '*' || op == '?'; });
+  return !key.opLetters.empty() &&
+         std::all_of(key.opLetters.begin(), key.opLetters.end(),
+                     [](char op) { return op == kOpLetters[UseCase] || op == kOpLetters[NoCase]; });
 }
 
 bool IsLetter(char c) {

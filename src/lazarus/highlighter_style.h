@@ -35,7 +35,7 @@ std::string AttributeNameList();
 struct KeyPattern {
   std::string name;
   std::string image;
-  std::string detail;
+  std::string opLetters;
 };
 
 /// The default attribute: a pattern of letters alone is a reserved word; otherwise the key's

@@ -155,7 +155,7 @@ std::vector<SourceLocation> DefinitionCompiler::TokenKeyLocations() const {
   std::vector<SourceLocation> locations(1);  // kundef is written nowhere
   for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     const auto position = static_cast<size_t>(i);
-    if (position < symbols.entries.size() && symbols.entries[position]->kind == 2)
+    if (position < symbols.entries.size() && symbols.entries[position]->kind == SymbolKind::kToken)
       locations.push_back(position < state_.nameLocations.size() ? state_.nameLocations[position]
                                                                  : SourceLocation{});
   }

@@ -1,11 +1,11 @@
 #include "ldf/definition_reader.h"
 
-#include "base/name_suggestion.h"
-#include "pascal/str_op.h"
-#include "ldf/definition_tables.h"
 #include "base/lower_case.h"
-#include "source/person_line.h"
+#include "base/name_suggestion.h"
 #include "base/run_error.h"
+#include "ldf/definition_tables.h"
+#include "pascal/str_op.h"
+#include "source/person_line.h"
 
 namespace lexgen {
 
@@ -16,7 +16,7 @@ constexpr int32_t kMaxSets = 191;
 // A Block cell names its closing text with its 8-bit character.
 constexpr size_t kMaxClosings = 256;
 
-const char* const kSkipSetDetail = "SkipSet";
+const char* const kSkipSetShownName = "SkipSet";  // the skip set's setName
 const char* const kSkipSetName = "skipset";
 
 // A set operation seen as its three properties; the modifiers each add one of them.
@@ -33,7 +33,6 @@ uint8_t OpOfShape(const SetShape& s) {
   const int e = s.escape == 'D' ? 1 : s.escape == 'X' ? 2 : 0;
   return s.more ? multi[s.empty][e] : single[s.empty][e];
 }
-
 
 // The text between the outer quotes of a quoted token, each doubled quote taken as one.
 std::string QuotedText(const std::string& token, char quote) {
@@ -157,8 +156,7 @@ SourceLocation DefinitionReader::EndOfPreviousToken() const {
   SourceLocation where = reader.Locate(previousStart_.line, col);
   where.file = fileName_;
   const std::vector<std::string>& entries = reader.SourceLines();
-  if (previousStart_.line >= 0 &&
-      static_cast<size_t>(previousStart_.line) < entries.size()) {
+  if (previousStart_.line >= 0 && static_cast<size_t>(previousStart_.line) < entries.size()) {
     ShowLineAround(
         where, PersonLineAround(entries[static_cast<size_t>(previousStart_.line)], col, where.col));
   }
@@ -178,12 +176,11 @@ void DefinitionReader::Fail(const std::string& text, const SourceLocation& where
   throw RunError(text, where);
 }
 
-bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind,
-                                      const std::string& name) {
+bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind, const std::string& name) {
   if (key == kSemicolon) return true;
   if (key != kEndMarker && !IsDefinitionWord(key)) return false;
-  const std::string text = "Missing \";\" at the end of the " + std::string(kind) +
-                           " definition" + (name.empty() ? "" : " \"" + name + "\"");
+  const std::string text = "Missing \";\" at the end of the " + std::string(kind) + " definition" +
+                           (name.empty() ? "" : " \"" + name + "\"");
   if (key == kEndMarker) {
     // The last definition of a file is complete without it.
     diagnostics_.Warning(EndOfPreviousToken(), text);
@@ -235,7 +232,7 @@ void DefinitionReader::ReadSetDefinition() {
   if (symbols.setCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
 
   auto record = std::make_shared<SymbolEntry>();
-  record->kind = 1;
+  record->kind = SymbolKind::kSet;
   ++symbols.setCount;
 
   SetShape shape;
@@ -246,7 +243,7 @@ void DefinitionReader::ReadSetDefinition() {
   bool range = false;
   bool arrow = false;
   std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
-  SourceLocation itemWhere;  // the first bound of the pending item
+  SourceLocation itemWhere;   // the first bound of the pending item
   bool misspeltCall = false;  // "succ('a')": its "(" and ")" are not reported again
 
   auto storeBound = [&](uint8_t c) {
@@ -281,9 +278,9 @@ void DefinitionReader::ReadSetDefinition() {
     }
     const int32_t found = symbols.keyNames.IndexOf(lowerName);
     if (found >= 0) {
-      const bool skipSetAgain = written == "skip" &&
-                                static_cast<size_t>(found) < symbols.entries.size() &&
-                                symbols.entries[static_cast<size_t>(found)]->opLetter == '#';
+      const bool skipSetAgain =
+          written == "skip" && static_cast<size_t>(found) < symbols.entries.size() &&
+          symbols.entries[static_cast<size_t>(found)]->opLetter == kSkipSetOpLetter;
       Fail(skipSetAgain ? std::string("Skip set already defined")
                         : "Name already defined: " + (written == "skip" ? lowerName : written),
            where);
@@ -341,17 +338,17 @@ void DefinitionReader::ReadSetDefinition() {
         break;
       case kSkip:
         claimName("skip", kSkipSetName);
-        record->detail = kSkipSetDetail;
+        record->setName = kSkipSetShownName;
         break;
       case kArrow:
         arrow = true;
         break;
       case kIdentifier:
-        record->detail = text;
+        record->setName = text;
         if (arrow) {
           claimName(text, LowerCase(text));
         } else {
-          // Before "=>" an identifier only sets Detail: most likely a misspelt word.
+          // Before "=>" an identifier only sets the name shown: most likely a misspelt word.
           WarnIgnored(key, DefinitionPart::kSet);
           misspeltCall = CharNearToken(static_cast<int32_t>(text.size())) == '(';
         }
@@ -375,7 +372,8 @@ void DefinitionReader::ReadSetDefinition() {
   addPendingItem();
   record->image = SetLiteral(record->members);
   const uint8_t op = OpOfShape(shape);
-  record->opLetter = record->detail == kSkipSetDetail ? '#' : static_cast<uint8_t>(kOpLetters[op]);
+  record->opLetter = record->setName == kSkipSetShownName ? kSkipSetOpLetter
+                                                          : static_cast<uint8_t>(kOpLetters[op]);
   record->letter = static_cast<uint8_t>((65 + symbols.entries.size()) % 256);
   symbols.escapeChars[record->letter] = HasEscape(op) ? escape : 0;
   symbols.entries.push_back(std::move(record));
@@ -408,7 +406,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   state_.tokenDefinitionSeen = true;
 
   auto record = std::make_shared<SymbolEntry>();
-  record->kind = 2;
+  record->kind = SymbolKind::kToken;
   bool arrow = false;
   int32_t keyIndex = 0;
   bool named = false;       // an identifier followed "=>"
@@ -423,7 +421,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
 
   auto append = [&](std::string_view chars, char letter) {
     record->image += chars;
-    record->detail.append(chars.size(), letter);
+    record->opLetters.append(chars.size(), letter);
   };
   // A block: texts, "..", a closing text. ".." may follow a text; a closing text must follow.
   bool afterText = false;
@@ -440,7 +438,8 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       if (!isText) Fail("A block needs a closing text after \"..\"", Here());
       ClosingText closing = ClosingTextOf(key, text);
       if (closing.text.empty()) Fail("The closing text of a block cannot be empty", Here());
-      append(std::string(1, static_cast<char>(ClosingIndex(std::move(closing)))), 'b');
+      append(std::string(1, static_cast<char>(ClosingIndex(std::move(closing)))),
+             kOpLetters[Block]);
       dotDot = false;
       afterText = false;
       continue;
@@ -451,7 +450,7 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
     }
     if (isText) {
       const ClosingText part = ClosingTextOf(key, text);
-      append(part.text, part.exact ? '?' : '*');
+      append(part.text, part.exact ? kOpLetters[UseCase] : kOpLetters[NoCase]);
       afterText = true;
     } else if (key == kDotDot) {
       if (!afterText) Fail("A block needs an opening text before \"..\"", Here());
@@ -493,12 +492,12 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
                                        (close.empty() ? "" : "; did you mean '" + close + "'?"));
       } else {
         const SymbolEntry& referenced = *symbols.entries[static_cast<size_t>(found)];
-        if (referenced.kind == 1) {
+        if (referenced.kind == SymbolKind::kSet) {
           record->image += static_cast<char>(referenced.letter);
-          record->detail += static_cast<char>(referenced.opLetter);
+          record->opLetters += static_cast<char>(referenced.opLetter);
         } else {
           record->image += referenced.image;
-          record->detail += referenced.detail;
+          record->opLetters += referenced.opLetters;
         }
       }
     } else if (key == kDefUndef && arrow && IsOneLetterName(text)) {
@@ -510,15 +509,15 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   }
 
   if (!arrow) return;
-  record->opLetter = '.';
-  record->letter = '@';
+  record->opLetter = kTokenOpLetter;
+  record->letter = kTokenLetter;
   for (int32_t i = 0; i < newKeyNames; ++i) symbols.entries.push_back(record);
 
   // A token under a set's name would make that set a key; only the skip set's entry may
   // take tokens, which are then written as kundef.
   if (keyIndex < symbols.keyNames.Count() &&
       static_cast<size_t>(keyIndex) < symbols.entries.size() &&
-      symbols.entries[static_cast<size_t>(keyIndex)]->kind == 1 &&
+      symbols.entries[static_cast<size_t>(keyIndex)]->kind == SymbolKind::kSet &&
       symbols.keyNames[keyIndex] != kSkipSetName) {
     Fail("A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
              (named ? "" : " (no key name after \"=>\")"),
@@ -542,14 +541,15 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
 // Two patterns match the same texts when they have the same elements (a NoCase character in
 // lower case), and then they end at the same node of the tree: a node is reached by exactly
 // one sequence of elements. (The operation letters of token definitions give distinct
-// operations; the one letter that would share Nop with the skip set's '#' is never written.)
+// operations; the one letter that would share Nop with kSkipSetOpLetter is never written.)
 // So the node stands for the pattern's text, and the definition is kept as the place where
 // it starts, made into a location only for a message.
 void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex, SourcePos start) {
   const PatternNode* end =
-      state_.propagator.Insert(*state_.root, record.image, record.detail, keyIndex);
+      state_.propagator.Insert(*state_.root, record.image, record.opLetters, keyIndex);
   // The end-marker token: only a pattern made of #26 alone (a later one replaces its key).
-  if (record.image == "\x1A" && (record.detail[0] == '?' || record.detail[0] == '*'))
+  if (record.image == "\x1A" &&
+      (record.opLetters[0] == kOpLetters[UseCase] || record.opLetters[0] == kOpLetters[NoCase]))
     state_.endMarkerKey = keyIndex;
 
   // The same pattern stored again under another key takes it over: the earlier token can

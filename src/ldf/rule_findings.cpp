@@ -131,7 +131,7 @@ std::optional<std::string> RunThatTakesTooMuch(const PatternElements& p,
     if (!taken) continue;
     const SymbolEntry* entry = in.symbols.FindSetByLetter(ch);
     const std::string name =
-        entry != nullptr ? entry->detail : std::string(1, static_cast<char>(ch));
+        entry != nullptr ? entry->setName : std::string(1, static_cast<char>(ch));
     return "the run " + name + " takes every character that the element after it needs, as in " +
            Shown(sample + static_cast<char>(first));
   }

@@ -29,7 +29,7 @@ SetTableText EmitSetTable(const SymbolTable& symbols) {
   for (int32_t i = 0; i < n; ++i) {
     const SymbolEntry& set = SetRecord(symbols, i);
     result.lines.push_back("    " + set.image + (i + 1 < n ? ", " : ");"));
-    if (set.opLetter == '#') result.skipLetter = set.letter;
+    if (set.opLetter == kSkipSetOpLetter) result.skipLetter = set.letter;
   }
   return result;
 }

@@ -184,7 +184,7 @@ void EmitKeyTables(std::vector<std::string>& lines, bool withImages, const Symbo
   std::vector<int32_t> tokenKeys;  // keyNames positions whose entry is a token
   for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     if (static_cast<size_t>(i) >= symbols.entries.size()) throw RunError(ListIndexOutOfBounds(i));
-    if (symbols.entries[static_cast<size_t>(i)]->kind == 2) tokenKeys.push_back(i);
+    if (symbols.entries[static_cast<size_t>(i)]->kind == SymbolKind::kToken) tokenKeys.push_back(i);
   }
   if (tokenKeys.empty()) {
     // Nothing to close the enumeration with or to bound the images: kundef alone.

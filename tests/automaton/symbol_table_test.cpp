@@ -35,10 +35,10 @@ TEST(SymbolTable, FindSetByLetterTakesTheFirstRecordWithThatLetter) {
   testing::AddSet(symbols, "first", testing::Chars({{'a', 'a'}}), 's');
   testing::AddSet(symbols, "second", testing::Chars({{'b', 'b'}}), 's');
   auto same = std::make_shared<SymbolEntry>(*symbols.entries[1]);
-  same->detail = "later";
+  same->setName = "later";
   symbols.entries.push_back(same);  // a later record with letter B
   ASSERT_NE(symbols.FindSetByLetter('B'), nullptr);
-  EXPECT_EQ(symbols.FindSetByLetter('B')->detail, "second");
+  EXPECT_EQ(symbols.FindSetByLetter('B')->setName, "second");
   EXPECT_EQ(symbols.FindSetByLetter('C'), nullptr);
 }
 

@@ -359,6 +359,25 @@ TEST_F(GenerationTest, HighlighterTakesTheCellStepFromTheScannerTemplateBesideIt
             "The template has no section {<cellstep} ... {>cellstep} on lines of their own");
 }
 
+// With --cell-walk the highlighter is the one that walked the cells before it had a state
+// table, byte for byte (a reviewed copy of that one; LEXGEN_UPDATE_GOLDENS=1 rewrites it).
+TEST_F(GenerationTest, CellWalkHighlighterGolden) {
+  settings_.definitionFileName = (kFixtures / "three_sets.ldf").string();
+  settings_.templateFileName = std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas";
+  settings_.unitNamePath = "out/SynThree.pas";
+  settings_.contactNote = ContactNoteFor(settings_.definitionFileName);
+  settings_.highlighter = true;
+  settings_.highlighterClass = "TSynThree";
+  settings_.cellWalk = true;
+  RunGeneration(settings_, diagnostics_);
+  const std::string unit = ReadBytes(settings_.unitFileName);
+  const fs::path golden = fs::path(LEXGEN_TEST_DIR) / "golden" / "cell_walk_highlighter.pas";
+  if (const char* update = std::getenv("LEXGEN_UPDATE_GOLDENS"); update && *update == '1') {
+    WriteBytes(golden, unit);
+  }
+  EXPECT_EQ(unit, ReadBytes(golden)) << "compare " << settings_.unitFileName << " with " << golden;
+}
+
 // The highlighter keeps one of its template's two engines: the state table's, or with
 // --cell-walk the cell walk's, each without the other's empty lines.
 TEST_F(GenerationTest, HighlighterKeepsTheEngineOfItsTable) {

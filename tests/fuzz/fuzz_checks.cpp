@@ -62,6 +62,15 @@ constexpr const char* kMessages[] = {
     "Token %s can never be returned: the later definition of %s on line %d has the same "
     "pattern",
     "the later definition of %s",
+    // What the state table shows of a definition.
+    "Token %s can never be returned: %s",
+    "the cell walk (--cell-walk) reads some texts otherwise; the shortest is %s: %s, and with "
+    "--cell-walk %s",
+    // The graph and tokens commands.
+    "The automaton has %d states, more than a picture can show (--max-states %d)",
+    "The automaton has %d cells, more than a picture can show (--max-states %d)",
+    "No such token key: %s",
+    "--type takes KEY=TYPE, not '%s'",
     "using the template ./%s",
     "Error on rec: %s",
     "Definition not closed by \";\" before the end of the file",

@@ -339,11 +339,14 @@ TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
   WriteBytes(definition,
              "set ' ', #9 => skip;\n"
              "set 'a', #10 more => as;\n"
+             "set 'c' more => cs;\n"
              "keyword as => kas;\n"
              "keyword 'b' => kb;\n"
              "keyword 'x' => kx;\n"
              "keyword 'x' #10 'y' => kxy;\n"
-             "keyword '<'..'>' => kangle;\n");
+             "keyword '<'..'>' => kangle;\n"
+             "keyword 'c' => kc;\n"
+             "keyword cs 'd' => kcd;\n");
   const fs::path driver = BuildHighlighter(*lazarus, dir, definition, {});
   if (HasFailure()) return;
   struct Case {
@@ -366,6 +369,18 @@ TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
     WriteBytes(input, c.text);
     EXPECT_EQ(RunCommand({driver.string(), input.string()}).out, c.coloured);
   }
+
+  // Every "c" but the last reads the run to its end in vain, looking for a "d"; the later
+  // tokens stop where an earlier one read in the same state (and so the line takes linear
+  // time). The tokens are the scanner's all the same.
+  const fs::path input = dir / "vain.txt";
+  WriteBytes(input, std::string(100, 'c') + " " + std::string(80, 'c') + "d c\n");
+  std::vector<Token> scanned = ScanTokens(LexgenScan(definition, input));
+  ASSERT_FALSE(scanned.empty());
+  EXPECT_EQ(scanned.back().text, "\n");
+  scanned.pop_back();
+  EXPECT_EQ(HighlighterTokens(RunCommand({driver.string(), input.string()}).out), scanned);
+  EXPECT_EQ(scanned.size(), 102u);
 }
 
 // Random definitions: sets with and without line feeds, runs, escapes, blocks closed by a

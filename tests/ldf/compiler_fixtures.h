@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "automaton/pattern_tree.h"
-#include "pascal/str_op.h"
+#include "automaton/scan_tables.h"
 #include "automaton/symbol_table.h"
 #include "automaton/tree_linking.h"
-#include "automaton/scan_tables.h"
+#include "pascal/str_op.h"
 
 namespace lexgen::testing {
 
@@ -27,12 +27,12 @@ inline CharSet Chars(std::initializer_list<std::pair<uint8_t, uint8_t>> ranges) 
 inline uint8_t AddSet(SymbolTable& symbols, const std::string& name, const CharSet& members,
                       char opLetter, uint8_t escape = 0) {
   auto record = std::make_shared<SymbolEntry>();
-  record->kind = 1;
+  record->kind = SymbolKind::kSet;
   record->letter = static_cast<uint8_t>(65 + symbols.entries.size());
   record->opLetter = static_cast<uint8_t>(opLetter);
   record->members = members;
   record->image = SetLiteral(members);
-  record->detail = name;
+  record->setName = name;
   symbols.keyNames.Add(name == "SkipSet" ? "skipset" : name);
   symbols.entries.push_back(record);
   ++symbols.setCount;
@@ -43,9 +43,9 @@ inline uint8_t AddSet(SymbolTable& symbols, const std::string& name, const CharS
 /// Appends a token record and its name; returns the key index.
 inline int32_t AddToken(SymbolTable& symbols, const std::string& name) {
   auto record = std::make_shared<SymbolEntry>();
-  record->kind = 2;
-  record->letter = '@';
-  record->opLetter = '.';
+  record->kind = SymbolKind::kToken;
+  record->letter = kTokenLetter;
+  record->opLetter = kTokenOpLetter;
   symbols.entries.push_back(record);
   return symbols.keyNames.Add(name);
 }

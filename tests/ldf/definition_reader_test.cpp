@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ldf/definition_compiler.h"
 #include "base/run_error.h"
+#include "ldf/definition_compiler.h"
 
 namespace lexgen {
 namespace {
@@ -106,7 +106,7 @@ TEST(SetDefinition, ExampleSetsGiveTheirRecords) {
   struct Row {
     uint8_t letter, opLetter;
     const char* image;
-    const char* detail;
+    const char* setName;
     uint8_t escape;
   };
   const Row rows[] = {
@@ -120,11 +120,11 @@ TEST(SetDefinition, ExampleSetsGiveTheirRecords) {
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const SymbolEntry& r = *s.entries[i];
-    EXPECT_EQ(r.kind, 1);
+    EXPECT_EQ(r.kind, SymbolKind::kSet);
     EXPECT_EQ(r.letter, rows[i].letter);
     EXPECT_EQ(r.opLetter, rows[i].opLetter);
     EXPECT_EQ(r.image, rows[i].image);
-    EXPECT_EQ(r.detail, rows[i].detail);
+    EXPECT_EQ(r.setName, rows[i].setName);
     EXPECT_EQ(s.escapeChars[r.letter], rows[i].escape);
   }
 }
@@ -246,7 +246,7 @@ TEST(TokenDefinition, ExampleFileGivesNamesRecordsAndKeys) {
   struct Row {
     const char* name;
     std::string image;
-    const char* detail;
+    const char* opLetters;
   };
   const Row rows[] = {
       {"kbegin", "begin", "?????"}, {"kend", "end", "***"}, {"kassign", ":=", "**"},
@@ -256,9 +256,9 @@ TEST(TokenDefinition, ExampleFileGivesNamesRecordsAndKeys) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const SymbolEntry& r = c.RecordOf(row.name);
-    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.kind, SymbolKind::kToken);
     EXPECT_EQ(r.image, row.image);
-    EXPECT_EQ(r.detail, row.detail);
+    EXPECT_EQ(r.opLetters, row.opLetters);
   }
   EXPECT_EQ(TreeKeys(c.state),
             (std::vector<std::string>{"'E':10", "begin:5", ":=:7", "end:6", "B:8", "BC:8", "D:9"}));
@@ -271,7 +271,7 @@ TEST(TokenDefinition, PatternParts) {
   struct Row {
     const char* definition;  // read after the example sets; defines "kx"
     std::string image;
-    const char* detail;
+    const char* opLetters;
   };
   const Row rows[] = {
       {"keyword 'If' => kx;", "If", "**"},
@@ -295,7 +295,7 @@ TEST(TokenDefinition, PatternParts) {
     Compiled c(std::string(kExampleSets) + row.definition);
     const SymbolEntry& r = c.RecordOf("kx");
     EXPECT_EQ(r.image, row.image);
-    EXPECT_EQ(r.detail, row.detail);
+    EXPECT_EQ(r.opLetters, row.opLetters);
     EXPECT_EQ(r.letter, '@');
     EXPECT_EQ(r.opLetter, '.');
     EXPECT_TRUE(c.diagnostics.messages.empty());
@@ -311,10 +311,10 @@ TEST(TokenDefinition, ReferencesCopyTheFirstDefinitionsPattern) {
              "keyword digits '.' digits => knumber;\n"
              "keyword knumber '!' => kbang;\n");
   EXPECT_EQ(c.RecordOf("kdotted").image, "BC.BC");
-  EXPECT_EQ(c.RecordOf("kdotted").detail, "sE*sE");
+  EXPECT_EQ(c.RecordOf("kdotted").opLetters, "sE*sE");
   EXPECT_EQ(c.RecordOf("kab").image, "ab");
   EXPECT_EQ(c.RecordOf("kbang").image, "D!");
-  EXPECT_EQ(c.RecordOf("kbang").detail, "S*");
+  EXPECT_EQ(c.RecordOf("kbang").opLetters, "S*");
   c.ExpectInStep();
 }
 
@@ -437,8 +437,7 @@ TEST(DefinitionMessages, ReportedAtTheirPlaceAndReadOn) {
   };
   const std::vector<Row> rows = {
       {"set #65, #321 => big;", "1:10: error: Character code out of range (0..255): #321"},
-      {"set #4294967296 => big;",
-       "1:5: error: Character code out of range (0..255): #4294967296"},
+      {"set #4294967296 => big;", "1:5: error: Character code out of range (0..255): #4294967296"},
       {"keyword #353 => kx;", "1:9: error: Character code out of range (0..255): #353"},
       {"set 'z'..'a' => none;",
        "1:5: warning: Empty range 'z'..'a': no character lies between its bounds"},
@@ -467,7 +466,7 @@ TEST(DefinitionMessages, ReportedAtTheirPlaceAndReadOn) {
       {"keyword 'x' => kx;\nkeyword 'X' => ky;",
        "1:1: warning: Token kx can never be returned: the later definition of ky on line 2 has "
        "the same pattern"},
-      {"keyword 'x' => kx;\nkeyword 'x' => kx;", "(no message)"},  // the same key again
+      {"keyword 'x' => kx;\nkeyword 'x' => kx;", "(no message)"},    // the same key again
       {"keyword 'x' => kx;\nkeyword \"x\" => ky;", "(no message)"},  // another pattern
       // A takeover is told by the whole pattern: one that ends inside another is no
       // takeover; both places are those of the definitions, whatever lines they span.
