@@ -219,7 +219,7 @@ type
     FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
     FStepBuf: array of Integer;    { the step starts of the current run of units }
     FDoomFrom: array of Integer;   { see note [state table runs] }
-    FDoomStates: array of array of Word;
+    FDoomStates: array of array of LongInt;
     FDoomCount: Integer;
     FRegRow: NativeInt;            { the register of a scan with the state table }
     FRegAt: Integer;
@@ -1516,6 +1516,25 @@ end;
   and those from LxStopRow on end the scan: a stop state (LxKind 1) decides the token, kind 2
   means that the walk would read past the end of the text. A definition without a table
   (LxStates False) is walked cell by cell. }
+{$IFDEF LXPACKED}
+{ note [packed moves]
+  A large definition's table is packed, as flex packs its default tables: a state's row is its
+  number, and LxRow holds its base (shl 8) and its template. Its own moves lie at base + class
+  in LxComb, each as two numbers, the owner and the move, so that the owner tells whose move
+  the slot holds; its other moves are those of its template, a row of LxTemplateNext. }
+function LxMove(Row: NativeInt; C: AnsiChar): NativeInt; {$IFDEF FPC}inline;{$ENDIF}
+var
+  R, At: NativeInt;
+begin
+  R := LxRow[Row];
+  At := 2 * ((R shr 8) + LxClass[C]);
+  if LxComb[At] = Row then
+    Result := LxComb[At + 1]
+  else
+    Result := LxTemplateNext[(R and 255) shl LxTemplateShift + LxClass[C]];
+end;
+{$ENDIF}
+
 function TLexScanner.NextKey: TKey;
 var
   P, Limit: PAnsiChar;
@@ -1562,7 +1581,7 @@ begin
   if FDoomCount = 0 then
     { No scan reads past the end marker: its moves all end the scan. }
     repeat
-      Next := LxNext[Row + LxClass[P^]];
+      Next := {$IFDEF LXPACKED}LxMove(Row, P^){$ELSE}LxNext[Row + LxClass[P^]]{$ENDIF};
       Inc(P);
       { A state that stays on a character (the text of a comment, the letters of an
         identifier) does not change Row, so the processor reads ahead without waiting for
@@ -1607,7 +1626,7 @@ begin
           Next := LxSpecialRow;
           Break;
         end;
-      Next := LxNext[Row + LxClass[P^]];
+      Next := {$IFDEF LXPACKED}LxMove(Row, P^){$ELSE}LxNext[Row + LxClass[P^]]{$ENDIF};
       Inc(P);
       if Next = Row then
         Continue;
@@ -1798,18 +1817,18 @@ end;
 procedure TLexScanner.KeepDoomed(Start, From, Stop: Integer);
 var
   Row, At: Integer;
-  States: array of Word;
+  States: array of LongInt;
 begin
   Row := LxStartRow;
   for At := Start to From - 1 do
-    Row := LxNext[Row + LxClass[FText[At]]];
+    Row := {$IFDEF LXPACKED}LxMove(Row, FText[At]){$ELSE}LxNext[Row + LxClass[FText[At]]]{$ENDIF};
   States := nil;
   SetLength(States, Stop - From + 1);
   for At := From to Stop do
   begin
     States[At - From] := Row shr LxClassShift;
     if At < Stop then
-      Row := LxNext[Row + LxClass[FText[At]]];
+      Row := {$IFDEF LXPACKED}LxMove(Row, FText[At]){$ELSE}LxNext[Row + LxClass[FText[At]]]{$ENDIF};
   end;
   if FDoomCount = Length(FDoomFrom) then
   begin

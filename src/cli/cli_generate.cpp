@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/run_error.h"
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "driver/generation.h"
 #include "driver/generation_options.h"
 
@@ -90,7 +91,10 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   settings.palettePage = page.value_or("");
   settings.packageDirectory = package.value_or("");
 
-  StreamDiagnostics diagnostics(err);
+  // A unit written to the terminal would share its lines with the progress.
+  ProgressLine progress(err, "generate", IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
+  settings.onStep = [&progress](const std::string& step) { progress.Step(step); };
+  ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }

@@ -6,6 +6,7 @@
 #include "driver/generation.h"
 #include "lazarus/highlighter_style.h"
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "base/diagnostics.h"
 #include "base/run_error.h"
 
@@ -92,7 +93,10 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
       className.value_or(std::string("T").append(UnitNameFromPath(settings.unitNamePath)));
   settings.highlighterStyle = style.value_or("");
 
-  StreamDiagnostics diagnostics(err);
+  // A unit written to the terminal would share its lines with the progress.
+  ProgressLine progress(err, "highlighter", IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
+  settings.onStep = [&progress](const std::string& step) { progress.Step(step); };
+  ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }

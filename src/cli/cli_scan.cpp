@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "base/output_check.h"
 #include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
@@ -269,7 +270,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     return kExitUsage;
   }
 
-  StreamDiagnostics diagnostics(err);
+  ProgressLine progress(err, "scan", IsTerminal(err));
+  ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = messages.ApplyTo(diagnostics)) {
     err << "lexgen scan: " << *error << "\n" << kScanUsage;
     return kExitUsage;
@@ -277,13 +279,16 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   ScanTables tables;
   std::vector<std::string> keyNames;
   try {
+    progress.Step("reading the definition");
     DefinitionCompiler compiler(diagnostics);
     if (files[0] == "-") {
       compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
     } else {
       compiler.ParseDefinitionFile(files[0]);
     }
+    progress.Step("linking the automaton");
     compiler.Link();
+    progress.Step("building the tables");
     tables = compiler.BuildScanTables();
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
@@ -291,6 +296,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     return kExitRunError;
   }
 
+  progress.Stop();  // the tokens are the progress from here on
   ScanEngine engine(tables);
   if (cellWalk) engine.UseStateTable(false);
   engine.MapLargeFiles(true);

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "base/output_check.h"
 #include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
@@ -65,18 +66,21 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
     return kExitUsage;
   }
 
-  StreamDiagnostics diagnostics(err);
+  ProgressLine progress(err, "tables", IsTerminal(err));
+  ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = messages.ApplyTo(diagnostics)) {
     err << "lexgen tables: " << *error << "\n" << kTablesUsage;
     return kExitUsage;
   }
   try {
+    progress.Step("reading the definition");
     DefinitionCompiler compiler(diagnostics);
     if (files.front() == "-") {
       compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
     } else {
       compiler.ParseDefinitionFile(files.front());
     }
+    progress.Step("linking the automaton");
     compiler.Link();
     const std::vector<std::string> keys = compiler.EmitKeyTables(keyImages);
     const SetTableText sets = compiler.EmitSetTable();
@@ -84,6 +88,7 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
     const std::vector<std::string> escapes = compiler.EmitEscapeTable();
     const std::vector<std::string> cells = compiler.EmitCellTable();
 
+    progress.Stop();
     PrintLines(out, keys);
     out << "----\n";
     PrintLines(out, sets.lines);

@@ -242,12 +242,17 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   // Compile the definition into a compiler state of this run alone; errors in it end the
   // run here, after all of them have been reported. Then link the pattern tree into the
   // scanner automaton.
+  const auto step = [&settings](const char* what) {
+    if (settings.onStep) settings.onStep(what);
+  };
+  step("reading the definition");
   DefinitionCompiler compiler(diagnostics);
   if (settings.definitionText) {
     compiler.ParseDefinitionText(*settings.definitionText, settings.definitionFileName);
   } else {
     compiler.ParseDefinitionFile(settings.definitionFileName);
   }
+  step("linking the automaton");
   compiler.Link();
 
   // Check the names that the unit will declare.
@@ -261,12 +266,14 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   }
 
   // Build every table of the unit as data.
+  step("building the tables");
   const std::string templateFile = LocateTemplate(settings);
   UnitTables tables = BuildUnitTables(settings, compiler, attributes, templateFile);
   // A highlighter without a state table keeps its cell walk.
   if (settings.highlighter && !tables.answers.contains("hlstates")) settings.cellWalk = true;
 
   // Load and check the template, and expand it by looking up the answers.
+  step("filling the template");
   std::map<std::string, int> keyUses;
   TemplateExpander expander = LoadTemplate(settings, templateFile, keyUses, diagnostics);
   diagnostics.StopOnErrorsSince(errorsBefore);
@@ -292,6 +299,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
 
   // Write the unit, and its package (see note [package files]); see note [saving without
   // loss] in file_replacement.cpp.
+  step("writing the unit");
   std::string unitText = expander.TakeResultText();
   if (settings.unitStream != nullptr) {
     *settings.unitStream << unitText;

@@ -3,6 +3,7 @@
 // template LexMatrix.pas (or LexHighlighter.pas for a SynEdit highlighter) with the
 // generated tables and save the result as a unit.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct GeneratorSettings {
   std::optional<std::string> definitionText;
   /// When set, the unit is written here (standard output) instead of to unitFileName.
   std::ostream* unitStream = nullptr;
+  /// When set, told as each step of the run begins ("reading the definition"), for a
+  /// front end that shows the progress of a long run.
+  std::function<void(const std::string& step)> onStep;
 
   // The options, one flag each: see generation_options.h.
   bool keyImages = false;        ///< "keys" also writes the key image table

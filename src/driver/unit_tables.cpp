@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/run_error.h"
 #include "dfa/state_table_builder.h"
 #include "driver/generation.h"
 #include "lazarus/highlighter_states.h"
@@ -107,7 +108,11 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
     answers["cellstep"] =
         Table(TemplateSection(ScannerTemplateBeside(templateFile, settings), "cellstep"));
     // See note [highlighter engines].
-    if (build.table) answers["hlstates"] = Table(EmitHighlighterStates(*build.table));
+    try {
+      if (build.table) answers["hlstates"] = Table(EmitHighlighterStates(*build.table));
+    } catch (const RunError& error) {
+      unit.noStateTableReason = error.what();
+    }
     return unit;
   }
   answers["cstates"] = Table(EmitStateTable(build));

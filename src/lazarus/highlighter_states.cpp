@@ -122,6 +122,11 @@ std::vector<uint8_t> CarriedKeys(const ScanLayout& layout) {
 }
 
 std::vector<std::string> EmitHighlighterStates(const StateTable& table) {
+  // A large table is kept compressed (see note [compressed layout] in scan_layout.cpp); the
+  // highlighter's scan reads the plain layout only.
+  if (table.Templated()) {
+    throw RunError("its state table is kept compressed, which the highlighter does not read");
+  }
   // See note [lazy register] in scan_layout.cpp.
   const ScanLayout layout = LayOutStateTable(table);
   const LayoutMoves m(layout);

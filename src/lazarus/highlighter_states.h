@@ -20,8 +20,9 @@ std::vector<uint8_t> CarriedKeys(const ScanLayout& layout);
 
 /// The lines of the highlighter's table constants: LxClassShift, LxStartRow, LxSpecialRow,
 /// LxStopRow, LxClass, LxNext, LxAccept, LxBack (as in the scanner unit) and LxCarry (see
-/// CarriedKeys). Raises RunError when a move on the end marker reads on, which the
-/// highlighter's scan of a line relies on not to happen.
+/// CarriedKeys). Raises RunError for a table kept compressed (StateTable::Templated), and
+/// when a move on the end marker reads on, which the highlighter's scan of a line relies on
+/// not to happen.
 std::vector<std::string> EmitHighlighterStates(const StateTable& table);
 
 }  // namespace lexgen

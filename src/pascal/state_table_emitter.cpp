@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "base/run_error.h"
 #include "dfa/scan_layout.h"
 
 namespace lexgen {
@@ -10,7 +12,8 @@ namespace {
 
 // "  Name: array [0..n-1] of Type = (" with the values, 16 to a line.
 template <typename T>
-void AppendArray(std::vector<std::string>& lines, const std::string& head, const std::vector<T>& values) {
+void AppendArray(std::vector<std::string>& lines, const std::string& head,
+                 const std::vector<T>& values) {
   lines.push_back(head);
   std::string line = "   ";
   for (size_t i = 0; i < values.size(); ++i) {
@@ -20,6 +23,14 @@ void AppendArray(std::vector<std::string>& lines, const std::string& head, const
       line = "   ";
     }
   }
+}
+
+// "  Name: array [0..n-1] of Word = (", or LongInt where a value needs it.
+std::string ArrayHead(const std::string& name, const std::vector<uint32_t>& values) {
+  const bool small =
+      std::all_of(values.begin(), values.end(), [](uint32_t v) { return v < 65536; });
+  return "  " + name + ": array [0.." + std::to_string(values.size() - 1) + "] of " +
+         (small ? "Word" : "LongInt") + " = (";
 }
 
 }  // namespace
@@ -45,18 +56,40 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
   // See note [lazy register] in scan_layout.cpp.
   const ScanLayout layout = LayOutStateTable(*build.table);
   lines.push_back("  LxStates: Boolean = True;");
-  lines.push_back("  LxClassShift = " + std::to_string(layout.shift) + ";");
+  // A compressed layout's rows are state numbers: a shift of 0 keeps every per-state read.
+  // The unit reads its moves by LxMove (see note [packed moves] in the template).
+  if (layout.compressed) lines.push_back("{$DEFINE LXPACKED}");
+  lines.push_back("  LxClassShift = " + std::to_string(layout.compressed ? 0 : layout.shift) + ";");
   lines.push_back("  LxStartRow = " + std::to_string(layout.startRow) + ";");
   lines.push_back("  LxSpecialRow = " + std::to_string(layout.firstSpecialRow) + ";");
   lines.push_back("  LxStopRow = " + std::to_string(layout.firstStopRow) + ";");
   std::vector<int> byteClasses(layout.byteClass.begin(), layout.byteClass.end());
   AppendArray(lines, "  LxClass: array [AnsiChar] of Byte = (", byteClasses);
-  const bool small = std::all_of(layout.moves.begin(), layout.moves.end(),
-                                 [](uint32_t row) { return row < 65536; });
-  AppendArray(lines,
-              "  LxNext: array [0.." + std::to_string(layout.moves.size() - 1) + "] of " +
-                  (small ? "Word" : "LongInt") + " = (",
-              layout.moves);
+  if (layout.compressed) {
+    // See note [compressed layout] in scan_layout.cpp. So that a move reads one entry of each
+    // array, a slot's owner and move stand side by side in LxComb (a free slot's owner is -1),
+    // and a state's base and template share one number in LxRow.
+    std::vector<int64_t> comb;
+    comb.reserve(2 * layout.check.size());
+    for (size_t at = 0; at < layout.check.size(); ++at) {
+      comb.push_back(layout.check[at] == UINT32_MAX ? -1 : int64_t{layout.check[at]});
+      comb.push_back(layout.moves[at]);
+    }
+    std::vector<int64_t> rows(layout.StateCount());
+    for (size_t s = 0; s < rows.size(); ++s) {
+      const uint32_t tmpl = layout.templateRow[s] >> layout.shift;
+      if (tmpl > 255 || layout.base[s] >= (1u << 23)) throw RunError(kRangeCheckError);
+      rows[s] = int64_t{layout.base[s]} << 8 | tmpl;
+    }
+    lines.push_back("  LxTemplateShift = " + std::to_string(layout.shift) + ";");
+    AppendArray(
+        lines, "  LxComb: array [0.." + std::to_string(comb.size() - 1) + "] of LongInt = (", comb);
+    AppendArray(lines, "  LxRow: array [0.." + std::to_string(rows.size() - 1) + "] of LongInt = (",
+                rows);
+    AppendArray(lines, ArrayHead("LxTemplateNext", layout.templateMoves), layout.templateMoves);
+  } else {
+    AppendArray(lines, ArrayHead("LxNext", layout.moves), layout.moves);
+  }
   const std::string perState =
       "array [0.." + std::to_string(layout.StateCount() - 1) + "] of Byte = (";
   std::vector<int> accept(layout.accept.begin(), layout.accept.end());

@@ -9,8 +9,9 @@
 namespace lexgen {
 
 /// The lines of the state table constants (LxStates, LxClassShift, LxClass, LxNext, LxAccept,
-/// LxBack, LxKind and the rows the scan starts in and tests against). Without a table,
-/// LxStates is False and the arrays hold one unused entry each.
+/// LxBack, LxKind and the rows the scan starts in and tests against; for a compressed layout
+/// LxComb, LxRow, LxTemplateShift and LxTemplateNext in place of LxNext, with LXPACKED defined).
+/// Without a table, LxStates is False and the arrays hold one unused entry each.
 std::vector<std::string> EmitStateTable(const StateTableBuild& build);
 
 }  // namespace lexgen

@@ -1,11 +1,13 @@
 // The window's documents against the window and the command line: the Help describes every
-// box and button of the window, each option in the words of `lexgen generate --help`, and
+// box and button of the window, each option in the words of `lexgen generate --help` (both
+// made from the table of options), and
 // the manual page describes the options of lexgen-gui as its --help does.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSettings>
 #include <QToolButton>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -40,21 +42,21 @@ TEST(HelpDocumentTest, TheHelpDescribesEveryOptionAsTheCommandLineDoes) {
   const auto terms =
       HtmlTerms(ReadFile(QStringLiteral(LEXGEN_SOURCE_DIR "/data/lexgen-help.html")));
   const OptionTexts options = GenerateOptions();
-  // The check box of each option of the command line.
-  std::vector<std::pair<GlyphCheckBox*, std::string>> boxes;
   for (const GenerationOption& option : GenerationOptions()) {
-    GlyphCheckBox* box = window.OptionBox(option.setting);
-    if (box != nullptr && !option.flag.empty()) boxes.emplace_back(box, option.flag);
-  }
-  ASSERT_FALSE(boxes.empty());
-  for (const auto& [box, flag] : boxes) {
-    const std::string caption = box->Caption().toStdString();
+    // Only options with both a box and a flag have two texts to hold against each other.
+    if (option.flag.empty() || option.caption.empty()) continue;
+    const std::string caption(option.caption);
     SCOPED_TRACE(caption);
+    const auto boxes = window.findChildren<GlyphCheckBox*>();
+    EXPECT_TRUE(
+        std::any_of(boxes.begin(), boxes.end(),
+                    [&](GlyphCheckBox* box) { return box->Caption().toStdString() == caption; }))
+        << "the window has no box " << caption;
     const auto term = terms.find(caption);
     ASSERT_NE(term, terms.end()) << "the Help has no term " << caption;
-    ASSERT_GT(options.count(flag), 0u) << flag;
+    ASSERT_GT(options.count(std::string(option.flag)), 0u) << option.flag;
     // The Help says once that the list's options need Convert to List.
-    std::string text = options.at(flag);
+    std::string text = options.at(std::string(option.flag));
     const std::string needsList = "with --convert-list: ";
     if (text.starts_with(needsList)) text.erase(0, needsList.size());
     EXPECT_EQ(term->second, text);
