@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lexgen;
   using namespace lexgen::fuzz;
   CollectingDiagnostics diagnostics;
+  diagnostics.SetMessageLimit(0);  // every message counts, however many there are
   RunExpectingOnlyRunErrors([&] {
     DefinitionCompiler compiler(diagnostics);
     compiler.ParseDefinitionText(AsText(data, size), "fuzz.ldf");

@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChooseOptions(definition, settings);
 
   CollectingDiagnostics diagnostics;
+  diagnostics.SetMessageLimit(0);  // every message counts, however many there are
   const auto error = RunExpectingOnlyRunErrors([&] { RunGeneration(settings, diagnostics); });
   CheckMessages(diagnostics);
 

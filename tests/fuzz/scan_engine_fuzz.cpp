@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view definition = SplitAt(input, kMarker).first;
   const std::string_view text = SplitAt(input, kMarker).second;
   CollectingDiagnostics diagnostics;
+  diagnostics.SetMessageLimit(0);  // every message counts, however many there are
   ScanTables tables;
   std::vector<std::string> keyNames;
   const bool compiled = !RunExpectingOnlyRunErrors([&] {
