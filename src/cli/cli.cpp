@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "base/output_check.h"
+#include "base/version.h"
 #include "driver/generation.h"
 #include "source/source_reader.h"
 
@@ -44,7 +45,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     return kExitOk;
   }
   if (command == "--version") {
-    out << "lexgen 0.1.0\n";
+    out << "lexgen " << LexgenVersion() << "\n";
     return kExitOk;
   }
   if (command == "generate") return RunGenerateCommand(rest, in, out, err);

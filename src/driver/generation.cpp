@@ -379,7 +379,6 @@ std::vector<std::string> TemplateCandidates(const std::string& startDirectory,
         (programDirectory / ".." / "share" / "lexgen" / templateName).lexically_normal().string());
   }
   candidates.push_back((fs::path(LEXGEN_DATA_DIR) / templateName).string());
-  candidates.push_back((fs::path(LEXGEN_SOURCE_DATA_DIR) / templateName).string());
   return candidates;
 }
 

@@ -46,7 +46,12 @@ class BadDefinitionsTest : public ::testing::Test {
     fs::create_directories(dir_);
     fs::current_path(dir_);  // messages name the definition as given: "def.ldf"
   }
-  void TearDown() override { fs::current_path(fs::temp_directory_path()); }
+  // The folder goes with the test; a failed test leaves it to be looked at.
+  void TearDown() override {
+    fs::current_path(fs::temp_directory_path());
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
 
   fs::path dir_;
 };

@@ -39,6 +39,11 @@ class CliGenerateTest : public ::testing::Test {
     WriteBytes(def_, "keyword 'x' => kx;\n");
     WriteBytes(template_, kConditionsTemplate);
   }
+  // The folder goes with the test; a failed test leaves it to be looked at.
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
 
   int Run(std::vector<std::string> args) {
     out_.str("");

@@ -120,6 +120,9 @@ TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
         reader.MapLargeFiles(true);
         reader.LoadSource(input.path());
         std::filesystem::resize_file(input.path(), 100);
+        // The child's own file, which no destructor removes: the mapping keeps it until the
+        // end all the same.
+        std::filesystem::remove(input.path());
         size_t sum = 0;
         for (char c : reader.Buffer()) sum += static_cast<unsigned char>(c);
         std::exit(sum > 0 ? 0 : 3);
@@ -136,10 +139,9 @@ TEST(ScanCommand, ErrorsAndUsage) {
   const CliRun badDefinition = RunLexgen({"scan", bad.path(), input.path()});
   EXPECT_EQ(badDefinition.status, kExitRunError);
   EXPECT_EQ(badDefinition.out, "");
-  EXPECT_EQ(badDefinition.err,
-            bad.path() + ":1:12: error: A set name needs at least two characters: x\n" +
-                "set 'a' => x;\n" +
-                "           ^\n");
+  EXPECT_EQ(badDefinition.err, bad.path() +
+                                   ":1:12: error: A set name needs at least two characters: x\n" +
+                                   "set 'a' => x;\n" + "           ^\n");
 
   const CliRun noInput = RunLexgen({"scan", good.path(), "/nonexistent/in.txt"});
   EXPECT_EQ(noInput.status, kExitRunError);
@@ -151,8 +153,8 @@ TEST(ScanCommand, ErrorsAndUsage) {
   std::filesystem::resize_file(huge.path(), uintmax_t{1} << 31);
   const std::string tooLong =
       huge.path() + ": error: The file is too long: a scanner holds at most 2147483645 bytes\n";
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"scan", good.path(), huge.path()}, {"tables", huge.path()}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"scan", good.path(), huge.path()},
+                                                                {"tables", huge.path()}}) {
     const CliRun run = RunLexgen(args);
     EXPECT_EQ(run.status, kExitRunError);
     EXPECT_EQ(run.out, "");

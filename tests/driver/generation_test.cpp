@@ -58,6 +58,11 @@ class GenerationTest : public ::testing::Test {
     settings_.startDirectory = dir_.string();
     settings_.contactNote = "{ note }";
   }
+  // The folder goes with the test; a failed test leaves it to be looked at.
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
 
   // Generates from a definition text and a template text; returns the unit's lines.
   Lines Generate(const std::string& definition, const std::string& templateText) {
@@ -516,7 +521,7 @@ TEST_F(GenerationTest, TemplateLookup) {
   const std::vector<std::string> candidates = TemplateCandidates(dir_.string());
   ASSERT_GE(candidates.size(), 2u);
   EXPECT_EQ(candidates.front(), (dir_ / "LexMatrix.pas").string());
-  EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas").string());
+  EXPECT_EQ(candidates.back(), (fs::path(LEXGEN_DATA_DIR) / "LexMatrix.pas").string());
 
   // --template wins; then the start directory; then the installed template.
   EXPECT_EQ(LocateTemplate(settings_), settings_.templateFileName);
@@ -526,6 +531,8 @@ TEST_F(GenerationTest, TemplateLookup) {
     if (fs::is_regular_file(candidates[i])) installed = candidates[i];
   }
   EXPECT_EQ(LocateTemplate(settings_), installed);
+  // A program of the build tree finds the source tree's template without holding its path.
+  EXPECT_EQ(ReadBytes(installed), ReadBytes(fs::path(LEXGEN_SOURCE_DATA_DIR) / "LexMatrix.pas"));
   WriteBytes(dir_ / "LexMatrix.pas", "local {%unitname}");
   EXPECT_EQ(LocateTemplate(settings_), candidates.front());
   WriteBytes(settings_.definitionFileName, "keyword 'x' => kx;\n");

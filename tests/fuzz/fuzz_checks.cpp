@@ -181,19 +181,31 @@ void CheckMessages(const CollectingDiagnostics& diagnostics) {
   }
 }
 
+namespace {
+
+// A folder of this process, removed when the process ends. (A handler given to atexit while
+// the folder's path was made ran after the path was destroyed, and removed nothing.)
+struct ScratchFolder {
+  std::filesystem::path path;
+  ScratchFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("lexgen_fuzz_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+}  // namespace
+
 const std::filesystem::path& ScratchDirectory() {
-  static const std::filesystem::path directory = [] {
-    const std::filesystem::path made =
-        std::filesystem::temp_directory_path() / ("lexgen_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(made);
-    std::filesystem::create_directories(made);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchDirectory(), ec);
-    });
-    return made;
-  }();
-  return directory;
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 std::pair<std::string_view, std::string_view> SplitAt(std::string_view input,

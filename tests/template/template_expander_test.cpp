@@ -45,6 +45,11 @@ class TemplateExpanderTest : public ::testing::Test {
     expander_.inputFileName = (dir_ / "template.pas").string();
     expander_.outputFileName = (dir_ / "unit.pas").string();
   }
+  // The folder goes with the test; a failed test leaves it to be looked at.
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
 
   // The set-up the generator uses: "{%key}", "{<key}" ... "{>key}".
   void UseCurlyStringKeys() {
