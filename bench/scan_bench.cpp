@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   const std::string text = MakeDefinitionText(megabytes << 20);
 
-  lexgen::ScanEngine engine(lexgen::DefinitionLanguageTables());
+  lexgen::ScanEngine engine(lexgen::DefinitionLanguageTables(), nullptr);
   double best = 1e30;
   double bestLoad = 1e30;
   long tokens = 0;

@@ -8,19 +8,21 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "base/output_check.h"
+#include "base/run_error.h"
 #include "cli/cli.h"
 #include "cli/progress_line.h"
-#include "base/output_check.h"
-#include "ldf/definition_compiler.h"
-#include "base/diagnostics.h"
-#include "base/run_error.h"
+#include "dfa/state_table.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
 #include "source/source_reader.h"
 
 namespace lexgen {
@@ -38,8 +40,9 @@ constexpr const char* kScanUsage =
     "  --warnings-as-errors   fail on a warning as on an error\n"
     "  --message-limit N      stop after N errors and show at most N warnings\n"
     "                         (default 50; 0: no limit)\n"
-    "  --cell-walk            read every token by walking the cells, not with the state table\n"
-    "                         (the tokens are the same; for comparing and measuring)\n"
+    "  --cell-walk            read the tokens that walking the cells chooses, as units made\n"
+    "                         with --cell-walk do, not with the state table of the longest\n"
+    "                         match\n"
     "  --help                 show this help\n"
     "\n"
     "'-' for DEF.ldf or INPUT reads standard input.\n";
@@ -277,6 +280,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     return kExitUsage;
   }
   ScanTables tables;
+  std::optional<StateTable> states;
   std::vector<std::string> keyNames;
   try {
     progress.Step("reading the definition");
@@ -290,6 +294,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
     compiler.Link();
     progress.Step("building the tables");
     tables = compiler.BuildScanTables();
+    if (!cellWalk) {
+      progress.Step("building the state table");
+      states = compiler.BuildStateTable(tables);
+    }
     keyNames = compiler.TokenKeyNames();
   } catch (const RunError& error) {
     ReportRunError(diagnostics, error);
@@ -297,8 +305,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
 
   progress.Stop();  // the tokens are the progress from here on
-  ScanEngine engine(tables);
-  if (cellWalk) engine.UseStateTable(false);
+  ScanEngine engine(tables, states ? &*states : nullptr);
   engine.MapLargeFiles(true);
   EndRunOnShortenedInput();
   if (files[1] == "-") files[1] = kStandardInputName;
@@ -317,16 +324,23 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   for (int k = 0; k < 256; ++k) names.push_back(KeyNameOf(keyNames, static_cast<uint8_t>(k)));
   ScanOutput output(out, names);
   try {
-    // A call that leaves the reader exactly where the previous one left it consumed nothing,
-    // and every later call would return the same empty token: stop instead of looping.
+    // A call that consumed nothing returned an empty token, and so would every later call:
+    // stop instead of looping, without printing it. With --cell-walk the test is the one of the
+    // walk's own scans: a call that leaves the reader exactly where the previous one left it
+    // (so the first empty token is printed where the reader stood on the character before).
+    const SourceReader& reader = std::as_const(engine).Reader();
+    auto consumed = [&reader] { return reader.Offset(reader.cursor) + (reader.advance ? 1 : 0); };
+    int64_t lastConsumed = consumed();
     SourcePos lastPos{-1, -1, -1};
     bool lastAdvance = false;
-    const SourceReader& reader = std::as_const(engine).Reader();
     for (;;) {
       const uint8_t key = engine.NextKey();
       const PersonPos where = reader.LocateOffset(reader.Offset(engine.TokenStartPos()));
-      if (!engine.AtEnd() && reader.cursor.line == lastPos.line &&
-          reader.cursor.col == lastPos.col && reader.advance == lastAdvance) {
+      const bool readNothing = cellWalk ? reader.cursor.line == lastPos.line &&
+                                              reader.cursor.col == lastPos.col &&
+                                              reader.advance == lastAdvance
+                                        : consumed() == lastConsumed;
+      if (!engine.AtEnd() && readNothing) {
         output.Flush();
         SourceLocation at{files[1], where.line, where.col};
         err << FormatDiagnostic(Severity::kError, at,
@@ -337,6 +351,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
       }
       lastPos = reader.cursor;
       lastAdvance = reader.advance;
+      lastConsumed = consumed();
       output.AddToken(where, key, engine.KeyTextView());
       if (!output.Good()) break;  // nothing more can be written; CheckWritten says why
       // After the end marker, or the key of the end-marker token, the engine reads no more.

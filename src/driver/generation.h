@@ -48,7 +48,7 @@ struct GeneratorSettings {
   bool removeBlanks = false;     ///< condition "remb"
   bool removeTabs = false;       ///< condition "remt"
   bool removeLineEnds = false;   ///< condition "reme"
-  bool cellWalk = false;         ///< no state table: in "cstates", or for a highlighter
+  bool cellWalk = false;         ///< the cell walk's tokens: its own state table, or none
 
   bool highlighter = false;      ///< write a SynEdit highlighter instead of a scanner unit
   std::string highlighterClass;  ///< answer of "hlclass"

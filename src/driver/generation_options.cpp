@@ -64,8 +64,8 @@ constexpr GenerationOption kOptions[] = {
      "scanner skips"},
     {&S::cellWalk, "--cell-walk", "", {}, "", "",
      false, false,
-     "write no state table: the unit walks its cells for every token\n"
-     "(the same tokens, slower; for comparing)"},
+     "keep the tokens of the original cell walk: the walk's own state\n"
+     "table, or the cells where it has none, not the longest match"},
 };
 // clang-format on
 

@@ -15,8 +15,9 @@ namespace lexgen {
 
 namespace {
 
-// Definitions with more cells than this get no state table: determinising them would take
-// longer than the generation as a whole, and their tables would be larger than the unit.
+// With --cell-walk, definitions with more cells than this get no state table of the walk:
+// determinising them would take longer than the generation as a whole, and their tables would
+// be larger than the unit.
 constexpr size_t kStateTableCellLimit = 20000;
 
 PlaceholderAnswer Text(std::string text) {
@@ -93,16 +94,23 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
   answers["hllang"] = Text(PageLiteral(UnitNameFromPath(settings.definitionFileName)));
   answers["hlattrs"] = Table(EmitAttributeTable(attributes));
 
-  // See note [state table] in state_table_builder.cpp.
+  // The table of the longest match; with --cell-walk the walk's own where it can be built
+  // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter gets
+  // the walk's own table for now, and walks its cells with --cell-walk (see note [highlighter
+  // engines]).
   StateTableBuild build;
-  if (settings.cellWalk) {
+  if (!settings.cellWalk && !settings.highlighter) {
+    build.table = compiler.BuildStateTable(compiler.BuildScanTables());
+  } else if (settings.highlighter && settings.cellWalk) {
     build.reason = "--cell-walk";
   } else if (compiler.CellCount() > kStateTableCellLimit) {
     build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
   } else {
     build = BuildStateTable(compiler.BuildScanTables());
   }
-  if (!build.table && !settings.cellWalk) unit.noStateTableReason = build.reason;
+  if (!build.table && !(settings.highlighter && settings.cellWalk)) {
+    unit.noStateTableReason = build.reason;
+  }
   if (settings.highlighter) {
     // See note [cell step].
     answers["cellstep"] =

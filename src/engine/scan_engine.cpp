@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/lower_case.h"
@@ -16,7 +17,12 @@ namespace {
 
 }  // namespace
 
-ScanEngine::ScanEngine(const ScanTables& tables) : tables_(tables) {}
+ScanEngine::ScanEngine(const ScanTables& tables, const StateTable* states) : tables_(tables) {
+  if (states != nullptr) {
+    givenStates_ = true;
+    LayOut(*states);
+  }
+}
 
 void ScanEngine::Reset() {
   closingSearch_.Reset();
@@ -234,9 +240,7 @@ inline bool ScanEngine::Apply(const Cell& cell, uint8_t c) {
 uint8_t ScanEngine::NextKey() {
   // The way of most calls, once the first one has chosen the state table: see note [state
   // table calls].
-  if (statesLoad_ == reader_.LoadCount() && !pushedBack && lastKey != statesEndKey_ &&
-      statesCells_ == tables_.cells.data() &&
-      statesCellsEnd_ == std::to_address(tables_.cells.end())) {
+  if (statesLoad_ == reader_.LoadCount() && !pushedBack && lastKey != statesEndKey_) {
     if (skipStep_ == SkipStep::kByTable) return NextKeyBySkipTable();
     return NextKeyByStates();
   }
@@ -244,12 +248,11 @@ uint8_t ScanEngine::NextKey() {
 }
 
 // note [state table calls]
-// Which way a call reads its token depends on the reading asked for, the text (its size, its
-// end marker) and the cells; the first call on the state table notes what it found (the load
-// it was chosen for stands for the choice), and later calls go straight to the table while the
-// reading, the load and the cells (the vector's storage) are the same, up to the end of the
-// text. What the table was built from counts as fixed while the cells are: the skip set and
-// the end key are noted with the rest.
+// Which way a call reads its token depends on the state table given, the reading asked for and
+// the text (its size, its end marker); the first call on the state table notes what it found
+// (the load it was chosen for stands for the choice), and later calls go straight to the table
+// while the reading and the load are the same, up to the end of the text. The tables do not
+// change while the engine scans: the skip set and the end key are noted with the rest.
 uint8_t ScanEngine::NextKeyChoosing() {
   statesLoad_ = kNotChosen;
   if (pushedBack) {
@@ -261,20 +264,22 @@ uint8_t ScanEngine::NextKeyChoosing() {
 
   BindTables();
   if (WantsStateTable()) {
-    BindStateTable();  // builds once per set of cells
-    if (states_ && reader_.HasEndMarker()) {
-      if (cellCount_ == 0) RangeError();
+    BindStateTable();
+    if (HasStateTable() && reader_.HasEndMarker()) {
+      if (cellCount_ == 0 && !givenStates_) RangeError();
       NoteStateTableCalls();
       return NextKeyByStates();
     }
+    // A load that failed leaves no end marker, and no text that a state table can read: the
+    // reader fails as at the end of a text.
+    if (givenStates_)
+      throw RunError(ListIndexOutOfBounds(static_cast<int32_t>(reader_.EntryCount())));
   }
   return NextKeyByWalk();
 }
 
 void ScanEngine::NoteStateTableCalls() {
   statesLoad_ = reader_.LoadCount();
-  statesCells_ = tables_.cells.data();
-  statesCellsEnd_ = std::to_address(tables_.cells.end());
   statesEndKey_ = tables_.endKey > 0 ? static_cast<uint16_t>(tables_.endKey) : uint16_t{0x100};
   text_ = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
   textEnd_ = static_cast<int64_t>(reader_.Buffer().size());
@@ -445,7 +450,10 @@ uint8_t ScanEngine::NextKeyByWalk() {
 // written, never read back whole, right after it moved. The token's text is taken when asked
 // for; see note [text when asked].
 inline uint8_t ScanEngine::NextKeyByStates() {
-  if (!CursorReadsOn()) return WalkOneToken();
+  if (!CursorReadsOn()) {
+    if (!givenStates_) return WalkOneToken();
+    PutCursorOnText();
+  }
   SourceReader& r = reader_;
   // The text stays empty if the scan raises an error.
   textState_ = kTextInBuffer;
@@ -508,8 +516,10 @@ inline uint8_t ScanEngine::NextKeyByStates() {
 // The state table's ways work out the character to read from the cursor's entry and column.
 // A caller may leave the cursor where the walk's read does something else: before the first
 // character not to be moved on, past its entry, with a length that is not the entry's, on an
-// entry that does not exist. The walk reads (or raises) from there as it always does, so such
-// a token is the walk's.
+// entry that does not exist. The walk reads (or raises) from there as it always does, so with
+// the walk's own state table such a token is the walk's. A given table gives tokens of its own
+// rule, which the walk does not know: the reader makes the walk's first read (and raises where
+// it does), and the token starts on the character read (see PutCursorOnText).
 bool ScanEngine::CursorReadsOn() const {
   const SourcePos& c = reader_.cursor;
   if (c.line < 0 || static_cast<size_t>(c.line) >= reader_.EntryCount()) return false;
@@ -522,6 +532,15 @@ uint8_t ScanEngine::WalkOneToken() {
   const uint8_t key = NextKeyByWalk();
   if (atEnd_) statesLoad_ = kNotChosen;
   return key;
+}
+
+// Puts the cursor that a caller left off the text on the character that the reader reads next,
+// to be read again, with its entry's length; see note [cursor off the text].
+void ScanEngine::PutCursorOnText() {
+  SourceReader& r = reader_;
+  r.ReadChar();
+  r.advance = false;
+  r.cursor.length = static_cast<int32_t>(r.Entry(static_cast<size_t>(r.cursor.line)).size());
 }
 
 // note [cursor entry]
@@ -579,12 +598,19 @@ namespace {
 inline uint8_t ScanEngine::NextKeyBySkipTable() {
   SourceReader& r = reader_;
   const int32_t advance1 = r.advance ? 1 : 0;
-  const int32_t col = r.cursor.col + advance1;  // of the character to read, on the entry
+  int32_t col = r.cursor.col + advance1;  // of the character to read, on the entry
   if (r.cursor.line != entry_ || r.cursor.length != entryLength_ ||
       static_cast<uint32_t>(col - 1) >= static_cast<uint32_t>(entryLength_ + advance1))
       [[unlikely]] {
+    if (!CursorReadsOn()) {
+      if (!givenStates_) {
+        SyncEntry(r.cursor.line);
+        return WalkOneToken();
+      }
+      PutCursorOnText();
+      col = r.cursor.col;
+    }
     SyncEntry(r.cursor.line);
-    if (!CursorReadsOn()) return WalkOneToken();
   }
   int64_t first = entryBefore_ + col;
   if (r.cursor.col == nextCol_ && r.advance == nextAdvance_) [[likely]] {
@@ -604,8 +630,8 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
   const int64_t tokenEntryEnd = entryEnd_;
   tokenStart_ = SourcePos{entry_, static_cast<int32_t>(first - entryBefore_), entryLength_};
 
-  const StatesRun run = doomed_.empty() ? RunStates<false>(first, INT64_MAX)
-                                        : RunStates<true>(first, DoomedFrom(first));
+  const StatesRun run =
+      doomed_.empty() ? Scan<false>(first, INT64_MAX) : Scan<true>(first, DoomedFrom(first));
   if (run.kind == StateTable::kPastEnd) [[unlikely]] {
     // The reader stands on the token's first character, as the walk leaves it, and raises.
     textState_ = kTextInBuffer;
@@ -614,7 +640,7 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     r.advance = false;
     ReadPastEnd();
   }
-  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
+  const uint32_t reg = ScanInfo(run.regRow);
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
   const auto back = static_cast<uint8_t>(reg >> 8);
   if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
@@ -695,43 +721,60 @@ int64_t ScanEngine::StartWithoutSkipTable() {
   return first;
 }
 
+// The walk's own state table, built once: the tables do not change while the engine scans.
 void ScanEngine::BindStateTable() {
-  if (statesBuilt_ && statesFor_ == tables_.cells.data() &&
-      statesForSize_ == tables_.cells.size()) {
-    return;
-  }
-  states_ = BuildStateTable(tables_).table;
-  statesBuilt_ = true;
-  scanInfo_.clear();
-  if (states_) {
-    layout_ = LayOutStateTable(*states_);
-    BindByteMoves();
-  }
-  statesFor_ = tables_.cells.data();
-  statesForSize_ = tables_.cells.size();
+  if (givenStates_ || walkStatesBuilt_) return;
+  walkStatesBuilt_ = true;
+  if (const std::optional<StateTable> states = BuildStateTable(tables_).table) LayOut(*states);
+}
+
+void ScanEngine::LayOut(const StateTable& states) {
+  BindMoves(LayOutStateTable(states));
 }
 
 // note [rows by byte]
 // The scan reads its moves by character rather than by class: a row of 256 moves per state,
 // so that a character costs one read of the table less. The rows are larger, but a scan uses
-// few of them, and of those only the moves for the characters met. The states are the
-// layout's, in its order (see note [lazy register] in scan_layout.cpp). (The states that end
-// a scan come last there; ending this loop with a test of the row, as the generated unit does,
-// made this scan slower: one more branch per token that the processor cannot foretell.)
-void ScanEngine::BindByteMoves() {
-  const size_t count = layout_.StateCount();
-  const int shift = layout_.shift;
+// few of them, and of those only the moves for the characters met. A table of more than
+// kMostByteRowStates states would take too much memory so: it is read by class, in the layout's
+// rows, or compressed as the layout keeps a large table (see note [compressed layout] in
+// scan_layout.cpp). The states are the layout's, in its order (see note [lazy register] there).
+// (The states that end a scan come last there; ending this loop with a test of the row, as the
+// generated unit does, made this scan slower: one more branch per token that the processor
+// cannot foretell.)
+void ScanEngine::BindMoves(ScanLayout&& layout) {
+  const size_t count = layout.StateCount();
   scanInfo_.resize(count);
-  byteMoves_.resize(count << kByteShift);
   for (size_t state = 0; state < count; ++state) {
-    scanInfo_[state] = layout_.accept[state] | static_cast<uint32_t>(layout_.back[state]) << 8 |
-                       static_cast<uint32_t>(layout_.kind[state]) << 16;
-    const uint32_t* row = layout_.moves.data() + (state << shift);
-    uint32_t* moves = byteMoves_.data() + (state << kByteShift);
-    for (size_t c = 0; c < 256; ++c) moves[c] = row[layout_.byteClass[c]] >> shift << kByteShift;
+    scanInfo_[state] = layout.accept[state] | static_cast<uint32_t>(layout.back[state]) << 8 |
+                       static_cast<uint32_t>(layout.kind[state]) << 16;
   }
-  startRow_ = layout_.startRow >> shift << kByteShift;
-  noMoveRow_ = layout_.NoMoveRow() >> shift << kByteShift;
+  byteClass_ = layout.byteClass;
+  if (count <= kMostByteRowStates) {
+    rows_ = Rows::kByByte;
+    rowShift_ = kByteShift;
+    moves_.resize(count << kByteShift);
+    for (size_t state = 0; state < count; ++state) {
+      const uint32_t row = layout.compressed ? static_cast<uint32_t>(state)
+                                             : static_cast<uint32_t>(state << layout.shift);
+      uint32_t* moves = moves_.data() + (state << kByteShift);
+      for (size_t c = 0; c < 256; ++c) {
+        moves[c] = layout.StateOf(layout.NextRow(row, static_cast<uint8_t>(c))) << kByteShift;
+      }
+    }
+    startRow_ = layout.StateOf(layout.startRow) << kByteShift;
+    noMoveRow_ = layout.StateOf(layout.NoMoveRow()) << kByteShift;
+    return;
+  }
+  rows_ = layout.compressed ? Rows::kCompressed : Rows::kByClass;
+  rowShift_ = layout.compressed ? 0 : layout.shift;
+  moves_ = std::move(layout.moves);
+  check_ = std::move(layout.check);
+  base_ = std::move(layout.base);
+  templateRow_ = std::move(layout.templateRow);
+  templateMoves_ = std::move(layout.templateMoves);
+  startRow_ = layout.startRow;
+  noMoveRow_ = layout.NoMoveRow();
 }
 
 // Reads the token from the token start with the state table and leaves the reader as the
@@ -747,8 +790,8 @@ void ScanEngine::BindByteMoves() {
 uint8_t ScanEngine::RunStateTable(int64_t start) {
   const int64_t doomFrom = DoomedFrom(start);
   const StatesRun run =
-      doomFrom == INT64_MAX ? RunStates<false>(start, doomFrom) : RunStates<true>(start, doomFrom);
-  const uint32_t reg = scanInfo_[run.regRow >> kByteShift];
+      doomFrom == INT64_MAX ? Scan<false>(start, doomFrom) : Scan<true>(start, doomFrom);
+  const uint32_t reg = ScanInfo(run.regRow);
   const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
   const auto back = static_cast<uint8_t>(reg >> 8);
   const int64_t end = run.regAt - 1 - (back & 1);
@@ -780,14 +823,38 @@ int64_t ScanEngine::DoomedFrom(int64_t start) {
   return doomFrom;
 }
 
+template <bool kWatchDoomed>
+inline ScanEngine::StatesRun ScanEngine::Scan(int64_t start, int64_t doomFrom) const {
+  if (rows_ == Rows::kByByte) [[likely]] {
+    return RunStates<kWatchDoomed, Rows::kByByte>(start, doomFrom);
+  }
+  if (rows_ == Rows::kByClass) return RunLargeStates<kWatchDoomed, Rows::kByClass>(start, doomFrom);
+  return RunLargeStates<kWatchDoomed, Rows::kCompressed>(start, doomFrom);
+}
+
+template <bool kWatchDoomed, ScanEngine::Rows kRows>
+ScanEngine::StatesRun ScanEngine::RunLargeStates(int64_t start, int64_t doomFrom) const {
+  return RunStates<kWatchDoomed, kRows>(start, doomFrom);
+}
+
+// The row after reading c in the state of row `row`.
+template <ScanEngine::Rows kRows>
+inline uint32_t ScanEngine::MoveOf(uint32_t row, uint8_t c) const {
+  if constexpr (kRows == Rows::kByByte) return moves_[row + c];
+  const uint32_t k = byteClass_[c];
+  if constexpr (kRows == Rows::kByClass) return moves_[row + k];
+  const uint32_t at = base_[row] + k;
+  return check_[at] == row ? moves_[at] : templateMoves_[templateRow_[row] + k];
+}
+
 // The scan itself, from `start` up to no move, a state that ends it, or (kWatchDoomed) a
 // stretch known to be read in vain from `doomFrom` on. Every table it reads is held in a local,
 // so that the loop keeps them all in registers.
-template <bool kWatchDoomed>
+template <bool kWatchDoomed, ScanEngine::Rows kRows>
 inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFrom) const {
   const uint8_t* const text = text_;
-  constexpr int shift = kByteShift;
-  const uint32_t* const moves = byteMoves_.data();
+  const int shift = kRows == Rows::kByByte ? kByteShift : rowShift_;
+  const uint32_t* const moves = moves_.data();
   const uint32_t* const info = scanInfo_.data();
   const uint64_t noMove = noMoveRow_;
   const uint8_t* at = text + start;
@@ -801,9 +868,14 @@ inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFr
   uint8_t kind = StateTable::kLive;
   for (;;) {
     if constexpr (kWatchDoomed) {
-      if (at - text >= doomFrom && Doomed(static_cast<int32_t>(row >> shift), at - text)) break;
+      if (at - text >= doomFrom && Doomed(static_cast<uint32_t>(row >> shift), at - text)) break;
     }
-    const uint64_t next = rowMoves[*at];
+    uint64_t next;
+    if constexpr (kRows == Rows::kCompressed) {
+      next = MoveOf<kRows>(static_cast<uint32_t>(row), *at);
+    } else {
+      next = rowMoves[kRows == Rows::kByByte ? *at : byteClass_[*at]];
+    }
     ++at;
     // A state that stays on a character (the text of a comment, the letters of an
     // identifier) does not change `row`, so the processor reads ahead without waiting for the
@@ -848,7 +920,7 @@ void ScanEngine::ReadPastEnd() {
   throw RunError(ListIndexOutOfBounds(static_cast<int32_t>(reader_.EntryCount())));
 }
 
-bool ScanEngine::Doomed(int32_t state, int64_t at) const {
+bool ScanEngine::Doomed(uint32_t state, int64_t at) const {
   for (const DoomedStretch& s : doomed_) {
     if (at >= s.from && at - s.from < static_cast<int64_t>(s.states.size()) &&
         s.states[static_cast<size_t>(at - s.from)] == state) {
@@ -862,15 +934,25 @@ bool ScanEngine::Doomed(int32_t state, int64_t at) const {
 // again from there.
 void ScanEngine::KeepDoomed(int64_t start, int64_t from, int64_t to) {
   const auto* text = reinterpret_cast<const uint8_t*>(reader_.Buffer().data());
-  constexpr int shift = kByteShift;
-  auto nextRow = [&](uint32_t row, int64_t at) { return byteMoves_[row + text[at]]; };
+  const int shift = rowShift_;
+  auto nextRow = [&](uint32_t row, int64_t at) {
+    const uint8_t c = text[at];
+    switch (rows_) {
+      case Rows::kByByte:
+        return MoveOf<Rows::kByByte>(row, c);
+      case Rows::kByClass:
+        return MoveOf<Rows::kByClass>(row, c);
+      default:
+        return MoveOf<Rows::kCompressed>(row, c);
+    }
+  };
   uint32_t row = startRow_;
   int64_t at = start;
   for (; at < from; ++at) row = nextRow(row, at);
   DoomedStretch stretch{from, {}};
   stretch.states.reserve(static_cast<size_t>(to - from + 1));
   for (;; ++at) {
-    stretch.states.push_back(static_cast<uint16_t>(row >> shift));
+    stretch.states.push_back(row >> shift);
     if (at == to) break;
     row = nextRow(row, at);
   }

@@ -1,35 +1,40 @@
 #pragma once
-// The table-driven scanning engine: reads one token per NextKey call by walking the cells
-// of a ScanTables over the characters of a SourceReader.
+// The table-driven scanning engine: reads one token per NextKey call over the characters of a
+// SourceReader, with the state table its caller gives it or by walking the cells of a
+// ScanTables.
 
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "automaton/closing_text.h"
+#include "automaton/scan_tables.h"
+#include "dfa/scan_layout.h"
+#include "dfa/state_table.h"
 #include "engine/first_cell_table.h"
 #include "engine/run_memo.h"
-#include "dfa/scan_layout.h"
-#include "automaton/scan_tables.h"
 #include "source/source_reader.h"
-#include "dfa/state_table.h"
 
 namespace lexgen {
 
 /// The key of input that no token matches.
 inline constexpr uint8_t kUndefKey = 0;
 
-/// A scanner over one source. The tables are referenced, not copied: they must outlive it.
+/// A scanner over one source. The tables are referenced, not copied: they must outlive it and
+/// stay as they are while it scans.
 class ScanEngine {
  public:
   /// Levels of the walk's path (0..127) and entries of the accept list (1..127).
   static constexpr int kPathLevels = 128;
   static constexpr int kAcceptEntries = 127;
 
-  explicit ScanEngine(const ScanTables& tables);
-  ScanEngine(ScanTables&&) = delete;  ///< the tables must outlive the engine
+  /// With `states` (made for these tables), every token of every text is read with that table,
+  /// which is laid out here and not referenced afterwards. Without, tokens are read by walking
+  /// the cells (see Reading).
+  ScanEngine(const ScanTables& tables, const StateTable* states);
+  ScanEngine(ScanTables&&, const StateTable*) = delete;  ///< the tables must outlive the engine
 
   /// Loads a file (see SourceReader::LoadSource) and resets pushedBack and lastKey.
   void LoadSource(const std::string& fileName);
@@ -70,20 +75,20 @@ class ScanEngine {
   /// True once a call has consumed the end-marker character; later calls repeat its key.
   bool AtEnd() const { return atEnd_; }
 
-  /// How tokens are read; every way gives the same tokens. By default the state table is built
-  /// (once per engine) for the first text of kStateTableFrom bytes or more, and texts of that
-  /// size are read with it; shorter ones are not worth the building.
+  /// How an engine without a given state table reads its tokens; every way gives the tokens of
+  /// the cell walk. By default the walk's own state table (see state_table_builder.h) is built,
+  /// once per engine, for the first text of kStateTableFrom bytes or more, and texts of that
+  /// size are read with it; shorter ones are not worth the building. An engine with a given
+  /// table reads every text with it, whatever the reading.
   enum class Reading { kAuto, kStateTable, kCellWalk };
   static constexpr size_t kStateTableFrom = 16384;
-  void UseStateTable(bool use) {
-    SetReading(use ? Reading::kStateTable : Reading::kCellWalk);
-  }
+  void UseStateTable(bool use) { SetReading(use ? Reading::kStateTable : Reading::kCellWalk); }
   void SetReading(Reading reading) {
     reading_ = reading;
     statesLoad_ = kNotChosen;
   }
-  /// Whether the last NextKey read its token with the state table.
-  bool UsedStateTable() const { return states_.has_value() && WantsStateTable(); }
+  /// Whether the last NextKey read its token with a state table (given or the walk's own).
+  bool UsedStateTable() const { return HasStateTable() && WantsStateTable(); }
 
   bool pushedBack = false;      ///< when set, the next NextKey returns lastKey again
   uint8_t lastKey = kUndefKey;  ///< the key returned by the last scanning call
@@ -126,12 +131,21 @@ class ScanEngine {
     int64_t at;
     uint8_t kind;
   };
+  // How the moves are held: see note [rows by byte].
+  enum class Rows : uint8_t { kByByte, kByClass, kCompressed };
   template <bool kWatchDoomed>
+  [[gnu::always_inline]] StatesRun Scan(int64_t start, int64_t doomFrom) const;
+  template <bool kWatchDoomed, Rows kRows>
   [[gnu::always_inline]] StatesRun RunStates(int64_t start, int64_t doomFrom) const;
+  template <bool kWatchDoomed, Rows kRows>
+  [[gnu::noinline]] StatesRun RunLargeStates(int64_t start, int64_t doomFrom) const;
+  template <Rows kRows>
+  [[gnu::always_inline]] uint32_t MoveOf(uint32_t row, uint8_t c) const;
   int64_t DoomedFrom(int64_t start);
   [[noreturn]] void ReadPastEnd();
   bool CursorReadsOn() const;
   uint8_t WalkOneToken();
+  void PutCursorOnText();
   void SyncEntry(int32_t line);
   void NextEntries(int64_t offset);
   bool EndsBeforeTokenStart() const;
@@ -165,13 +179,10 @@ class ScanEngine {
   std::vector<int64_t> steps_;  // step starts of the current run of units
   int64_t tokenOffset_ = 0;     // where the current token starts, for dropping old runs
   Reading reading_ = Reading::kAuto;
-  // NextKey goes straight to the state table while the reading, the load and the cells are
-  // those it was chosen for (see note [state table calls] in scan_engine.cpp), with what it
-  // noted then.
+  // NextKey goes straight to the state table while the reading and the load are those it was
+  // chosen for (see note [state table calls] in scan_engine.cpp), with what it noted then.
   static constexpr uint64_t kNotChosen = UINT64_MAX;  // no load counts so far
   uint64_t statesLoad_ = kNotChosen;
-  const Cell* statesCells_ = nullptr;
-  const Cell* statesCellsEnd_ = nullptr;
   uint16_t statesEndKey_ = 0x100;  // the end key, or 0x100 for none
   const uint8_t* text_ = nullptr;  // the reader's buffer and its size
   int64_t textEnd_ = 0;
@@ -191,31 +202,42 @@ class ScanEngine {
   SkipStep skipStep_ = SkipStep::kNone;
   std::array<uint8_t, 256> skipTable_{};  // 1 for the members of the skip set
   bool WantsStateTable() const {
-    return reading_ == Reading::kStateTable ||
+    return givenStates_ || reading_ == Reading::kStateTable ||
            (reading_ == Reading::kAuto && reader_.Buffer().size() >= kStateTableFrom);
   }
-  std::optional<StateTable> states_;  // see note [state table] in state_table_builder.cpp
-  ScanLayout layout_;               // the state table as the scan runs it
+  bool HasStateTable() const { return !scanInfo_.empty(); }
+  // The table the caller gave, or else the walk's own, built when first wanted (see note
+  // [state table] in state_table_builder.cpp); either is kept only as laid out below.
+  bool givenStates_ = false;
+  bool walkStatesBuilt_ = false;
+  void LayOut(const StateTable& states);
   std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
-  // The moves by character, and the rows of the start state and of no move in them: see note
-  // [rows by byte].
+  // The moves of the state table as the scan runs it (see scan_layout.h): by character, by
+  // class or compressed, and the rows of the start state and of no move in them: see note
+  // [rows by byte]. A row is state << rowShift_.
   static constexpr int kByteShift = 8;
-  std::vector<uint32_t> byteMoves_;
+  static constexpr size_t kMostByteRowStates = 16384;
+  Rows rows_ = Rows::kByByte;
+  int rowShift_ = kByteShift;
+  std::vector<uint32_t> moves_;
+  std::array<uint8_t, 256> byteClass_{};
+  std::vector<uint32_t> check_;  // kCompressed: see ScanLayout
+  std::vector<uint32_t> base_;
+  std::vector<uint32_t> templateRow_;
+  std::vector<uint32_t> templateMoves_;
   uint32_t startRow_ = 0;
   uint32_t noMoveRow_ = 0;
-  void BindByteMoves();
-  const Cell* statesFor_ = nullptr;   // the cells the state table was built for
-  size_t statesForSize_ = 0;
-  bool statesBuilt_ = false;
+  void BindMoves(ScanLayout&& layout);
+  uint32_t ScanInfo(uint64_t row) const { return scanInfo_[row >> rowShift_]; }
   // Stretches of text that a token's scan read in vain: from `from` on, the state each
   // character was read in, from which the scan ended with no new token end (see note
   // [state table runs] in scan_engine.cpp).
   struct DoomedStretch {
     int64_t from;
-    std::vector<uint16_t> states;
+    std::vector<uint32_t> states;
   };
   std::vector<DoomedStretch> doomed_;
-  bool Doomed(int32_t state, int64_t at) const;
+  bool Doomed(uint32_t state, int64_t at) const;
   void KeepDoomed(int64_t start, int64_t from, int64_t to);
 };
 

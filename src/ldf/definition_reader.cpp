@@ -77,7 +77,7 @@ bool IsDefinitionWord(uint8_t key) {
 }  // namespace
 
 DefinitionReader::DefinitionReader(DefinitionState& state, Diagnostics& diagnostics)
-    : state_(state), diagnostics_(diagnostics), scanner_(DefinitionLanguageTables()) {}
+    : state_(state), diagnostics_(diagnostics), scanner_(DefinitionLanguageTables(), nullptr) {}
 
 void DefinitionReader::ParseDefinitionFile(const std::string& fileName) {
   fileName_ = fileName;

@@ -69,8 +69,11 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
     compiler.ParseDefinitionFile(fileName);
     compiler.Link();
     auto tables = std::make_unique<ScanTables>(compiler.BuildScanTables());
+    // The scan reads with the state table that a generated unit carries.
+    auto states = std::make_unique<StateTable>(compiler.BuildStateTable(*tables));
     keyNames_ = compiler.TokenKeyNames();
     tables_ = std::move(tables);
+    states_ = std::move(states);
   } catch (const ErrorsReported&) {
     keyNames_.clear();  // the messages are in the list already
     return false;
@@ -87,6 +90,7 @@ bool TokenPreview::LoadDefinition(const std::string& fileName) {
 
 void TokenPreview::ClearDefinition() {
   tables_.reset();
+  states_.reset();
   keyNames_.clear();
   definitionMessages_.clear();
   tokens_.clear();
@@ -106,7 +110,7 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
 
   std::string text(sample);
   std::replace(text.begin(), text.end(), '\n', '\r');
-  ScanEngine engine(*tables_);
+  ScanEngine engine(*tables_, states_.get());
   engine.LoadText(text, sampleName);
   const SourceReader& reader = engine.Reader();
 
@@ -123,22 +127,21 @@ void TokenPreview::Scan(std::string_view sample, const std::string& sampleName) 
   };
 
   try {
-    SourcePos lastPos{-1, -1, -1};
-    bool lastAdvance = false;
+    // A call that consumed nothing returned an empty token, and so would every later call.
+    auto consumed = [&reader] { return reader.Offset(reader.cursor) + (reader.advance ? 1 : 0); };
+    int64_t lastConsumed = consumed();
     for (;;) {
       const uint8_t key = engine.NextKey();
       const SourcePos start = engine.TokenStartPos();
       const SourcePos& at = reader.cursor;
       const int32_t lastCol = reader.advance ? at.col : at.col - 1;
-      if (!engine.AtEnd() && at == lastPos && reader.advance == lastAdvance) {
-        // Nothing was consumed, and every later call would return the same empty token.
+      if (!engine.AtEnd() && consumed() == lastConsumed) {
         scanError_ = PreviewMessage{
             Severity::kError, SourceLocation{sampleName, start.line + 1, start.col},
             "The token " + KeyName(key) + " matches empty text here; the scan cannot go on"};
         break;
       }
-      lastPos = at;
-      lastAdvance = reader.advance;
+      lastConsumed = consumed();
 
       PreviewToken token;
       token.start = offsetOf(start.line, start.col - 1);

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/diagnostics.h"
 #include "automaton/scan_tables.h"
+#include "base/diagnostics.h"
+#include "dfa/state_table.h"
 
 namespace lexgen {
 
@@ -77,6 +78,7 @@ class TokenPreview {
 
  private:
   std::unique_ptr<ScanTables> tables_;
+  std::unique_ptr<StateTable> states_;  // the tokens' state table; none: the cells are walked
   std::vector<std::string> keyNames_;
   std::vector<PreviewMessage> definitionMessages_;
   std::vector<PreviewToken> tokens_;

@@ -106,6 +106,36 @@ TEST(ScanCommand, TokenMatchingEmptyTextStopsTheScan) {
                          "go on\n");
 }
 
+// The empty token is never printed, whatever the token before it left; --cell-walk keeps the
+// walk's test, which prints it once after a token that left the reader on its last character.
+TEST(ScanCommand, AnEmptyTokenIsNotPrinted) {
+  TempFile def("empty_after.ldf",
+               "set 'a'..'z' more empty => letters;\nkeyword letters => kopt;\n"
+               "keyword '+' => kplus;\n");
+  struct Case {
+    const char* input;
+    bool cellWalk;
+    const char* out;
+    const char* at;  // where the error is
+  };
+  const Case cases[] = {
+      {"+1", false, "1:1\tkplus\t+\n", ":1:2: error"},
+      {"1", false, "", ":1:1: error"},
+      {"ab1", false, "1:1\tkopt\tab\n", ":1:3: error"},
+      {"+1", true, "1:1\tkplus\t+\n1:2\tkopt\t\n", ":1:2: error"},
+      {"1", true, "1:1\tkopt\t\n", ":1:1: error"},
+  };
+  for (const Case& c : cases) {
+    TempFile input("empty_after.txt", c.input);
+    std::vector<std::string> args = {"scan", def.path(), input.path()};
+    if (c.cellWalk) args.insert(args.begin() + 1, "--cell-walk");
+    const CliRun run = RunLexgen(args);
+    EXPECT_EQ(run.status, kExitRunError) << c.input;
+    EXPECT_EQ(run.out, c.out) << c.input << (c.cellWalk ? " --cell-walk" : "");
+    EXPECT_NE(run.err.find(input.path() + c.at), std::string::npos) << run.err;
+  }
+}
+
 // A large input is mapped; one that another program shortens during the scan ends the run as a
 // failed one with a message, not with a bus error.
 TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {

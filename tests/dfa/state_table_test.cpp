@@ -53,7 +53,7 @@ std::string Trace(ScanEngine& engine, std::string_view text, bool* used = nullpt
 
 // Two engines over the same tables, one with the state table and one walking the cells.
 struct EnginePair {
-  explicit EnginePair(const ScanTables& tables) : table(tables), walk(tables) {
+  explicit EnginePair(const ScanTables& tables) : table(tables, nullptr), walk(tables, nullptr) {
     table.UseStateTable(true);
     walk.UseStateTable(false);
   }
@@ -112,9 +112,9 @@ TEST(StateTable, NoneWhereTheWalkGoesBeyondWhatATableHolds) {
     const StateTableBuild build = BuildStateTable(c.tables);
     EXPECT_FALSE(build.table.has_value());
     EXPECT_NE(build.reason.find(c.reason), std::string::npos) << build.reason;
-    ScanEngine engine(c.tables);
+    ScanEngine engine(c.tables, nullptr);
     engine.UseStateTable(true);
-    ScanEngine walk(c.tables);
+    ScanEngine walk(c.tables, nullptr);
     walk.UseStateTable(false);
     EXPECT_EQ(Trace(engine, std::string(200, 'a') + c.text), Trace(walk, std::string(200, 'a') + c.text));
     EXPECT_FALSE(engine.UsedStateTable());
@@ -164,7 +164,7 @@ TEST(StateTable, TokensStartWhereACallerPutsTheCursor) {
                              {2, 11, 11}, {2, 5, 11}, {89, 1, 11}, {119, 11, 11}};
   std::vector<std::string> traces;
   for (const bool table : {true, false}) {
-    ScanEngine engine(tables);
+    ScanEngine engine(tables, nullptr);
     engine.UseStateTable(table);
     engine.LoadText(text, "t");
     std::string trace;

@@ -1,9 +1,11 @@
 // The scanning engine on small hand-made tables: the operations, backing up, the accept
-// point, the limits of the path and the accept list, and the end of the source.
+// point, the limits of the path and the accept list, the end of the source, and a state table
+// given by the caller.
 #include "engine/scan_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +38,7 @@ ScanTables Make(std::vector<Cell> cells, std::vector<std::pair<std::string, char
 
 // Scans up to `count` tokens, or fewer when the source ends.
 Tokens Scan(const ScanTables& tables, std::string_view text, int count = 8) {
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText(text);
   Tokens tokens;
   while (!engine.AtEnd() && count-- > 0) {
@@ -151,7 +153,7 @@ TEST(ScanLimits, PathHolds128Levels) {
   EXPECT_EQ(Scan(fits, std::string(128, 'a'), 1), (Tokens{{1, std::string(128, 'a')}}));
 
   const ScanTables tooDeep = Chain(129, false);
-  ScanEngine engine(tooDeep);
+  ScanEngine engine(tooDeep, nullptr);
   engine.LoadText(std::string(129, 'a'));
   EXPECT_EQ(RaisedBy(engine), "Range check error");
   EXPECT_EQ(engine.KeyText(), "");
@@ -162,7 +164,7 @@ TEST(ScanLimits, AcceptListHolds127Entries) {
   EXPECT_EQ(Scan(fits, std::string(127, 'a'), 1), (Tokens{{1, std::string(127, 'a')}}));
 
   const ScanTables tooMany = Chain(128, true);
-  ScanEngine engine(tooMany);
+  ScanEngine engine(tooMany, nullptr);
   engine.LoadText(std::string(128, 'a'));
   EXPECT_EQ(RaisedBy(engine), "Range check error");
   // 127 characters still fit, and every call starts a fresh list.
@@ -193,7 +195,7 @@ TEST(ScanLimits, MissingSetsAndCellsRaise) {
       {"skip letter past the table", Make({{0, 0, 0, Nop, 0}}, {}, 'C')},
   };
   for (Case& c : cases) {
-    ScanEngine engine(c.tables);
+    ScanEngine engine(c.tables, nullptr);
     engine.LoadText("a");
     EXPECT_EQ(RaisedBy(engine), "Range check error") << c.what;
   }
@@ -225,7 +227,7 @@ TEST(ScanAcceptPoint, EntriesCompareByLineAndColumn) {
       {3, 0, '\n', UseCase, 0},
       {0, 0, 'y', UseCase, 2},
   });
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText("x\r\ny");
   EXPECT_EQ(engine.NextKey(), 2);
   EXPECT_EQ(engine.KeyText(), "x\r\ny");
@@ -313,7 +315,7 @@ TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
           {0, 0, 'A', MSet, 1},
       },
       {{"a\n", 0}, {" ", 0}}, 'B');
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText("aa\r\naab");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.KeyText(), "aa\r\naa");
@@ -338,11 +340,11 @@ TEST(ScanText, TokenSpanningLineEndsKeepsThoseOfTheFile) {
 // asked]): asked late, after a load or after the reader was handed out for changing, it must
 // still be the text of the last token, with the file's line ends, and the same by either way.
 TEST(ScanText, TextAskedLateIsTheLastTokens) {
-  const ScanTables tables = Make({{0, 1, 0, Nop, 0}, {0, 0, 'A', MSet, 1}}, {{"a\n", 0}, {" ", 0}},
-                                 'B');
+  const ScanTables tables =
+      Make({{0, 1, 0, Nop, 0}, {0, 0, 'A', MSet, 1}}, {{"a\n", 0}, {" ", 0}}, 'B');
   for (const bool table : {true, false}) {
     SCOPED_TRACE(table ? "state table" : "cell walk");
-    ScanEngine engine(tables);
+    ScanEngine engine(tables, nullptr);
     engine.UseStateTable(table);
     engine.LoadText("aa\r\naa a b");
     EXPECT_EQ(engine.NextKey(), 1);
@@ -365,7 +367,7 @@ TEST(ScanText, TokenStartWithoutSkipStep) {
   // Without a skip step a token begins with the character after the last one consumed,
   // on the next entry when that one was the last of its entry.
   const ScanTables tables = Make({{0, 1, 0, Nop, 0}, {0, 0, 'A', MSet, 1}}, {{"ab", 0}});
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText("ab\r\nba");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.TokenStartPos(), (SourcePos{0, 1, 3}));
@@ -379,7 +381,7 @@ TEST(ScanText, TokenStartWithoutSkipStep) {
 TEST(ScanEnd, AfterTheEndMarkerTheLastKeyRepeatsWithoutReading) {
   // Tables without an end key: the end-marker character begins no token.
   const ScanTables noEndToken = Make({{0, 1, 0, Nop, 0}, {0, 0, 'a', UseCase, 1}});
-  ScanEngine engine(noEndToken);
+  ScanEngine engine(noEndToken, nullptr);
   engine.LoadText("a");
   EXPECT_EQ(engine.NextKey(), 1);
   EXPECT_EQ(engine.NextKey(), 0);  // the line feed
@@ -393,7 +395,7 @@ TEST(ScanEnd, AfterTheEndMarkerTheLastKeyRepeatsWithoutReading) {
   for (int32_t endKey : {-1, 5}) {
     const ScanTables withEnd =
         Make({{0, 1, 0, Nop, 0}, {0, 0, 26, UseCase, 5}}, {{"\n", 0}}, 'A', endKey);
-    ScanEngine e(withEnd);
+    ScanEngine e(withEnd, nullptr);
     e.LoadText("");
     EXPECT_EQ(e.NextKey(), 5);
     EXPECT_EQ(e.NextKey(), 5);
@@ -403,9 +405,148 @@ TEST(ScanEnd, AfterTheEndMarkerTheLastKeyRepeatsWithoutReading) {
 
 TEST(ScanEnd, ASkipSetHoldingTheEndMarkerReadsPastIt) {
   const ScanTables tables = Make({{0, 0, 0, Nop, 0}}, {{"\n\x1A", 0}}, 'A');
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText("\r\n");
   EXPECT_EQ(RaisedBy(engine), "List index out of bounds (2)");
+}
+
+// A state table given by the caller: made by hand, so that its tokens differ from those of the
+// cells, which read every "a" as key 1 and nothing else.
+const ScanTables kOnlyA = Make({{0, 1, 0, Nop, 0}, {0, 0, 'a', UseCase, 1}});
+
+// Classes: 0 other, 1 'a', 2 'b', 3 'x', 4 '!'. States 0 (no move) and 1 (start) come first;
+// `states` more are added, each with no move at all and no token.
+StateTable HandMadeTable(size_t states) {
+  StateTable t;
+  t.byteClass['a'] = 1;
+  t.byteClass['b'] = 2;
+  t.byteClass['x'] = 3;
+  t.byteClass['!'] = 4;
+  t.classCount = 5;
+  t.start = 1;
+  t.firstSpecial = 1;
+  t.accept.assign(2 + states, 0);
+  t.back.assign(2 + states, 0);
+  t.kind.assign(2 + states, StateTable::kLive);
+  t.next.assign((2 + states) * 5, 0);
+  return t;
+}
+
+void Move(StateTable& t, int32_t from, char c, int32_t to) {
+  t.next[static_cast<size_t>(from * t.classCount + t.byteClass[static_cast<uint8_t>(c)])] =
+      to * t.classCount;
+}
+
+// "aa" is key 3, a lone "a" key 2, "b" key 4, and "x", any "a"s and "b" key 4 as well;
+// `padding` unreachable states follow.
+StateTable PairsTable(size_t padding = 0) {
+  StateTable t = HandMadeTable(4 + padding);
+  Move(t, 1, 'a', 2);
+  Move(t, 2, 'a', 3);
+  Move(t, 1, 'b', 4);
+  Move(t, 1, 'x', 5);
+  Move(t, 5, 'a', 5);
+  Move(t, 5, 'b', 4);
+  t.accept[2] = 3;
+  t.accept[3] = 4;
+  t.accept[4] = 5;
+  return t;
+}
+
+std::string Trace(ScanEngine& engine, std::string_view text) {
+  engine.LoadText(text);
+  std::string trace;
+  try {
+    while (!engine.AtEnd()) {
+      const uint8_t key = engine.NextKey();
+      trace += std::to_string(key) + ' ' + std::to_string(engine.TokenStartPos().line) + ':' +
+               std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText() + '\n';
+    }
+  } catch (const RunError& e) {
+    trace += std::string("raised ") + e.what() + '\n';
+  }
+  return trace;
+}
+
+// Every text is read with the given table, the shortest too, whatever reading is asked for;
+// the engine keeps the table as it laid it out, not the caller's.
+TEST(ScanGivenTable, ReadsEveryTextWithIt) {
+  std::optional<StateTable> table = PairsTable();
+  ScanEngine engine(kOnlyA, &*table);
+  table.reset();
+  EXPECT_EQ(Trace(engine, "aaab"), "3 0:1 aa\n2 0:3 a\n4 0:4 b\n0 0:5 \n0 1:1 \x1A\n");
+  EXPECT_TRUE(engine.UsedStateTable());
+  engine.UseStateTable(false);
+  EXPECT_EQ(Trace(engine, "ba"), "4 0:1 b\n2 0:2 a\n0 0:3 \n0 1:1 \x1A\n");
+  EXPECT_TRUE(engine.UsedStateTable());
+  ScanEngine walk(kOnlyA, nullptr);
+  EXPECT_EQ(Trace(walk, "ba"), "0 0:1 b\n1 0:2 a\n0 0:3 \n0 1:1 \x1A\n");
+  EXPECT_FALSE(walk.UsedStateTable());
+}
+
+// A table of many states is read by class instead of by character (see note [rows by byte]):
+// the same tokens, also where scans read far in vain and keep what they read.
+TEST(ScanGivenTable, ALargeTableGivesTheTokensOfASmallOne) {
+  const StateTable small = PairsTable();
+  const StateTable large = PairsTable(40000);
+  ScanEngine bySmall(kOnlyA, &small);
+  ScanEngine byLarge(kOnlyA, &large);
+  const std::string as(200, 'a');
+  for (const std::string& text :
+       {std::string("aaab"), std::string("ab\r\nbba!"), std::string(), std::string("\x80") + "a",
+        "x" + as + "b", "x" + as + "x" + as + "!" + as}) {
+    EXPECT_EQ(Trace(byLarge, text), Trace(bySmall, text)) << text;
+  }
+}
+
+// A caller may leave the cursor off the text (see note [cursor off the text]); the token
+// then starts where the reader reads next, or the scan raises where the reader does.
+TEST(ScanGivenTable, ACursorOffTheTextStartsWhereTheReaderReadsNext) {
+  const StateTable table = PairsTable();
+  struct Case {
+    SourcePos cursor;
+    bool advance;
+    std::string expected;  // key, start and text of the next token, or the error
+  };
+  const Case cases[] = {
+      {{0, 5, 3}, true, "4 1:1 b"},  // past its entry: the next entry's first character
+      {{0, 1, 9}, true, "2 0:2 a"},  // a length that is not the entry's
+      {{0, 0, 3}, false, "raised Range check error"},            // before the first character
+      {{7, 1, 3}, true, "raised List index out of bounds (7)"},  // no such entry
+  };
+  for (const Case& c : cases) {
+    ScanEngine engine(kOnlyA, &table);
+    engine.LoadText("aa\r\nb");
+    engine.Reader().cursor = c.cursor;
+    engine.Reader().advance = c.advance;
+    std::string got;
+    try {
+      const uint8_t key = engine.NextKey();
+      got = std::to_string(key) + ' ' + std::to_string(engine.TokenStartPos().line) + ':' +
+            std::to_string(engine.TokenStartPos().col) + ' ' + engine.KeyText();
+    } catch (const RunError& e) {
+      got = std::string("raised ") + e.what();
+    }
+    EXPECT_EQ(got, c.expected) << c.cursor.line << ':' << c.cursor.col;
+  }
+}
+
+// The stretches that a scan read in vain hold the state of each character; two states whose
+// numbers differ by 65536 must not be taken for each other. From "x" the scan reads the "a"s in
+// vain, in the states 65537 and 65538; from the first "a" in state 2, and it ends with "!" as
+// key 2.
+TEST(ScanGivenTable, StretchesReadInVainHoldEveryStateNumber) {
+  StateTable t = HandMadeTable(65537);
+  Move(t, 1, 'a', 2);
+  Move(t, 2, 'a', 2);
+  Move(t, 2, '!', 3);
+  t.accept[3] = 3;
+  Move(t, 1, 'x', 65537);
+  Move(t, 65537, 'a', 65538);
+  Move(t, 65538, 'a', 65538);
+  ScanEngine engine(kOnlyA, &t);
+  const std::string as(100, 'a');
+  EXPECT_EQ(Trace(engine, "x" + as + "!"), "0 0:1 x\n2 0:2 " + as + "!\n0 0:103 \n0 1:1 \x1A\n");
 }
 
 }  // namespace

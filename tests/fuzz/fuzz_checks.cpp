@@ -72,6 +72,8 @@ constexpr const char* kMessages[] = {
     "No such token key: %s",
     "--type takes KEY=TYPE, not '%s'",
     "using the template ./%s",
+    "the %s walks its cells for every token, which is slower, because it has no state "
+    "table: %s",
     "Error on rec: %s",
     "Definition not closed by \";\" before the end of the file",
     "Set definition after the first keyword or append definition",

@@ -4,8 +4,8 @@
 // The input is the definition. A first line "-- options: LETTERS" (a comment to the
 // definition) chooses the options, a letter each: k key images, t tree, s skip, c copy,
 // C component, l list, e clean, f list functions, v save, g group, b blanks, T tabs,
-// E line ends. Besides "no crash": only the system's errors end a run, every message is one
-// of the system's; a failed run leaves the earlier unit exactly as it was and no other file
+// E line ends, w cell walk. Besides "no crash": only the system's errors end a run, every message
+// is one of the system's; a failed run leaves the earlier unit exactly as it was and no other file
 // behind; a run that succeeds replaces it with a whole unit.
 #include <algorithm>
 #include <cstdint>
@@ -67,6 +67,9 @@ void ChooseOptions(std::string_view definition, GeneratorSettings& s) {
         break;
       case 'E':
         s.removeLineEnds = true;
+        break;
+      case 'w':
+        s.cellWalk = true;
         break;
       default:
         break;

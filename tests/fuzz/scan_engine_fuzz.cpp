@@ -3,17 +3,19 @@
 // The text is scanned to its end. Besides "no crash": every call reads on (the characters it
 // has consumed grow) unless its token can match empty text, which the compiler must then
 // have reported, or it returned the end-marker token's key, after which the engine reads no
-// more; tokens start in text order; only the system's errors end a scan; the state table and
-// the cell walk agree.
+// more; tokens start in text order; only the system's errors end a scan. The scan is made with
+// the definition's state table as lexgen scan makes it; the walk's own state table and the
+// cell walk (lexgen scan --cell-walk) agree.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ldf/definition_compiler.h"
-#include "fuzz/fuzz_checks.h"
-#include "ldf/definition_tables.h"
 #include "engine/scan_engine.h"
+#include "fuzz/fuzz_checks.h"
+#include "ldf/definition_compiler.h"
+#include "ldf/definition_tables.h"
 
 namespace lexgen::fuzz {
 namespace {
@@ -31,9 +33,9 @@ int64_t Consumed(const SourceReader& reader, const std::vector<int64_t>& lineSta
   return lineStarts[static_cast<size_t>(pos.line)] + pos.col - (reader.advance ? 0 : 1);
 }
 
-void Scan(const ScanTables& tables, std::string_view text, const std::set<std::string>& emptyTokens,
-          const std::vector<std::string>& keyNames) {
-  ScanEngine engine(tables);
+void Scan(const ScanTables& tables, const StateTable* states, std::string_view text,
+          const std::set<std::string>& emptyTokens, const std::vector<std::string>& keyNames) {
+  ScanEngine engine(tables, states);
   engine.LoadText(text, "fuzz.txt");
   std::vector<int64_t> lineStarts{0};
   for (const std::string& line : engine.Reader().SourceLines()) {
@@ -72,8 +74,8 @@ void Scan(const ScanTables& tables, std::string_view text, const std::set<std::s
   }
 }
 
-// The state table and the cell walk give the same tokens, leave the reader in the same place
-// and raise the same errors.
+// The walk's own state table and the cell walk give the same tokens, leave the reader in the
+// same place and raise the same errors.
 void CompareWithCellWalk(ScanEngine& table, ScanEngine& walk, std::string_view text) {
   table.UseStateTable(true);
   walk.UseStateTable(false);
@@ -83,9 +85,8 @@ void CompareWithCellWalk(ScanEngine& table, ScanEngine& walk, std::string_view t
     try {
       const uint8_t key = engine.NextKey();
       const SourcePos& at = engine.Reader().cursor;
-      return std::to_string(key) + " '" + engine.KeyText() + "' cursor " +
-             std::to_string(at.line) + ":" + std::to_string(at.col) +
-             (engine.Reader().advance ? "" : " (again)");
+      return std::to_string(key) + " '" + engine.KeyText() + "' cursor " + std::to_string(at.line) +
+             ":" + std::to_string(at.col) + (engine.Reader().advance ? "" : " (again)");
     } catch (const RunError& e) {
       return std::string("raised ") + e.what();
     }
@@ -107,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = AsText(data, size);
   if (input.find(kMarker) == std::string_view::npos) {
     // The definition language's tables: a text of any bytes as a definition file.
-    RunExpectingOnlyRunErrors([&] { Scan(DefinitionLanguageTables(), input, {}, {}); });
+    RunExpectingOnlyRunErrors([&] { Scan(DefinitionLanguageTables(), nullptr, input, {}, {}); });
     // Built once for all inputs: building the state table takes longer than a scan here.
-    static ScanEngine table(DefinitionLanguageTables());
-    static ScanEngine walk(DefinitionLanguageTables());
+    static ScanEngine table(DefinitionLanguageTables(), nullptr);
+    static ScanEngine walk(DefinitionLanguageTables(), nullptr);
     CompareWithCellWalk(table, walk, input);
     return 0;
   }
@@ -119,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CollectingDiagnostics diagnostics;
   diagnostics.SetMessageLimit(0);  // every message counts, however many there are
   ScanTables tables;
+  std::optional<StateTable> states;
   std::vector<std::string> keyNames;
   const bool compiled = !RunExpectingOnlyRunErrors([&] {
                            DefinitionCompiler compiler(diagnostics);
@@ -126,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            compiler.Link();
                            tables = compiler.BuildScanTables();
                            keyNames = compiler.TokenKeyNames();
+                           states = compiler.BuildStateTable(tables);
                          }).has_value();
   CheckMessages(diagnostics);
   if (!compiled) return 0;
@@ -137,9 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           t.substr(kEmptyTokenStart.size(), t.find(kEmptyTokenEnd) - kEmptyTokenStart.size()));
     }
   }
-  RunExpectingOnlyRunErrors([&] { Scan(tables, text, emptyTokens, keyNames); });
-  ScanEngine table(tables);
-  ScanEngine walk(tables);
+  RunExpectingOnlyRunErrors(
+      [&] { Scan(tables, states ? &*states : nullptr, text, emptyTokens, keyNames); });
+  ScanEngine table(tables, nullptr);
+  ScanEngine walk(tables, nullptr);
   CompareWithCellWalk(table, walk, text);
   return 0;
 }

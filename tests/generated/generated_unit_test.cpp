@@ -46,6 +46,7 @@ const char* const kNoKeys = "tests/generated/fixtures/edge_nokeys.ldf";
 const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
 const char* const kBlocks = "tests/generated/fixtures/edge_blocks.ldf";
 const char* const kEmptyKundef = "tests/generated/fixtures/edge_empty_kundef.ldf";
+const char* const kWalkOnly = "tests/generated/fixtures/edge_walk_only.ldf";
 
 const Variant kVariants[] = {
     // The Object Pascal token set: no option, each option alone, all, and some mixtures.
@@ -83,10 +84,12 @@ const Variant kVariants[] = {
     {"minimal_plain", kMinimal, {}},
     {"minimal_all_component", kMinimal, With(With(kAllOptions, "--component"), "TLexComp")},
     {"nokeys_all", kNoKeys, With(kAllOptions, "--rem-eol")},
-    // The unit without a state table walks its cells, as every unit did before.
+    // The tokens of the cell walk, with the walk's own state table, and without one where that
+    // table cannot follow the walk: the unit walks its cells, as every unit did before.
     {"pascal_cell_walk", kPascal, {"--cell-walk"}, Inputs::kAll},
     {"ldf_all_cell_walk", kLdf, With(kAllOptions, "--cell-walk"), Inputs::kAll},
     {"escapes_cell_walk", kEscapes, {"--cell-walk"}},
+    {"walk_only_cell_walk", kWalkOnly, {"--cell-walk"}, Inputs::kAll},
     {"skipall_plain", kSkipAll, {}},
     {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
     {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},
@@ -111,6 +114,10 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
       std::find(v.options.begin(), v.options.end(), "--cell-walk") != v.options.end();
   const std::vector<std::string> scanOptions =
       cellWalk ? std::vector<std::string>{"--cell-walk"} : std::vector<std::string>{};
+  if (v.definition == kWalkOnly) {
+    EXPECT_NE(ReadBytes(build.Path("LexUnit.pas")).find("LxStates: Boolean = False;"),
+              std::string::npos);
+  }
 
   std::vector<fs::path> inputs = EdgeInputs();
   const size_t step = v.inputs == Inputs::kAll ? 1 : 8;
@@ -278,8 +285,8 @@ TEST(GeneratedUnitList, RunsOfBlankLinesKeepTheirPlaces) {
 }
 
 // A walk that records more accepting points than the engine holds ends with the range error,
-// in the generated unit as in `lexgen scan`: every prefix of a's written in both letter cases
-// carries a key, and the input leaves every path after its seventh letter.
+// in the generated unit as in `lexgen scan` (both with --cell-walk): every prefix of a's written
+// in both letter cases carries a key, and the input leaves every path after its seventh letter.
 TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
   const fs::path dir = WorkDir() / "accept_overflow";
@@ -295,9 +302,11 @@ TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   }
   WriteBytes(dir / "overflow.ldf", definition);
   WriteBytes(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
-  const UnitBuild build = BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {});
+  const UnitBuild build =
+      BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {"--cell-walk"});
   ASSERT_TRUE(build.ok) << build.log;
-  const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt");
+  const std::string expected =
+      LexgenScan(dir / "overflow.ldf", dir / "input.txt", {"--cell-walk"});
   EXPECT_NE(std::string::npos, expected.find("error: Range check error")) << expected;
   EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
 }

@@ -39,7 +39,7 @@ std::vector<std::string> Scan(const std::string& definition, const std::string& 
   compiler.Link();
   const ScanTables tables = compiler.BuildScanTables();
   const std::vector<std::string> names = compiler.TokenKeyNames();
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText(text);
   std::vector<std::string> tokens;
   while (!engine.AtEnd()) {

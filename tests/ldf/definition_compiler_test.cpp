@@ -49,7 +49,7 @@ TEST(SelfHosting, DefinitionLanguageCompilesToTheBuiltInTables) {
 
 // Every token of a text, as "line:col key text", read with the given tables.
 std::vector<std::string> Tokens(const ScanTables& tables, const std::string& text) {
-  ScanEngine engine(tables);
+  ScanEngine engine(tables, nullptr);
   engine.LoadText(text, "input");
   std::vector<std::string> tokens;
   for (;;) {

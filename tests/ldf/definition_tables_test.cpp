@@ -17,7 +17,7 @@ using Tokens = std::vector<std::pair<int, std::string>>;
 
 // Scans `text` up to the end key; the end-marker token itself is not returned.
 Tokens ScanAll(std::string_view text) {
-  ScanEngine engine(DefinitionLanguageTables());
+  ScanEngine engine(DefinitionLanguageTables(), nullptr);
   engine.LoadText(text);
   Tokens tokens;
   for (int guard = 0; guard < 1000; ++guard) {
@@ -149,7 +149,7 @@ TEST(DefinitionScan, TokensNeverSpanLines) {
 }
 
 TEST(DefinitionScan, EndKeyRepeatsWithoutReading) {
-  ScanEngine engine(DefinitionLanguageTables());
+  ScanEngine engine(DefinitionLanguageTables(), nullptr);
   engine.LoadText("set");
   EXPECT_EQ(engine.NextKey(), kSet);
   EXPECT_FALSE(engine.AtEnd());
@@ -168,7 +168,7 @@ TEST(DefinitionScan, EndKeyRepeatsWithoutReading) {
 }
 
 TEST(DefinitionScan, PushedBackRedeliversTheLastKey) {
-  ScanEngine engine(DefinitionLanguageTables());
+  ScanEngine engine(DefinitionLanguageTables(), nullptr);
   engine.LoadText("set abc");
   EXPECT_EQ(engine.NextKey(), kSet);
   engine.pushedBack = true;
@@ -191,7 +191,7 @@ TEST(DefinitionScan, PushedBackRedeliversTheLastKey) {
 }
 
 TEST(DefinitionScan, KeyTextSurvivesAReloadUntilTheNextScan) {
-  ScanEngine engine(DefinitionLanguageTables());
+  ScanEngine engine(DefinitionLanguageTables(), nullptr);
   engine.LoadText("keyword");
   engine.NextKey();
   engine.LoadText("x");
@@ -199,7 +199,7 @@ TEST(DefinitionScan, KeyTextSurvivesAReloadUntilTheNextScan) {
 }
 
 TEST(DefinitionScan, TokenLocationCountsLinesAsAPersonDoes) {
-  ScanEngine engine(DefinitionLanguageTables());
+  ScanEngine engine(DefinitionLanguageTables(), nullptr);
   // Entry 0 holds "set ab;", a lone LF and "  more"; entry 1 holds "  skip".
   engine.LoadText("set ab;\n  more\r\n  skip\r\n", "x.ldf");
   struct Expect {
@@ -263,7 +263,7 @@ TEST(DefinitionScan, TokensTileTheText) {
     const int length = static_cast<int>(next() % 60);
     for (int i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
 
-    ScanEngine engine(DefinitionLanguageTables());
+    ScanEngine engine(DefinitionLanguageTables(), nullptr);
     engine.LoadText(text);
     const auto& lines = engine.Reader().SourceLines();
     SourcePos covered{0, 0, 0};  // entry and last column covered so far
