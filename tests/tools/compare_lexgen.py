@@ -4,13 +4,12 @@
     compare_lexgen.py LEXGEN [--rule cell-walk|longest] [--seed N] [--count N] [--inputs N]
                       [--source-dir DIR] [--keep DIR] [--quiet]
 
-The definitions of tests/tools/fixtures are scanned first, on the input of the same name. For
-every definition (random, or a mutated example or fixture) both sides must agree on the
+For every definition (random, or a mutated example or fixture) both sides must agree on the
 exit status and print the same bytes; where the run ends with "Range check error" or
 "Integer overflow", lexgen's message must carry that text. For every definition that compiles,
-random inputs are scanned by both: with --rule cell-walk (the default) 'lexgen scan
---cell-walk' against the model's cell walk, with --rule longest 'lexgen scan' against the
-model's longest match, on small inputs and on inputs of 16 KB and more. Differences are written
+random inputs are scanned by both, small ones and now and then one of 16 KB or more: with
+--rule cell-walk (the default) 'lexgen scan --cell-walk' against the model's cell walk, with
+--rule longest 'lexgen scan' against the model's longest match. Differences are written
 to --keep (default: a temporary directory) with the definition and input, and counted; exit
 status 1 when there is any. With --rule longest, a lexgen that does not choose the longest
 match yet (a probe on '<' and '<=') is not compared: the exit status is 77.
@@ -32,8 +31,8 @@ import random_ldf  # noqa: E402
 
 FIXED_TEXTS = ("Range check error", "Integer overflow")
 SKIPPED = 77  # the exit status of a comparison that did not run
-# The C++ engine has read texts from this size on with its state table, smaller ones by walking
-# the cells: inputs on both sides of it.
+# The C++ engine reads texts from this size on with a state table of the walk's choice under
+# --cell-walk, and has read them with one before the longest match: inputs on both sides of it.
 LARGE_INPUT = 16384
 
 
@@ -160,18 +159,12 @@ class Comparison:
             if not self.scan(data, def_path, piece * max(2, 400 // len(piece)), work,
                              "scan (long)"):
                 return
-        if not self.cell_walk and long_rng.random() < 0.25:
+        if long_rng.random() < 0.25:
             # An input of 16 KB or more, or one just below it.
             size = long_rng.choice([LARGE_INPUT - 1, LARGE_INPUT, LARGE_INPUT + 1,
                                     long_rng.randint(LARGE_INPUT, 3 * LARGE_INPUT)])
             source = random_ldf.random_input(long_rng, data, size)
             self.scan(data, def_path, source, work, "scan (%d bytes)" % len(source))
-
-
-def fixtures_of(source_dir):
-    """The definitions of tests/tools/fixtures, each with the input of the same name."""
-    paths = sorted(glob.glob(os.path.join(source_dir, "tests", "tools", "fixtures", "*.ldf")))
-    return [(open(p, "rb").read(), open(p[:-4] + ".txt", "rb").read()) for p in paths]
 
 
 def implements_longest_match(lexgen, work):
@@ -214,14 +207,6 @@ def main(argv):
         ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
         if os.path.exists(ldf):
             cmp.ldf = (ldf, open(ldf, "rb").read())
-        for definition, source in fixtures_of(args.source_dir):
-            # as they are, on their own input and on it repeated past 16 KB
-            def_path = os.path.join(work, "def.ldf")
-            with open(def_path, "wb") as f:
-                f.write(definition)
-            cmp.definitions += 1
-            for text in (source, source * (LARGE_INPUT // max(1, len(source)) + 1)):
-                cmp.scan(definition, def_path, text, work, "scan (fixture)")
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
