@@ -2,6 +2,7 @@
 unit {%unitname};
 
 {%contact}
+{%command}
 { A SynEdit highlighter that colours the tokens of a lexgen definition, found with the same
   tables as the scanner unit generated from it. Regenerate it with "lexgen highlighter"
   instead of editing it by hand. }

@@ -2,6 +2,7 @@
 unit {%unitname};
 
 {%contact}
+{%command}
 { A table-driven lexical scanner. Regenerate it from its definition with lexgen instead of
   editing it by hand. }
 
@@ -212,8 +213,8 @@ type
     FCloseAt: array of Integer;
   const
     { The longest text a scanner holds: its offsets, line ends and end marker included,
-      are Integers. }
-    MaxText = High(Integer) - 2;
+      are Integers, and so is the position after the end marker (FBufLen + 1). }
+    MaxText = High(Integer) - 3;
   private
     FSpans: array of TLxSpans;     { per set letter }
     FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
@@ -2246,11 +2247,13 @@ end;
 
 function TLexScanner.GetTokenCol: Integer;
 var
-  P: Integer;
+  P, Line: Integer;
 begin
   SyncLines;
   P := OrigIndex(FTokenFrom, FTokenLine);
-  Result := P - FPersonLines[PersonLine(P)];
+  { PersonLine makes FPersonLines on the first call: it is called before the array is read. }
+  Line := PersonLine(P);
+  Result := P - FPersonLines[Line];
 end;
 {<tree}
  
@@ -2412,7 +2415,7 @@ var
   { Adds the item of the characters FromPos .. ToPos of FBuf, from the text as loaded. }
   procedure AddItem(Key: TKey; FromPos, ToPos, Line: Integer);
   var
-    A, B: Integer;
+    A, B, PersonAt: Integer;
   begin
     if ToPos < FromPos then
       Exit;
@@ -2422,7 +2425,8 @@ var
       B := FOrigLen + 1;
     if B <= A then
       Exit;
-    List.AddRec(Key, A, B - A, PersonLine(A) + 1, A - FPersonLines[PersonLine(A)]);
+    PersonAt := PersonLine(A);  { before FPersonLines is read, as in GetTokenCol }
+    List.AddRec(Key, A, B - A, PersonAt + 1, A - FPersonLines[PersonAt]);
   end;
 
   { The runs before a token come in text order: each line is found from the one before,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "automaton/scan_tables.h"
 #include "base/lower_case.h"
 #include "base/run_error.h"
-#include "automaton/scan_tables.h"
 
 namespace lexgen {
 
@@ -46,6 +46,49 @@ PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op, size_t depth) {
   node->ch = ch;
   node->op = op;
   return node;
+}
+
+// note [list index]
+// An insertion looks for each of its elements in a list of the tree, which it walks from the
+// start. In a set of a million keywords the lists of the first four levels are a node for
+// each letter that follows, and the nodes lie far apart: the walks were half of the reading,
+// one cache miss per node passed. So the elements of those lists are also kept in a hash of
+// (list, element) -> node: an insertion finds an element there at once, and walks a list only
+// to put a new node in its place, once per pattern. The lists below are short.
+constexpr size_t kIndexedLevels = 4;
+
+size_t PatternTree::Slot(const PatternNode* owner, uint8_t ch, uint8_t op, size_t mask) {
+  uint64_t z = reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(op) << 8 | ch) << 48;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<size_t>(z ^ (z >> 31)) & mask;
+}
+
+PatternNode* PatternTree::Indexed(const PatternNode* owner, uint8_t ch, uint8_t op) const {
+  if (index_.empty()) return nullptr;
+  const size_t mask = index_.size() - 1;
+  for (size_t at = Slot(owner, ch, op, mask); index_[at].owner != nullptr; at = (at + 1) & mask) {
+    const IndexEntry& e = index_[at];
+    if (e.owner == owner && e.element == (op << 8 | ch)) return e.node;
+  }
+  return nullptr;
+}
+
+void PatternTree::Index(const PatternNode* owner, PatternNode* node, size_t depth) {
+  if (depth > kIndexedLevels) return;
+  if (2 * (indexed_ + 1) > index_.size()) {
+    std::vector<IndexEntry> old(std::max<size_t>(64, 2 * index_.size()));
+    old.swap(index_);
+    indexed_ = 0;
+    for (const IndexEntry& e : old) {
+      if (e.owner != nullptr) Index(e.owner, e.node, 1);
+    }
+  }
+  const size_t mask = index_.size() - 1;
+  size_t at = Slot(owner, node->ch, node->op, mask);
+  while (index_[at].owner != nullptr) at = (at + 1) & mask;
+  index_[at] = IndexEntry{owner, node, static_cast<uint16_t>(node->op << 8 | node->ch)};
+  ++indexed_;
 }
 
 std::unique_ptr<PatternTree> MakePatternRoot() {
@@ -94,6 +137,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
     for (; j <= n; ++j) {
       const Element e = ElementAt(chars, opLetters, j);
       x->next = root.NewNode(e.ch, e.op, j);
+      root.Index(x, x->next, j);
       x = x->next;
       if (path) path->push_back(x);
     }
@@ -103,10 +147,15 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
 
   PatternNode* current = &root;
   PatternNode* prev = &root;
+  PatternNode* owner = &root;  // the node the current list hangs from (see note [list index])
   bool descended = false;
   size_t i = 1;
   Element e = ElementAt(chars, opLetters, i);
   for (;;) {
+    if (i <= kIndexedLevels && current == (owner == &root ? &root : owner->next)) {
+      // At the start of a list: the index knows the element's node, if the list has one.
+      if (PatternNode* found = root.Indexed(owner, e.ch, e.op)) current = found;
+    }
     const int order = CompareElements(e.ch, e.op, current->ch, current->op);
     if (order == 0) {
       if (path) path->push_back(current);
@@ -120,11 +169,13 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
         return;
       }
       prev = current;
+      owner = current;
       current = current->next;
       descended = true;
       e = ElementAt(chars, opLetters, ++i);
     } else if (order < 0) {
       PatternNode* inserted = root.NewNode(e.ch, e.op, i);
+      root.Index(owner, inserted, i);
       if (descended) {
         inserted->alternative = prev->next;
         prev->next = inserted;
@@ -138,6 +189,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
     } else if (!current->alternative) {
       current->alternative = root.NewNode(e.ch, e.op, i);
       PatternNode* inserted = current->alternative;
+      root.Index(owner, inserted, i);
       if (path) path->push_back(inserted);
       appendChain(inserted, i + 1);
       return;

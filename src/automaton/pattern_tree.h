@@ -16,8 +16,8 @@ struct PatternNode {
   PatternNode* alternative = nullptr;  ///< next node of this node's own list
   PatternNode* nextLink = nullptr;  ///< shortcut set by linking; the cell's next instead of `next`
   PatternNode* alternativeLink =
-      nullptr;         ///< shortcut set by linking; the cell's alternative instead of `alternative`
-  int32_t key = -1;    ///< position in keyNames; -1 = none
+      nullptr;       ///< shortcut set by linking; the cell's alternative instead of `alternative`
+  int32_t key = -1;  ///< position in keyNames; -1 = none
   /// The key of the pattern that ends at this node, as defined (the linking passes and the
   /// optional-key walk give `key` more keys, never this); -1 when no pattern ends here.
   int32_t patternKey = -1;
@@ -57,6 +57,24 @@ class PatternTree : public PatternNode {
   NodeBlocks nearRoot_;  // the nodes of the first levels (see note [node blocks])
   NodeBlocks deeper_;    // all others
   size_t nodeCount_ = 1;
+
+ public:
+  /// The node of element (ch, op) in the list that hangs from `owner` (its `next`; the root
+  /// for the top-level list), where that list is one of the first levels; nullptr when there
+  /// is none or the list is deeper. See note [list index] in pattern_tree.cpp.
+  PatternNode* Indexed(const PatternNode* owner, uint8_t ch, uint8_t op) const;
+  /// Records `node` as the element (node->ch, node->op) of the list of `owner` at `depth`.
+  void Index(const PatternNode* owner, PatternNode* node, size_t depth);
+
+ private:
+  struct IndexEntry {
+    const PatternNode* owner = nullptr;
+    PatternNode* node = nullptr;
+    uint16_t element = 0;  // op << 8 | ch, so that a probe need not read the node
+  };
+  static size_t Slot(const PatternNode* owner, uint8_t ch, uint8_t op, size_t mask);
+  std::vector<IndexEntry> index_;  // open addressing, at most half full
+  size_t indexed_ = 0;
 };
 
 /// A fresh tree: its root alone.

@@ -583,7 +583,7 @@ class StateStore {
   StateStore() {
     from_.push_back(0);
     AddState(nullptr, 0, Match{}, 0);  // state 0: no move
-    slots_.assign(1024, -1);
+    slots_.assign(1024, Slot{});
   }
 
   size_t Count() const { return accept_.size(); }
@@ -594,19 +594,21 @@ class StateStore {
   // The state of these threads and accept, made if it is new.
   int32_t Intern(const State& s) {
     const uint64_t h = StateHash(s.threads.data(), s.threads.size(), s.accept);
+    const auto tag = static_cast<uint32_t>(h >> 32);
     size_t at = static_cast<size_t>(h) & (slots_.size() - 1);
-    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1)) {
-      const auto id = static_cast<size_t>(slots_[at]);
+    for (; slots_[at].id >= 0; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at].tag != tag) continue;
+      const auto id = static_cast<size_t>(slots_[at].id);
       if (hash_[id] == h && ThreadCount(id) == s.threads.size() &&
           SameAccept(accept_[id], s.accept) &&
           std::equal(s.threads.begin(), s.threads.end(), Threads(id))) {
-        return slots_[at];
+        return slots_[at].id;
       }
     }
     if (Count() >= static_cast<size_t>(INT32_MAX) / 256) throw RunError(kRangeCheckError);
     const auto id = static_cast<int32_t>(Count());
     AddState(s.threads.data(), s.threads.size(), s.accept, h);
-    slots_[at] = id;
+    slots_[at] = Slot{id, tag};
     if (Count() * 2 > slots_.size()) Grow();
     return id;
   }
@@ -619,11 +621,11 @@ class StateStore {
     hash_.push_back(h);
   }
   void Grow() {
-    slots_.assign(slots_.size() * 2, -1);
+    slots_.assign(slots_.size() * 2, Slot{});
     for (size_t id = 1; id < Count(); ++id) {
       size_t at = static_cast<size_t>(hash_[id]) & (slots_.size() - 1);
-      while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<int32_t>(id);
+      while (slots_[at].id >= 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = Slot{static_cast<int32_t>(id), static_cast<uint32_t>(hash_[id] >> 32)};
     }
   }
 
@@ -631,7 +633,13 @@ class StateStore {
   std::vector<uint64_t> from_;  // per state and one more: where its threads begin in pool_
   std::vector<Match> accept_;
   std::vector<uint64_t> hash_;
-  std::vector<int32_t> slots_;  // state ids, -1 empty; at most half full
+  // A state id (-1: empty) and the high half of its hash, so that a probe reads the state
+  // itself only when that half matches. At most half full.
+  struct Slot {
+    int32_t id = -1;
+    uint32_t tag = 0;
+  };
+  std::vector<Slot> slots_;
 };
 
 // The moves of the states as they are found: per state its most common target and the moves
@@ -738,7 +746,11 @@ void KeepByTemplates(StateTable& table, const MoveStore& moves, size_t live,
     return h;
   };
   std::unordered_map<uint64_t, size_t> uses;
-  for (size_t id = 1; id < live; ++id) ++uses[patternOf(id)];
+  std::vector<uint64_t> patternHash(live, 0);
+  for (size_t id = 1; id < live; ++id) {
+    patternHash[id] = patternOf(id);
+    ++uses[patternHash[id]];
+  }
   std::vector<std::pair<size_t, uint64_t>> ranked;
   for (const auto& [h, n] : uses) {
     if (n >= 2) ranked.emplace_back(n, h);
@@ -756,9 +768,10 @@ void KeepByTemplates(StateTable& table, const MoveStore& moves, size_t live,
     table.ownFirst[n] = static_cast<uint32_t>(table.ownClass.size());
     const auto old = static_cast<size_t>(order[n]);
     if (old == 0 || old >= live) continue;  // no move, a stop or the past-end state
-    const uint64_t h = patternOf(old);
+    const uint64_t h = patternHash[old];
     int32_t tmpl = 0;
     if (auto it = templateOfPattern.find(h); it != templateOfPattern.end()) {
+      patternOf(old);  // the pattern's row, to make the template of or to compare with
       if (it->second < 0) {
         it->second = static_cast<int32_t>(table.templateNext.size() / classes);
         table.templateNext.insert(table.templateNext.end(), row.begin(), row.end());

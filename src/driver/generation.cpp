@@ -83,6 +83,11 @@ void CheckUnitName(const GeneratorSettings& settings) {
   if (const std::string reason = UnusableNameReason(unitName); !reason.empty()) {
     throw RunError("Unit name \"" + unitName + "\" " + reason);
   }
+  // A unit named like a name that the template's code calls (Length, Exception) hides it.
+  // The template's own units are left to CheckUsedUnits, which knows the options.
+  if (IsTemplateName(unitName) && !IsLibraryUnit(unitName)) {
+    throw RunError("Unit name \"" + unitName + "\" clashes with a name of the generated unit");
+  }
 }
 
 // A unit cannot take the name of a unit that it uses: those of the template's uses clauses as
@@ -94,6 +99,11 @@ void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::st
       throw RunError("Unit name \"" + unitName +
                      "\" is the name of a unit that the generated unit uses");
     }
+  }
+  // See note [units behind the used units] in used_units.cpp.
+  if (std::string via; IsUnitBehind(unitName, used, via)) {
+    throw RunError("Unit name \"" + unitName + "\" is the name of a unit that the unit " + via +
+                   " uses, which the generated unit uses");
   }
 }
 
@@ -195,7 +205,8 @@ std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
   std::vector<KeyPattern> keys{{"kundef", "", ""}};
   for (int32_t i = 0; i < symbols.keyNames.Count(); ++i) {
     const auto position = static_cast<size_t>(i);
-    if (position < symbols.entries.size() && symbols.entries[position]->kind == SymbolKind::kToken) {
+    if (position < symbols.entries.size() &&
+        symbols.entries[position]->kind == SymbolKind::kToken) {
       keys.push_back({symbols.keyNames[i], symbols.entries[position]->image,
                       symbols.entries[position]->opLetters});
     }
@@ -233,6 +244,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   CheckSettings(given);
   CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
+  settings.commandLine = CommandLineFor(given);  // before the defaults below
   if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;
     diagnostics.Note({}, "No palette page given: " + settings.componentName +
@@ -292,7 +304,8 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     diagnostics.Note(SourceLocation{settings.definitionFileName},
                      std::string(settings.highlighter ? "the highlighter" : "the unit") +
                          " walks its cells for every token, which is slower, because it has "
-                         "no state table: " + tables.noStateTableReason);
+                         "no state table: " +
+                         tables.noStateTableReason);
   }
   CheckUsedUnits(settings, usedUnits);
   diagnostics.StopOnErrorsSince(errorsBefore);  // warnings that count as errors

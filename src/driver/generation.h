@@ -22,9 +22,11 @@ struct GeneratorSettings {
   std::string componentName;       ///< answer of "compname"
   std::string palettePage;         ///< palette page for "page"
   std::string contactNote;         ///< answer of "contact": one "{ ... }" comment line
-  std::string startDirectory;      ///< first place to look for LexMatrix.pas
-  std::string templateFileName;    ///< the template to use instead of looking one up; may be empty
-  std::string packageDirectory;    ///< with a component: also write a Lazarus package there
+  /// The command that makes this unit, for "command" (set by the run: see CommandLineFor).
+  std::string commandLine;
+  std::string startDirectory;    ///< first place to look for LexMatrix.pas
+  std::string templateFileName;  ///< the template to use instead of looking one up; may be empty
+  std::string packageDirectory;  ///< with a component: also write a Lazarus package there
   /// The definition's text when it comes from elsewhere than definitionFileName (standard
   /// input); definitionFileName then only names it in messages.
   std::optional<std::string> definitionText;

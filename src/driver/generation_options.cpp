@@ -124,6 +124,64 @@ std::string FlagHelpLines() {
   return lines;
 }
 
+namespace {
+
+// The file name of `path`, after its last "/" or "\".
+std::string WithoutFolder(std::string_view path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// One argument as a shell takes it back: quoted when it holds anything but plain characters.
+std::string Argument(std::string_view text) {
+  std::string plain;
+  bool quote = text.empty();
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    const char shown = c == '}' || code < 32 || code >= 127 ? '_' : c;
+    const bool ordinary = (shown >= 'a' && shown <= 'z') || (shown >= 'A' && shown <= 'Z') ||
+                          (shown >= '0' && shown <= '9') ||
+                          std::string_view("._-/=,:+@%").find(shown) != std::string_view::npos;
+    quote = quote || !ordinary;
+    plain += shown == '\'' ? std::string("'\\''") : std::string(1, shown);
+  }
+  return quote ? "'" + plain + "'" : plain;
+}
+
+}  // namespace
+
+std::string CommandLineFor(const GeneratorSettings& settings) {
+  std::vector<std::string> words{"lexgen", settings.highlighter ? "highlighter" : "generate"};
+  auto add = [&words](std::string_view option, std::string_view value) {
+    words.emplace_back(option);
+    words.push_back(Argument(value));
+  };
+  words.push_back(settings.definitionText ? "-"
+                                          : Argument(WithoutFolder(settings.definitionFileName)));
+  add("-o", settings.unitStream != nullptr ? "-" : WithoutFolder(settings.unitFileName));
+  if (settings.unitNamePath != settings.unitFileName) {
+    add("--unit-name", WithoutFolder(settings.unitNamePath));
+  }
+  if (!settings.templateFileName.empty())
+    add("--template", WithoutFolder(settings.templateFileName));
+  if (settings.highlighter) {
+    add("--class", settings.highlighterClass);
+    if (!settings.highlighterStyle.empty()) add("--style", settings.highlighterStyle);
+  } else {
+    if (settings.createComponent) add("--component", settings.componentName);
+    if (!settings.palettePage.empty()) add("--page", settings.palettePage);
+    if (!settings.packageDirectory.empty())
+      add("--package", WithoutFolder(settings.packageDirectory));
+    for (const GenerationOption& option : kOptions) {
+      if (!option.flag.empty() && settings.*option.setting) words.emplace_back(option.flag);
+    }
+  }
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
 std::vector<std::string> ReadmeTableLines() {
   std::vector<std::string> lines{"| Flag | Check box | Template block | What it does |",
                                  "|---|---|---|---|"};

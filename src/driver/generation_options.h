@@ -49,6 +49,13 @@ void AnswerCondition(const GeneratorSettings& settings, const std::string& key, 
 /// column 26.
 std::string FlagHelpLines();
 
+/// The command of `lexgen` that makes the unit of `settings`, for the unit's header: the
+/// command, the definition and unit files (their names, without folders), then the options
+/// in the order of the rows, so that the same settings always give the same text, e.g.
+/// "lexgen generate pascal.ldf -o Pascal.pas --convert-list". Texts that a shell would split
+/// are quoted; "}" and control characters become "_", so that the text fits in a comment.
+std::string CommandLineFor(const GeneratorSettings& settings);
+
 /// The README's table of the options, a line per option under a header of two lines.
 std::vector<std::string> ReadmeTableLines();
 

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "base/run_error.h"
+#include "base/version.h"
 #include "dfa/state_table_builder.h"
 #include "driver/generation.h"
+#include "driver/generation_options.h"
 #include "lazarus/highlighter_states.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/state_table_emitter.h"
@@ -54,9 +56,9 @@ std::string ScannerTemplateBeside(const std::string& templateFile,
 }
 
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
-  std::vector<std::string> keys{"unitname", "contact", "compname", "page",    "keys",
-                                "cset",     "clex",    "skipset",  "cdxchar", "cclose",
-                                "hlclass",  "hllang",  "hlattrs"};
+  std::vector<std::string> keys{"unitname", "contact", "command", "compname", "page",
+                                "keys",     "cset",    "clex",    "skipset",  "cdxchar",
+                                "cclose",   "hlclass", "hllang",  "hlattrs"};
   if (settings.highlighter) {
     keys.insert(keys.end(), {"cellstep", "hlstates"});
   } else {
@@ -82,6 +84,8 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
 
   answers["unitname"] = Text(UnitNameFromPath(settings.unitNamePath));
   answers["contact"] = Text(settings.contactNote);
+  answers["command"] = Text(std::string("{ Written by lexgen ") + LexgenVersion() +
+                            " as: " + settings.commandLine + " }");
   answers["compname"] = Text(settings.componentName);
   answers["page"] = Text(PageLiteral(settings.palettePage));
   answers["keys"] = Table(compiler.EmitKeyTables(settings.keyImages));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -30,7 +31,11 @@ std::string UnitWith(GeneratorSettings settings) {
   settings.unitStream = &unit;
   CollectingDiagnostics diagnostics;
   RunGeneration(settings, diagnostics);
-  return unit.str();
+  // The header names the options: the rest of the unit is what they change.
+  std::string text = unit.str();
+  const size_t header = text.find("{ Written by lexgen ");
+  if (header != std::string::npos) text.erase(header, text.find('\n', header) + 1 - header);
+  return text;
 }
 
 // The units are compared whole but not printed: they are long.
@@ -85,6 +90,57 @@ TEST(GenerationOptionsTest, DerivedAndUnknownBlockKeys) {
     bool keep = c.arrives;
     AnswerCondition(settings, c.key, keep);
     EXPECT_EQ(keep, c.kept);
+  }
+}
+
+// The header's command: files without their folders, options in the order of the rows, and
+// texts quoted as a shell takes them back.
+TEST(GenerationOptionsTest, CommandLineOfTheHeader) {
+  struct Case {
+    const char* name;
+    void (*set)(GeneratorSettings&);
+    const char* command;
+  };
+  const Case cases[] = {
+      {"plain", [](GeneratorSettings&) {}, "lexgen generate pascal.ldf -o Pascal.pas"},
+      {"flags in row order",
+       [](GeneratorSettings& s) { s.cellWalk = s.convertList = s.keyImages = true; },
+       "lexgen generate pascal.ldf -o Pascal.pas --key-images --convert-list --cell-walk"},
+      {"component",
+       [](GeneratorSettings& s) {
+         s.createComponent = true;
+         s.componentName = "TLex";
+         s.palettePage = "It's mine";
+         s.packageDirectory = "/tmp/out/pkg/";
+       },
+       "lexgen generate pascal.ldf -o Pascal.pas --component TLex --page 'It'\\''s mine' "
+       "--package pkg"},
+      {"standard input and output",
+       [](GeneratorSettings& s) {
+         s.definitionText = "";
+         s.unitStream = &std::cout;
+         s.unitNamePath = "Lex";
+       },
+       "lexgen generate - -o - --unit-name Lex"},
+      {"highlighter",
+       [](GeneratorSettings& s) {
+         s.highlighter = true;
+         s.highlighterClass = "TSynLex";
+         s.highlighterStyle = "kcomment=Comment";
+         s.templateFileName = "/usr/share/lexgen/LexHighlighter.pas";
+       },
+       "lexgen highlighter pascal.ldf -o Pascal.pas --template LexHighlighter.pas --class "
+       "TSynLex --style kcomment=Comment"},
+      {"no comment end", [](GeneratorSettings& s) { s.unitFileName = "a}b.pas"; },
+       "lexgen generate pascal.ldf -o a_b.pas --unit-name Pascal.pas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeneratorSettings settings;
+    settings.definitionFileName = "examples/pascal.ldf";
+    settings.unitFileName = settings.unitNamePath = "out/Pascal.pas";
+    c.set(settings);
+    EXPECT_EQ(CommandLineFor(settings), c.command);
   }
 }
 
