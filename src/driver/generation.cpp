@@ -246,6 +246,11 @@ void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents
   const fs::path unitFile = fs::absolute(settings.unitFileName, ec);
   fs::path unitPath = unitFile.lexically_relative(fs::absolute(packageDir, ec).lexically_normal());
   if (unitPath.empty()) unitPath = unitFile;
+  // A unit inside the package's folder goes into it as the package does, also when the
+  // folder is yet to be made; files.front() is the unit.
+  const bool unitInPackage =
+      !unitPath.empty() && unitPath.is_relative() && *unitPath.begin() != fs::path("..");
+  if (unitInPackage) files.front().makeFolder = true;
   files.push_back({(unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
                    PaletteIconResource(settings.componentName)});
   files.push_back(

@@ -273,6 +273,20 @@ TEST_F(GenerationTest, PackageWritesTheLpkAndTheIconThatTheUnitLinks) {
   EXPECT_FALSE(fs::exists(dir_ / "Unit2_icon.res"));
 }
 
+// The unit in the package's own folder, which does not exist yet (as the README shows it:
+// -o out/pkg/PasLex.pas --package out/pkg): the folder is made for both.
+TEST_F(GenerationTest, PackageFolderIsMadeForAUnitInsideIt) {
+  settings_.createComponent = true;
+  settings_.componentName = "TMyLex";
+  settings_.palettePage = "Scanners";
+  settings_.packageDirectory = (dir_ / "pkg").string();
+  settings_.unitFileName = settings_.unitNamePath = (dir_ / "pkg" / "Unit1.pas").string();
+  EXPECT_EQ(Generate(kThreeSets, "unit {%unitname};"), (Lines{"unit Unit1;"}));
+  const std::string lpk = ReadBytes(dir_ / "pkg" / "Unit1Pkg.lpk");
+  EXPECT_NE(lpk.find("<Filename Value=\"Unit1.pas\"/>"), std::string::npos) << lpk;
+  EXPECT_TRUE(fs::exists(dir_ / "pkg" / "Unit1_icon.res"));
+}
+
 // A run that fails when it writes its unit writes no package either: no folder, no .lpk and
 // no icon resource, and an earlier package is left as it was.
 TEST_F(GenerationTest, PackageOfAFailedRunIsNotWritten) {
