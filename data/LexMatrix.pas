@@ -95,6 +95,7 @@ type
     FSrcOrigStarts: array of Integer;
     FSrcLineCount: Integer;
     FSrcLen: Integer;
+    FSrcEndsWithLF: Boolean;
     function GetCount: Integer;
     function GetItem(Index: Integer): TLexItem;
     function Check(Index: Integer): Integer;
@@ -154,6 +155,7 @@ type
   TLexScanner = class
   private
     FOrigLen: Integer;          { length of the text as loaded, up to a Ctrl-Z }
+    FEndsWithLF: Boolean;       { the text ends with a LF: its last line's line end }
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
     FText: PAnsiChar;           { FText[i] is FBuf[i], or the mapped file's character i }
     FMap: Pointer;              { a large file mapped as it is, or nil; see note [mapped file] }
@@ -610,9 +612,10 @@ end;
 
 { The characters FromPos .. ToPos - 1 (from 1) of a text of OrigLen characters as loaded,
   from its lines in Buf (see note [one buffer]): line i is Buf[Starts[i] + 1 ..
-  Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. }
+  Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. EndsWithLF: the
+  #10 of the last line is the text's own final LF, not a CR. }
 function LxOrigSlice(Chars: PAnsiChar; const Starts, OrigStarts: array of Integer;
-  LineCount, OrigLen, FromPos, ToPos: Integer): AnsiString;
+  LineCount, OrigLen, FromPos, ToPos: Integer; EndsWithLF: Boolean): AnsiString;
 var
   Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
   Dst: PAnsiChar;
@@ -655,7 +658,7 @@ begin
     end;
     while (FromPos < ToPos) and (FromPos <= OrigStarts[Line + 1]) do
     begin
-      if FromPos - OrigFrom = Content + 1 then
+      if (FromPos - OrigFrom = Content + 1) and not (EndsWithLF and (Line = LineCount - 2)) then
         Dst[K] := #13
       else
         Dst[K] := #10;
@@ -946,8 +949,8 @@ end;
 
 { note [one buffer]
   The text is split into lines at CR and CR LF only; a lone LF is an ordinary character
-  of its line. Every line gets a #10 appended, and one more line holding #26 follows the
-  last, so the scanner always finds a line feed before a line's end and the end marker
+  of its line, but for a LF that ends the text, which is the last line's line end. Every
+  other line gets a #10 appended, and one more line holding #26 follows the last, so the scanner always finds a line feed before a line's end and the end marker
   after the last line. A Ctrl-Z (#26) ends the text. The lines are made in the buffer that
   holds the text (a CR LF becomes one character, so the lines never overtake the text),
   and the scanner keeps only that buffer: where each line starts in the text as loaded,
@@ -974,7 +977,7 @@ var
   Starts, OrigStarts: array of Integer;
   Dst: PAnsiChar;
   C: AnsiChar;
-  Open, HasCR: Boolean;
+  Open, HasCR, EndsWithLF: Boolean;
 begin
   if Len > MaxText then
   begin
@@ -1032,10 +1035,16 @@ begin
       Open := True;
     end;
   end;
+  { A LF at the very end of the text is its last line's line end, as a CR LF there is: the
+    line keeps it as its #10, and none is added. }
+  EndsWithLF := Open and (Dst[N - 1] = #10);
   if Open then
   begin
-    Dst[N] := #10;
-    Inc(N);
+    if not EndsWithLF then
+    begin
+      Dst[N] := #10;
+      Inc(N);
+    end;
     Inc(Count);
     Starts[Count] := N;
     OrigStarts[Count] := Len;
@@ -1048,6 +1057,7 @@ begin
   { The scanner takes the lines only now: a text that cannot be read to its end (a mapped
     file shortened meanwhile) leaves it as it was. }
   FOrigLen := Len;
+  FEndsWithLF := EndsWithLF;
   FStarts := Starts;
   FOrigStarts := OrigStarts;
   FLineCount := Count;
@@ -2216,7 +2226,8 @@ end;
   FBuf; see note [one buffer]. }
 function TLexScanner.OrigSlice(FromPos, ToPos: Integer): AnsiString;
 begin
-  Result := LxOrigSlice(FText, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos);
+  Result := LxOrigSlice(FText, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos,
+    FEndsWithLF);
 end;
 
 { Where the lines as people count them start: after every LF, CR LF and lone CR of the
@@ -2485,6 +2496,7 @@ begin
   List.FSrcOrigStarts := FOrigStarts;
   List.FSrcLineCount := FLineCount;
   List.FSrcLen := FOrigLen;
+  List.FSrcEndsWithLF := FEndsWithLF;
   Restart;
   if FPersonLineCount = 0 then
     IndexPersonLines;
@@ -2622,7 +2634,7 @@ function TLexList.ItemText(Index: Integer): AnsiString;
 begin
   if FRecs[Index].At > 0 then
     Result := LxOrigSlice(PAnsiChar(FSrcBuf) - 1, FSrcStarts, FSrcOrigStarts, FSrcLineCount,
-      FSrcLen, FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
+      FSrcLen, FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len, FSrcEndsWithLF)
   else
     Result := Copy(FOwn, 1 - FRecs[Index].At, FRecs[Index].Len);
 end;
@@ -2682,6 +2694,7 @@ begin
   FSrcOrigStarts := nil;
   FSrcLineCount := 0;
   FSrcLen := 0;
+  FSrcEndsWithLF := False;
 end;
  
 { The texts of the items First to Last joined. }
