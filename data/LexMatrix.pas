@@ -22,27 +22,6 @@ type
   { A set of characters, as the set table holds them. }
   TLxCharSet = set of AnsiChar;
 
-  { The operation of a cell, in code order. }
-  TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
-             MDSet, MXSet, MSet, MESet, MDESet, MXESet, Block);
-
-  { One cell of the scanner automaton. }
-  TICell = record
-    Nha: Integer;      { next cell when this one matches; 0 = the token ends here }
-    Nva: Integer;      { alternative cell when this one does not match; 0 = none }
-    Ch: AnsiChar;      { the character to match, the letter of a set, or for Block the
-                         index of the closing text in CClose }
-    Op: TCellOp;
-    K: TKey;           { key of the token that ends with this cell; kundef = none }
-  end;
-
-  { The closing text of a block: a Block cell reads any characters, line ends included,
-    up to and including the first occurrence of it. Text is in lower case unless Exact. }
-  TLxClosing = record
-    Text: AnsiString;
-    Exact: Boolean;
-  end;
-
   { Raised by the scanner: 'Range check error' when the tables are inconsistent or a
     token needs more than the scanner's fixed path, 'List index out of bounds (%d)'
     when the tables read on beyond the end of the text or an index lies outside a list,
@@ -213,8 +192,8 @@ type
     FCloseAt: array of Integer;
   const
     { The longest text a scanner holds: its offsets, line ends and end marker included,
-      are Integers. }
-    MaxText = High(Integer) - 2;
+      are Integers, and so is the position after the end marker (FBufLen + 1). }
+    MaxText = High(Integer) - 3;
   private
     FSpans: array of TLxSpans;     { per set letter }
     FSteps: array of TLxSteps;     { per set letter, escape pairs and doubled pairs apart }
@@ -430,6 +409,28 @@ implementation
 
 uses
   TypInfo{$IFDEF UNIX}, BaseUnix{$ENDIF}{$IFDEF LINUX}, Syscall{$ENDIF};
+
+type
+  { The operation of a cell, in code order. }
+  TCellOp = (Nop, UseCase, NoCase, SDSet, SXSet, SSet, SESet, SDESet, SXESet,
+             MDSet, MXSet, MSet, MESet, MDESet, MXESet, Block);
+
+  { One cell of the scanner automaton. }
+  TICell = record
+    Nha: Integer;      { next cell when this one matches; 0 = the token ends here }
+    Nva: Integer;      { alternative cell when this one does not match; 0 = none }
+    Ch: AnsiChar;      { the character to match, the letter of a set, or for Block the
+                         index of the closing text in CClose }
+    Op: TCellOp;
+    K: TKey;           { key of the token that ends with this cell; kundef = none }
+  end;
+
+  { The closing text of a block: a Block cell reads any characters, line ends included,
+    up to and including the first occurrence of it. Text is in lower case unless Exact. }
+  TLxClosing = record
+    Text: AnsiString;
+    Exact: Boolean;
+  end;
 
 const
 {%cset}
@@ -1841,7 +1842,7 @@ begin
   Inc(FDoomCount);
 end;
 
-{ note [accepting point]
+{ note [accept point]
   Every matched cell with a key is an accepting point. The token is the last one, except
   that among the points at the end of the list that end in the same column the first one
   wins: so a keyword beats an identifier of the same letters, because the keyword's cell
@@ -1961,7 +1962,7 @@ begin
     begin
       if Cell^.K <> kundef then
       begin
-        { See note [accepting point]. }
+        { See note [accept point]. }
         if AcceptCount = LxMaxAccept then
           LxRangeError;
         Inc(AcceptCount);
@@ -2247,11 +2248,13 @@ end;
 
 function TLexScanner.GetTokenCol: Integer;
 var
-  P: Integer;
+  P, Line: Integer;
 begin
   SyncLines;
   P := OrigIndex(FTokenFrom, FTokenLine);
-  Result := P - FPersonLines[PersonLine(P)];
+  { PersonLine makes FPersonLines on the first call: it is called before the array is read. }
+  Line := PersonLine(P);
+  Result := P - FPersonLines[Line];
 end;
 {<tree}
  
@@ -2413,7 +2416,7 @@ var
   { Adds the item of the characters FromPos .. ToPos of FBuf, from the text as loaded. }
   procedure AddItem(Key: TKey; FromPos, ToPos, Line: Integer);
   var
-    A, B: Integer;
+    A, B, PersonAt: Integer;
   begin
     if ToPos < FromPos then
       Exit;
@@ -2423,7 +2426,8 @@ var
       B := FOrigLen + 1;
     if B <= A then
       Exit;
-    List.AddRec(Key, A, B - A, PersonLine(A) + 1, A - FPersonLines[PersonLine(A)]);
+    PersonAt := PersonLine(A);  { before FPersonLines is read, as in GetTokenCol }
+    List.AddRec(Key, A, B - A, PersonAt + 1, A - FPersonLines[PersonAt]);
   end;
 
   { The runs before a token come in text order: each line is found from the one before,

@@ -19,7 +19,7 @@ namespace {
 // The cell walk is a depth-first search: a matched cell goes on with its next cell, and only
 // when everything below it has failed is its alternative tried, at the character the cell
 // read last. It records every matched cell that carries a key, in that order, and chooses
-// among the records when it stops (see note [accepting point] in data/LexMatrix.pas).
+// among the records when it stops (see note [accept point] in data/LexMatrix.pas).
 //
 // The builder runs that search on all characters at once, in lock step: a configuration is
 // the list of the search's pending branches in the order the search would take them (a

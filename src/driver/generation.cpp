@@ -83,6 +83,11 @@ void CheckUnitName(const GeneratorSettings& settings) {
   if (const std::string reason = UnusableNameReason(unitName); !reason.empty()) {
     throw RunError("Unit name \"" + unitName + "\" " + reason);
   }
+  // A unit named like a name that the template's code calls (Length, Exception) hides it.
+  // The template's own units are left to CheckUsedUnits, which knows the options.
+  if (IsTemplateName(unitName) && !IsLibraryUnit(unitName)) {
+    throw RunError("Unit name \"" + unitName + "\" clashes with a name of the generated unit");
+  }
 }
 
 // A unit cannot take the name of a unit that it uses: those of the template's uses clauses as
@@ -94,6 +99,11 @@ void CheckUsedUnits(const GeneratorSettings& settings, const std::vector<std::st
       throw RunError("Unit name \"" + unitName +
                      "\" is the name of a unit that the generated unit uses");
     }
+  }
+  // See note [units behind the used units] in used_units.cpp.
+  if (std::string via; IsUnitBehind(unitName, used, via)) {
+    throw RunError("Unit name \"" + unitName + "\" is the name of a unit that the unit " + via +
+                   " uses, which the generated unit uses");
   }
 }
 

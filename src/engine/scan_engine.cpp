@@ -422,7 +422,7 @@ uint8_t ScanEngine::NextKeyByWalk() {
   }
 
   if (acceptCount_ > 0) {
-    result = ChooseAcceptPoint();  // see note [accepting point] in data/LexMatrix.pas
+    result = ChooseAcceptPoint();  // see note [accept point] in data/LexMatrix.pas
   } else if (result == kUndefKey && EndsBeforeTokenStart() &&
              static_cast<size_t>(tokenStart_.line) < r.EntryCount()) {
     // note [empty kundef]
@@ -967,7 +967,7 @@ bool ScanEngine::EndsBeforeTokenStart() const {
          (last.line == tokenStart_.line && last.col < tokenStart_.col);
 }
 
-// The rule by which the walk chooses among its accepting points is note [accepting point] in
+// The rule by which the walk chooses among its accepting points is note [accept point] in
 // data/LexMatrix.pas, which the generated unit follows too. The unit keeps only the winner as
 // it goes; this engine records every matched cell with a key, in the order met (also on paths
 // it later abandons), and applies the rule at the end: from the last entry it moves back over

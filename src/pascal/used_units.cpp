@@ -1,5 +1,6 @@
 #include "pascal/used_units.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -113,6 +114,93 @@ std::vector<std::string> UsedUnitsOfText(std::string_view text) {
   }
   if (objPas) units.insert(units.begin() + 1, "ObjPas");
   return units;
+}
+
+namespace {
+
+// note [units behind the used units]
+// A unit cannot take the name of a unit that one of its used units uses, directly or further
+// on: Free Pascal finds the unit being compiled where the library's unit needs its namesake
+// and stops ("Circular unit reference between Classes and Types", or "Can't find unit Types
+// used by Classes" for Math, which Types uses). These are the units of the run-time library
+// that the template's units use, each with the units it uses, as Free Pascal 3.2 has them
+// for Linux, the BSDs, macOS and Windows (its units and sources). The uses of System and
+// ObjPas, which every unit uses, are left out.
+struct LibraryUnit {
+  std::string_view name;
+  std::string_view uses;  // separated by spaces
+};
+constexpr LibraryUnit kLibraryUnits[] = {
+    {"baseunix", "unixtype sysctl"},
+    {"classes", "sysutils types typinfo rtlconsts sysconst baseunix unix windows"},
+    {"ctypes", ""},
+    {"errors", "unixtype"},
+    {"freebsd", "baseunix unixtype syscall"},
+    {"initc", "ctypes"},
+    {"linux", "baseunix unixtype syscall"},
+    {"math", "sysutils"},
+    {"objpas", ""},
+    {"rtlconsts", ""},
+    {"syscall", ""},
+    {"sysconst", ""},
+    {"sysctl", "baseunix unixtype"},
+    {"system", ""},
+    {"sysutils",
+     "linux freebsd unix errors sysconst unixtype syscall initc baseunix unixutil windows "
+     "windirs"},
+    {"types", "math windows"},
+    {"typinfo", "sysutils rtlconsts"},
+    {"unix", "baseunix unixtype unixutil syscall"},
+    {"unixtype", ""},
+    {"unixutil", ""},
+    {"windirs", "windows sysutils"},
+    {"windows", ""},
+};
+
+const LibraryUnit* FindLibraryUnit(std::string_view lowerName) {
+  for (const LibraryUnit& unit : kLibraryUnits) {
+    if (unit.name == lowerName) return &unit;
+  }
+  return nullptr;
+}
+
+// Whether the unit `lowerName` needs `lowerTarget`, directly or further on.
+bool Needs(std::string_view lowerName, std::string_view lowerTarget,
+           std::vector<std::string_view>& seen) {
+  const LibraryUnit* unit = FindLibraryUnit(lowerName);
+  if (unit == nullptr) return false;
+  for (size_t from = 0; from < unit->uses.size();) {
+    const size_t end = std::min(unit->uses.find(' ', from), unit->uses.size());
+    const std::string_view used = unit->uses.substr(from, end - from);
+    from = end + 1;
+    if (used == lowerTarget) return true;
+    if (std::find(seen.begin(), seen.end(), used) != seen.end()) continue;
+    seen.push_back(used);
+    if (Needs(used, lowerTarget, seen)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsUnitBehind(std::string_view name, const std::vector<std::string>& used, std::string& via) {
+  const std::string target = LowerCase(name);
+  for (const std::string& unit : used) {
+    std::vector<std::string_view> seen;
+    if (Needs(LowerCase(unit), target, seen)) {
+      via = unit;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsLibraryUnit(std::string_view name) {
+  const std::string lower = LowerCase(name);
+  for (const LibraryUnit& unit : kLibraryUnits) {
+    if (unit.name == lower) return true;
+  }
+  return false;
 }
 
 }  // namespace lexgen

@@ -15,4 +15,12 @@ std::vector<std::string> UsedUnits(const std::vector<std::string>& lines);
 /// The same for the unit's whole text.
 std::vector<std::string> UsedUnitsOfText(std::string_view text);
 
+/// Whether `name` (any letter case) is one of the units of the run-time library that a unit
+/// using `used` needs through them: the units they use, directly or further on. Sets `via` to
+/// the unit of `used` that needs it. See note [units behind the used units].
+bool IsUnitBehind(std::string_view name, const std::vector<std::string>& used, std::string& via);
+/// Whether `name` is a unit of that part of the run-time library (the template's units and
+/// those behind them).
+bool IsLibraryUnit(std::string_view name);
+
 }  // namespace lexgen

@@ -47,8 +47,9 @@ class SourceReader {
   static constexpr size_t kMapFrom = size_t{1} << 20;
 
   /// The longest text a reader holds, the bytes before the first Ctrl-Z: its offsets, with
-  /// the appended line feed and the end marker, are int32_t. As the generated unit's MaxText.
-  static constexpr size_t kMaxText = size_t{INT32_MAX} - 2;
+  /// the appended line feed, the end marker and the place after it, are int32_t. As the
+  /// generated unit's MaxText.
+  static constexpr size_t kMaxText = size_t{INT32_MAX} - 3;
   /// Makes a text of more than `bytes` bytes (at most kMaxText) too long, so that the limit
   /// can be tried on small texts.
   void LimitText(size_t bytes) { textLimit_ = std::min(bytes, kMaxText); }

@@ -94,6 +94,27 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
        1,
        "error: Unit name \"Out\" is a reserved word of Object Pascal",
        {"--unit-name", "Out"}},
+      // Names that the unit's code calls, and units that its units use (which Free Pascal
+      // then finds in a circle): each gave a unit that does not compile.
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"Length\" clashes with a name of the generated unit",
+       {"--unit-name", "Length"}},
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"Types\" is the name of a unit that the unit Classes uses, which the "
+       "generated unit uses",
+       {"--unit-name", "Types"}},
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"Math\" is the name of a unit that the unit Classes uses, which the "
+       "generated unit uses",
+       {"--unit-name", "Math"}},
+      {"keyword 'x' => kx;\n",
+       1,
+       "error: Unit name \"unix\" is the name of a unit that the unit SysUtils uses, which the "
+       "generated unit uses",
+       {"-o", "unix.pas"}},
       // Warnings: the unit is written; with --warnings-as-errors the run fails.
       {"keyword ('a' | 'b') => kid;\n", 0,
        "def.ldf:1:9: warning: unexpected '(' in a keyword definition; it is ignored"},

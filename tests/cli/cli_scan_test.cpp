@@ -182,7 +182,7 @@ TEST(ScanCommand, ErrorsAndUsage) {
   TempFile huge("huge.txt", "");
   std::filesystem::resize_file(huge.path(), uintmax_t{1} << 31);
   const std::string tooLong =
-      huge.path() + ": error: The file is too long: a scanner holds at most 2147483645 bytes\n";
+      huge.path() + ": error: The file is too long: a scanner holds at most 2147483644 bytes\n";
   for (const auto& args : std::vector<std::vector<std::string>>{{"scan", good.path(), huge.path()},
                                                                 {"tables", huge.path()}}) {
     const CliRun run = RunLexgen(args);

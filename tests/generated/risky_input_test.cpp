@@ -60,7 +60,7 @@ const RiskyInput kRiskyInputs[] = {
      },
      [](const fs::path& p) {
        return "error: File \"" + p.string() +
-              "\" is too long: a scanner holds at most 2147483645 bytes\n";
+              "\" is too long: a scanner holds at most 2147483644 bytes\n";
      },
      false},
     {"token_over_64_kb", [](const fs::path& p) { return Text(p, kLongName + " end"); },

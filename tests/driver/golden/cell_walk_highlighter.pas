@@ -455,7 +455,7 @@ begin
   NextChar := False;
 end;
 
-{ note [closing texts]
+{ note [closing text in the line]
   A Block cell looks for the first occurrence of its closing text from the current
   character on, in the rest of the line and its line end. When the line holds none, the
   block goes on on the next line: the scanner unit would look on to the end of the text and
