@@ -11,8 +11,9 @@ const char* GuiUsage() {
          "\n"
          "options:\n"
          "  --preview SAMPLE   also open the preview (\"Try\") on the sample file SAMPLE\n"
-         "  --screenshot FILE  save a picture of the window (and of the preview, as\n"
-         "                     FILE with \"-preview\" before its extension), then end\n"
+         "  --screenshot FILE  save pictures of the window, of its Help and of the preview\n"
+         "                     (FILE with \"-help\" or \"-preview\" before its extension),\n"
+         "                     then end; a window not wholly on the screen fails it\n"
          "  -h, --help         show this text\n";
 }
 

@@ -2,6 +2,7 @@
 // command in the words of its --help, and the README's examples print what it says they
 // print.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <regex>
@@ -99,8 +100,10 @@ TEST_F(ReadmeTest, TheErrorExampleIsWhatTheProgramPrints) {
   ASSERT_LE(line, calc.size());
   calc[line - 1] = example[1];
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexgen-readme";
-  std::filesystem::create_directories(dir);
+  // A folder of this run's own: other builds run the same test at the same time.
+  std::string pattern = (std::filesystem::temp_directory_path() / "lexgen-readme-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   std::string text;
   for (const std::string& l : calc) text += l + "\n";
   WriteBytes(dir / "calc.ldf", text);

@@ -41,6 +41,7 @@ constexpr const char* kMessages[] = {
     "Cannot open file %s: %s",
     "Cannot create file %s: %s",
     "Cannot write to standard output: %s",
+    "%s is too long: a scanner holds at most %d bytes",
     // The end of a run whose errors were reported.
     "Stopped after 1 error",
     "Stopped after %d errors",
@@ -102,6 +103,7 @@ constexpr const char* kMessages[] = {
     "Component name \"%s\" is %s",
     "Unit name \"%s\" is %s",
     "Unit name \"%s\" is the name of a unit that the generated unit uses",
+    "Unit name \"%s\" clashes with a name of the generated unit",
     "A Lazarus package needs a unit file, not standard output",
     // Template checks.
     "Unknown placeholder %s: it stays in the unit as written",

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -767,6 +768,32 @@ TEST(GuiProgramTest, HelpPrintsTheUsageAndEnds) {
   ASSERT_TRUE(run.waitForFinished(20000));
   EXPECT_EQ(run.exitCode(), 2);
   EXPECT_TRUE(run.readAllStandardError().startsWith("lexgen-gui: unexpected argument 'c.txt'"));
+}
+
+// The pictures in docs/ are made so (scripts/screenshots): every window whole on a screen of
+// 1280 x 800 pixels at scale 2.
+TEST(GuiProgramTest, ScreenshotsShowEveryWindowWholeAtScale2) {
+  QTemporaryDir dir;
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM",
+                     "offscreen:configfile=" + kFixtures + "/screen-1280x800.json");
+  environment.insert("QT_SCALE_FACTOR", "2");
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  run.setProcessEnvironment(environment);
+  run.start(QStringLiteral(LEXGEN_BINARY_DIR "/bin/lexgen-gui"),
+            {kFixtures + "/small.ldf", "--preview", kFixtures + "/small.ldf", "--screenshot",
+             dir.filePath("w.png")});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(dir.filePath("w.png")).size(), QSize(806, 580));  // 403 x 290, twice
+  for (const char* other : {"w-help.png", "w-preview.png"}) {
+    const QImage picture(dir.filePath(other));
+    EXPECT_FALSE(picture.isNull()) << other;
+    // Within the screen (640 x 400 at scale 2), frame included.
+    EXPECT_LE(picture.width(), 1280) << other;
+    EXPECT_LT(picture.height(), 800) << other;
+  }
 }
 
 TEST_F(MainWindowTest, HelpShowsTheDocumentInItsOwnWindow) {
