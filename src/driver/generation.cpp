@@ -214,6 +214,24 @@ std::vector<KeyPattern> KeyPatterns(const DefinitionCompiler& compiler) {
   return keys;
 }
 
+// The unit's lines end in no blank or tab, whatever the template and the tables leave there.
+std::string WithoutTrailingBlanks(std::string text) {
+  size_t kept = 0;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      while (kept > lineStart && (text[kept - 1] == ' ' || text[kept - 1] == '\t')) --kept;
+      text[kept++] = c;
+      lineStart = kept;
+    } else {
+      text[kept++] = c;
+    }
+  }
+  text.resize(kept);
+  return text;
+}
+
 // note [package files]
 // The package's .lpk goes into the package folder; the icon resource goes beside the unit,
 // whose "{$R ...}" names it without a path (Free Pascal finds it in the unit's folder). They
@@ -228,6 +246,11 @@ void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents
   const fs::path unitFile = fs::absolute(settings.unitFileName, ec);
   fs::path unitPath = unitFile.lexically_relative(fs::absolute(packageDir, ec).lexically_normal());
   if (unitPath.empty()) unitPath = unitFile;
+  // A unit inside the package's folder goes into it as the package does, also when the
+  // folder is yet to be made; files.front() is the unit.
+  const bool unitInPackage =
+      !unitPath.empty() && unitPath.is_relative() && *unitPath.begin() != fs::path("..");
+  if (unitInPackage) files.front().makeFolder = true;
   files.push_back({(unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
                    PaletteIconResource(settings.componentName)});
   files.push_back(
@@ -313,7 +336,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   // Write the unit, and its package (see note [package files]); see note [saving without
   // loss] in file_replacement.cpp.
   step("writing the unit");
-  std::string unitText = expander.TakeResultText();
+  std::string unitText = WithoutTrailingBlanks(expander.TakeResultText());
   if (settings.unitStream != nullptr) {
     *settings.unitStream << unitText;
     CheckWritten(*settings.unitStream);

@@ -10,18 +10,34 @@
 namespace lexgen {
 namespace {
 
-// "  Name: array [0..n-1] of Type = (" with the values, 16 to a line.
+// "  Name: array [0..n-1] of Type = (" with the values, right-aligned in columns of the widest,
+// as many to a line (a power of two, 16 at most) as fit in 100 columns. With `rowSize` (a
+// power of two), every `rowSize` values are the row of one state, and a line that begins a
+// row is labelled with the state's number, as the cell table labels its cells.
 template <typename T>
 void AppendArray(std::vector<std::string>& lines, const std::string& head,
-                 const std::vector<T>& values) {
+                 const std::vector<T>& values, size_t rowSize = 0) {
   lines.push_back(head);
-  std::string line = "   ";
-  for (size_t i = 0; i < values.size(); ++i) {
-    line += ' ' + std::to_string(values[i]) + (i + 1 == values.size() ? ");" : ",");
-    if (i % 16 == 15 || i + 1 == values.size()) {
-      lines.push_back(line);
-      line = "   ";
+  size_t width = 1;
+  for (const T& v : values) width = std::max(width, std::to_string(v).size());
+  const size_t rows = rowSize == 0 ? 0 : (values.size() + rowSize - 1) / rowSize;
+  const size_t labelWidth = rowSize == 0 ? 0 : std::to_string(rows == 0 ? 0 : rows - 1).size() + 2;
+  size_t perLine = 16;
+  while (perLine > 1 && 4 + labelWidth + perLine * (width + 2) > 100) perLine /= 2;
+  if (rowSize != 0) perLine = std::min(perLine, rowSize);
+  for (size_t first = 0; first < values.size(); first += perLine) {
+    std::string line = "  ";
+    if (rowSize != 0) {
+      const std::string label =
+          first % rowSize == 0 ? "{" + std::to_string(first / rowSize) + "}" : std::string();
+      line += label + std::string(labelWidth - label.size(), ' ');
     }
+    for (size_t i = first; i < values.size() && i < first + perLine; ++i) {
+      const std::string number = std::to_string(values[i]);
+      line += std::string(width + 1 - number.size(), ' ') + number;
+      line += i + 1 == values.size() ? ");" : ",";
+    }
+    lines.push_back(line);
   }
 }
 
@@ -88,7 +104,7 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
                 rows);
     AppendArray(lines, ArrayHead("LxTemplateNext", layout.templateMoves), layout.templateMoves);
   } else {
-    AppendArray(lines, ArrayHead("LxNext", layout.moves), layout.moves);
+    AppendArray(lines, ArrayHead("LxNext", layout.moves), layout.moves, size_t{1} << layout.shift);
   }
   const std::string perState =
       "array [0.." + std::to_string(layout.StateCount() - 1) + "] of Byte = (";

@@ -92,8 +92,8 @@ TEST_F(GenerationTest, SetTablesOfTheWorkedExample) {
   EXPECT_EQ(Generate(kThreeSets, "{%cset}\n{%skipset}\n{%cdxchar}"),
             (Lines{
                 "  CSet: array ['A'..'C'] of set of char = (",
-                "    ['0'..'9'], ",
-                "    [#9, ' '], ",
+                "    ['0'..'9'],",
+                "    [#9, ' '],",
                 "    ['a'..'z']);",
                 "",
                 "",
@@ -146,6 +146,7 @@ TEST_F(GenerationTest, EscapeTableWraps) {
   std::string full = "       ";
   for (int i = 0; i < 14; ++i) full += "#0, ";
   EXPECT_EQ(full.size(), 63u);
+  full.pop_back();  // the unit's lines end in no blank
   EXPECT_EQ(lines,
             (Lines{"  CDXChar: array ['A'..'P'] of char = (", full, "       #0, #0);", "", ""}));
 }
@@ -272,6 +273,20 @@ TEST_F(GenerationTest, PackageWritesTheLpkAndTheIconThatTheUnitLinks) {
   EXPECT_FALSE(fs::exists(dir_ / "Unit2_icon.res"));
 }
 
+// The unit in the package's own folder, which does not exist yet (as the README shows it:
+// -o out/pkg/PasLex.pas --package out/pkg): the folder is made for both.
+TEST_F(GenerationTest, PackageFolderIsMadeForAUnitInsideIt) {
+  settings_.createComponent = true;
+  settings_.componentName = "TMyLex";
+  settings_.palettePage = "Scanners";
+  settings_.packageDirectory = (dir_ / "pkg").string();
+  settings_.unitFileName = settings_.unitNamePath = (dir_ / "pkg" / "Unit1.pas").string();
+  EXPECT_EQ(Generate(kThreeSets, "unit {%unitname};"), (Lines{"unit Unit1;"}));
+  const std::string lpk = ReadBytes(dir_ / "pkg" / "Unit1Pkg.lpk");
+  EXPECT_NE(lpk.find("<Filename Value=\"Unit1.pas\"/>"), std::string::npos) << lpk;
+  EXPECT_TRUE(fs::exists(dir_ / "pkg" / "Unit1_icon.res"));
+}
+
 // A run that fails when it writes its unit writes no package either: no folder, no .lpk and
 // no icon resource, and an earlier package is left as it was.
 TEST_F(GenerationTest, PackageOfAFailedRunIsNotWritten) {
@@ -344,7 +359,7 @@ TEST_F(GenerationTest, HighlighterKeysFromTheDefinitionAndTheStyle) {
   EXPECT_EQ(
       Generate(kThreeSets + std::string("keyword 'begin' => kbegin;\n"),
                "{%hlclass} {%hllang}\n{%hlattrs}"),
-      (Lines{"TSynLex 'three'", "  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakString, ",
+      (Lines{"TSynLex 'three'", "  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakString,",
              "    lakKeyword);", "", ""}));
 }
 

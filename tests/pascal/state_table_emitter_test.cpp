@@ -20,6 +20,7 @@ namespace {
 struct Constants {
   std::map<std::string, long long> plain;
   std::map<std::string, std::vector<long long>> arrays;
+  std::map<std::string, std::vector<long long>> labels;  ///< the row labels of an array
   bool packed = false;
 };
 
@@ -43,7 +44,13 @@ Constants Read(const std::vector<std::string>& lines) {
     }
     std::istringstream in(line);
     std::string number;
-    while (in >> number) c.arrays[array].push_back(std::stoll(number));
+    while (in >> number) {
+      if (number.front() == '{') {  // a row's label: the number of the state it begins
+        c.labels[array].push_back(std::stoll(number.substr(1)));
+        continue;
+      }
+      c.arrays[array].push_back(std::stoll(number));
+    }
   }
   return c;
 }
@@ -77,6 +84,11 @@ TEST(StateTableEmitter, TheUnitReadsTheLayoutsMovesDenseAndPacked) {
     ASSERT_EQ(c.packed, denseMoves == 0);
     EXPECT_EQ(c.plain.at("LxStartRow"), layout.startRow);
     const int shift = static_cast<int>(c.plain.at("LxClassShift"));
+    if (!c.packed) {  // every state's row of LxNext is labelled with its number
+      std::vector<long long> states(layout.StateCount());
+      for (size_t s = 0; s < states.size(); ++s) states[s] = static_cast<long long>(s);
+      EXPECT_EQ(c.labels.at("LxNext"), states);
+    }
     for (size_t state = 0; state < layout.StateCount(); ++state) {
       const uint32_t row = layout.compressed ? static_cast<uint32_t>(state)
                                              : static_cast<uint32_t>(state << layout.shift);

@@ -125,8 +125,8 @@ type
 
 const
   CSet: array ['A'..'C'] of set of char = (
-    ['0'..'9'], 
-    [#9, ' '], 
+    ['0'..'9'],
+    [#9, ' '],
     ['a'..'z']);
 
 
@@ -143,7 +143,7 @@ const
 
 
   CClose: array [0..0] of TLxClosing = ((Text: ''; Exact: True));
-  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakNumber, 
+  LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakNumber,
     lakText, lakSymbol);
 
 

@@ -6,14 +6,14 @@ Skip step before the set table: [while Chx in CSet['B'] do ;  NextChar := False;
 type
   TKey = (kundef, knumber, kword, kassign);
 const
-  KwImage: array [kundef..kassign] of string[32] = ('undef', 
+  KwImage: array [kundef..kassign] of string[32] = ('undef',
           'number', 'word', 'assign');
 
 
 const
   CSet: array ['A'..'C'] of set of char = (
-    ['0'..'9'], 
-    [#9, ' '], 
+    ['0'..'9'],
+    [#9, ' '],
     ['a'..'z']);
 
 
@@ -31,7 +31,7 @@ const
 
 
 Unknown keys stay: {%foo} {%Unitname} {%unitname
-tree copy 
-ccomp 
+tree copy
+ccomp
 remb foo
 end.
