@@ -111,6 +111,11 @@ type
 
 { The name of a key as declared, such as 'kundef'. }
 function KeyName(Key: TKey): string;
+{<hlreg}
+
+{ Puts the highlighter on the component palette. }
+procedure Register;
+{>hlreg}
 
 implementation
 
@@ -967,5 +972,15 @@ begin
       FTokenEnd := FLineLen + 1;
   until FTokenEnd > FTokenPos;
 end;
+{<hlreg}
+
+{ The palette icon, 24, 36 and 48 pixels square, as the Lazarus IDE looks it up. }
+{$R {%unitname}_icon.res}
+
+procedure Register;
+begin
+  RegisterComponents({%page}, [{%hlclass}]);
+end;
+{>hlreg}
 
 end.

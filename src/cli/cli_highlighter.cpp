@@ -3,12 +3,12 @@
 #include <optional>
 #include <ostream>
 
-#include "driver/generation.h"
-#include "lazarus/highlighter_style.h"
-#include "cli/cli.h"
-#include "cli/progress_line.h"
 #include "base/diagnostics.h"
 #include "base/run_error.h"
+#include "cli/cli.h"
+#include "cli/progress_line.h"
+#include "driver/generation.h"
+#include "lazarus/highlighter_style.h"
 
 namespace lexgen {
 
@@ -26,6 +26,10 @@ constexpr const char* kHighlighterUsage =
     "  --style KEY=ATTR,...   the attribute of a key instead of its default; attributes:\n"
     "                         Text, Comment, Directive, Identifier, Keyword, Number,\n"
     "                         Space, String, Symbol\n"
+    "  --page PAGE            with --package: the palette page (default: lexgen)\n"
+    "  --package DIR          also write a Lazarus package DIR/UNITPkg.lpk that puts the\n"
+    "                         highlighter on the palette, and its icon UNIT_icon.res beside\n"
+    "                         the unit\n"
     "  --cell-walk            walk the cells of the definition for every token instead of\n"
     "                         running its state table (the highlighter of earlier versions)\n"
     "  --unit-name NAME       take the unit name from NAME instead of from UNIT.pas\n"
@@ -57,7 +61,7 @@ int UsageError(std::ostream& err, const std::string& text) {
 int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                           std::ostream& err) {
   UnitFiles files;
-  std::optional<std::string> className, style;
+  std::optional<std::string> className, style, page, package;
   bool cellWalk = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -77,8 +81,10 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
       if (error) return UsageError(err, *error);
       continue;
     }
-    const std::vector<ValueOption> valueOptions =
-        files.Options({{"--class", "", &className}, {"--style", "", &style}});
+    const std::vector<ValueOption> valueOptions = files.Options({{"--class", "", &className},
+                                                                 {"--style", "", &style},
+                                                                 {"--page", "", &page},
+                                                                 {"--package", "", &package}});
     if (const auto error = ReadValueOption(args, i, valueOptions)) return UsageError(err, *error);
   }
   if (const auto missing = files.Missing()) return UsageError(err, *missing);
@@ -92,9 +98,12 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   settings.highlighterClass =
       className.value_or(std::string("T").append(UnitNameFromPath(settings.unitNamePath)));
   settings.highlighterStyle = style.value_or("");
+  settings.palettePage = page.value_or("");
+  settings.packageDirectory = package.value_or("");
 
   // A unit written to the terminal would share its lines with the progress.
-  ProgressLine progress(err, "highlighter", IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
+  ProgressLine progress(err, "highlighter",
+                        IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
   settings.onStep = [&progress](const std::string& step) { progress.Step(step); };
   ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);

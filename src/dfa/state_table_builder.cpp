@@ -965,6 +965,10 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
   StateTableBuild build;
   try {
     if (tables.cells.empty()) throw Abort{"there are no cells"};
+    // A state's accept is the key + 1 in a byte: key 255 does not fit, and the walk serves.
+    for (const Cell& cell : tables.cells) {
+      if (cell.key == 255) throw Abort{"it has 255 keys"};
+    }
     StateTable table;
     std::vector<uint8_t> members;
     CharTests tests;

@@ -26,7 +26,7 @@ struct GeneratorSettings {
   std::string commandLine;
   std::string startDirectory;    ///< first place to look for LexMatrix.pas
   std::string templateFileName;  ///< the template to use instead of looking one up; may be empty
-  std::string packageDirectory;  ///< with a component: also write a Lazarus package there
+  std::string packageDirectory;  ///< with a component or a highlighter: also write a package there
   /// The definition's text when it comes from elsewhere than definitionFileName (standard
   /// input); definitionFileName then only names it in messages.
   std::optional<std::string> definitionText;

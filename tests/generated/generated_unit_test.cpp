@@ -261,6 +261,35 @@ TEST(GeneratedUnitRemovals, DropExactlyTheChosenKinds) {
   }
 }
 
+// A file's final line feed is its last line end in the unit as in lexgen scan, for LF as for
+// CR LF: no empty line-end token after it, and the list's texts join to the file.
+TEST(GeneratedUnitList, TheFinalLineFeedIsTheLastLineEnd) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path dir = WorkDir() / "final_line_feed";
+  fs::create_directories(dir);
+  WriteBytes(dir / "eol.ldf",
+             "set ' ' => skip;\nset 'a'..'z' more => word;\nkeyword word => kword;\n"
+             "keyword #10 => keol;\nkeyword #26 => keof;\n");
+  const UnitBuild build = BuildUnit("final_line_feed_unit", dir / "eol.ldf", {"--convert-list"});
+  ASSERT_TRUE(build.ok) << build.log;
+  const std::vector<std::string> texts = {"a b\nc\n", "a b\r\nc\r\n", "a\r\nb\n", "\n", "\n\n",
+                                          "a\nb"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(texts[i]));
+    const fs::path input = dir / ("input" + std::to_string(i) + ".txt");
+    WriteBytes(input, texts[i]);
+    const std::string scanned = RunDriver(build, {"scan", input.string()});
+    EXPECT_EQ(scanned, LexgenScan(dir / "eol.ldf", input));
+    // No empty keol after a last line end (a last line without one gets its line feed).
+    if (texts[i].back() == '\n') {
+      EXPECT_EQ(scanned.find("keol\t\n"), std::string::npos) << scanned;
+    }
+    const std::vector<std::string> items = SplitLines(RunDriver(build, {"list", input.string()}));
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), "joined: same");
+  }
+}
+
 // Long runs of blank lines, ended by CR LF and by CR, each come out as one item per line end
 // at its own place (each line is found from the one before it).
 TEST(GeneratedUnitList, RunsOfBlankLinesKeepTheirPlaces) {
