@@ -70,10 +70,9 @@ std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
 // note [highlighter engines]
 // The highlighter's template holds two engines: the state table's, in blocks "hltable", and
 // the cell walk's, in blocks "hlcells"; one of them is kept. The table is the one the scanner
-// unit gets, so the highlighter colours the scanner's tokens; it walks the cells with
-// --cell-walk, exactly as before there was a table, or where the unit gets no table (with a
-// note). Empty lines of the dropped engine go with it, so the unit reads as if written for
-// its engine.
+// unit gets (the longest match's, or with --cell-walk the walk's own), so the highlighter
+// colours the scanner's tokens; it walks the cells where it gets no table (with a note). Empty
+// lines of the dropped engine go with it, so the unit reads as if written for its engine.
 UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler& compiler,
                            const std::vector<HighlightAttribute>& attributes,
                            const std::string& templateFile) {
@@ -99,22 +98,17 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
   answers["hlattrs"] = Table(EmitAttributeTable(attributes));
 
   // The table of the longest match; with --cell-walk the walk's own where it can be built
-  // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter gets
-  // the walk's own table for now, and walks its cells with --cell-walk (see note [highlighter
-  // engines]).
+  // (see note [state table] in state_table_builder.cpp), else the cells. The highlighter gets
+  // the same table as the scanner unit (see note [highlighter engines]).
   StateTableBuild build;
-  if (!settings.cellWalk && !settings.highlighter) {
+  if (!settings.cellWalk) {
     build.table = compiler.BuildStateTable(compiler.BuildScanTables());
-  } else if (settings.highlighter && settings.cellWalk) {
-    build.reason = "--cell-walk";
   } else if (compiler.CellCount() > kStateTableCellLimit) {
     build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
   } else {
     build = BuildStateTable(compiler.BuildScanTables());
   }
-  if (!build.table && !(settings.highlighter && settings.cellWalk)) {
-    unit.noStateTableReason = build.reason;
-  }
+  if (!build.table) unit.noStateTableReason = build.reason;
   if (settings.highlighter) {
     // See note [cell step].
     answers["cellstep"] =
