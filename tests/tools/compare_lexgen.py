@@ -2,7 +2,7 @@
 """Runs 'lexgen tables' and 'lexgen scan' against the Python model on random definitions.
 
     compare_lexgen.py LEXGEN [--rule cell-walk|longest] [--seed N] [--count N] [--inputs N]
-                      [--source-dir DIR] [--keep DIR] [--quiet]
+                      [--definition FILE]... [--source-dir DIR] [--keep DIR] [--quiet]
 
 For every definition (random, or a mutated example or fixture) both sides must agree on the
 exit status and print the same bytes; where the run ends with "Range check error" or
@@ -12,7 +12,8 @@ random inputs are scanned by both, small ones and now and then one of 16 KB or m
 --rule longest 'lexgen scan' against the model's longest match. Differences are written
 to --keep (default: a temporary directory) with the definition and input, and counted; exit
 status 1 when there is any. With --rule longest, a lexgen that does not choose the longest
-match yet (a probe on '<' and '<=') is not compared: the exit status is 77.
+match yet (a probe on '<' and '<=') is not compared: the exit status is 77. Every --definition
+is compared as it is, before the random ones.
 """
 
 import argparse
@@ -192,6 +193,7 @@ def main(argv):
     parser.add_argument("--inputs", type=int, default=3)
     parser.add_argument("--source-dir",
                         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("--definition", action="append", default=[])
     parser.add_argument("--keep")
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args(argv)
@@ -207,6 +209,9 @@ def main(argv):
         ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
         if os.path.exists(ldf):
             cmp.ldf = (ldf, open(ldf, "rb").read())
+        for path in args.definition:
+            with open(path, "rb") as f:
+                cmp.check(f.read(), rng, args.inputs, work)
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
