@@ -444,6 +444,38 @@ TEST(LazarusHighlighterPackage, BuildsWithLazbuildAndRegistersTheHighlighter) {
             "TSYNCALCHL_200 48 48\n");
 }
 
+// Word lists colour identifiers with their own attribute, in any letter case and only as
+// whole tokens, while the key stays the scanner's; a file gives a list as well.
+TEST(LazarusHighlighterWords, ColoursListedIdentifiersWithTheirAttribute) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_words";
+  const fs::path definition = WorkDir() / "lazarus_highlighter_words.ldf";
+  WriteBytes(definition,
+             "set ' ', #9 => skip;\n"
+             "set 'a'..'z', 'A'..'Z' more => letters;\n"
+             "keyword letters => kident;\n"
+             "keyword 'begin' => kbegin;\n"
+             "keyword '{'..'}' => kcomment;\n");
+  const fs::path wordFile = WorkDir() / "lazarus_highlighter_words.txt";
+  WriteBytes(wordFile, "stdcall\r\ncdecl\n");
+  const fs::path driver =
+      BuildHighlighter(*lazarus, dir, definition,
+                       {"--words", "Keyword=overload,virtual", "--words",
+                        "Directive=@" + wordFile.string(), "--words", "Symbol=begin"});
+  if (HasFailure()) return;
+  const fs::path input = dir / "input.txt";
+  WriteBytes(input, "Overload overloaded x StdCall {overload} begin\n");
+  // "begin" is the scanner's keyword, not an identifier: its list does not apply.
+  EXPECT_EQ(RunCommand({driver.string(), input.string()}).out,
+            "1:1\tkident\tKeyword\tOverload\n"
+            "1:10\tkident\tIdentifier\toverloaded\n"
+            "1:21\tkident\tIdentifier\tx\n"
+            "1:23\tkident\tDirective\tStdCall\n"
+            "1:31\tkcomment\tComment\t{overload}\n"
+            "1:42\tkbegin\tKeyword\tbegin\n");
+}
+
 TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
