@@ -73,6 +73,7 @@ type
 {>hltable}
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
+    function WordAttr(Default: TLxAttrKind): TLxAttrKind;
   protected
     function GetDefaultAttribute(Index: Integer): TSynHighlighterAttributes; override;
   public
@@ -111,6 +112,11 @@ type
 
 { The name of a key as declared, such as 'kundef'. }
 function KeyName(Key: TKey): string;
+{<hlreg}
+
+{ Puts the highlighter on the component palette. }
+procedure Register;
+{>hlreg}
 
 implementation
 
@@ -149,6 +155,16 @@ const
   LxShortRun = 64;
 {>hltable}
 {%hlattrs}
+type
+  { A word coloured with an attribute of its own where it stands as an identifier; see
+    note [words]. }
+  TLxWord = record
+    Text: AnsiString;   { in lower case }
+    Attr: TLxAttrKind;
+  end;
+
+const
+{%hlwords}
 const
 {<hlcells}
   LxMaxLevel = 127;
@@ -408,8 +424,53 @@ function {%hlclass}.GetTokenAttribute: TSynHighlighterAttributes;
 begin
   if FTokenSkipped then
     Result := FAttri[lakSpace]
+  else if (LxWordCount > 0) and (LxKeyAttr[FTokenKey] = lakIdentifier) then
+    Result := FAttri[WordAttr(lakIdentifier)]
   else
     Result := FAttri[LxKeyAttr[FTokenKey]];
+end;
+
+{ note [words]
+  The scanner returns words such as "overload" as identifiers, but an editor may colour
+  them as keywords. LxWords lists those words, sorted, in lower case; the text of an
+  identifier token is looked up in it in any letter case, and a word found there gets its
+  attribute. The scanner's tokens stay as they are. }
+function {%hlclass}.WordAttr(Default: TLxAttrKind): TLxAttrKind;
+var
+  Lo, Hi, Mid, Len, I, Diff: Integer;
+  C: AnsiChar;
+  P: PAnsiChar;
+begin
+  Result := Default;
+  P := FText + FTokenPos;
+  Len := FTokenEnd - FTokenPos;
+  Lo := 0;
+  Hi := LxWordCount - 1;
+  while Lo <= Hi do
+  begin
+    Mid := (Lo + Hi) div 2;
+    Diff := 0;
+    I := 0;
+    while (Diff = 0) and (I < Len) and (I < Length(LxWords[Mid].Text)) do
+    begin
+      C := P[I];
+      if C in ['A'..'Z'] then
+        C := AnsiChar(Ord(C) + 32);
+      Diff := Ord(LxWords[Mid].Text[I + 1]) - Ord(C);
+      Inc(I);
+    end;
+    if Diff = 0 then
+      Diff := Length(LxWords[Mid].Text) - Len;
+    if Diff = 0 then
+    begin
+      Result := LxWords[Mid].Attr;
+      Exit;
+    end;
+    if Diff < 0 then
+      Lo := Mid + 1
+    else
+      Hi := Mid - 1;
+  end;
 end;
 
 function {%hlclass}.GetTokenKind: Integer;
@@ -979,5 +1040,15 @@ begin
       FTokenEnd := FLineLen + 1;
   until FTokenEnd > FTokenPos;
 end;
+{<hlreg}
+
+{ The palette icon, 24, 36 and 48 pixels square, as the Lazarus IDE looks it up. }
+{$R {%unitname}_icon.res}
+
+procedure Register;
+begin
+  RegisterComponents({%page}, [{%hlclass}]);
+end;
+{>hlreg}
 
 end.

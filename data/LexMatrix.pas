@@ -95,6 +95,7 @@ type
     FSrcOrigStarts: array of Integer;
     FSrcLineCount: Integer;
     FSrcLen: Integer;
+    FSrcEndsWithLF: Boolean;
     function GetCount: Integer;
     function GetItem(Index: Integer): TLexItem;
     function Check(Index: Integer): Integer;
@@ -154,6 +155,7 @@ type
   TLexScanner = class
   private
     FOrigLen: Integer;          { length of the text as loaded, up to a Ctrl-Z }
+    FEndsWithLF: Boolean;       { the text ends with a LF: its last line's line end }
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
     FText: PAnsiChar;           { FText[i] is FBuf[i], or the mapped file's character i }
     FMap: Pointer;              { a large file mapped as it is, or nil; see note [mapped file] }
@@ -293,25 +295,53 @@ type
   end;
 {<ccomp}
  
-  { Called after every token that the component reads. }
-  TLexTokenEvent = procedure(Sender: TObject; Key: TKey; const Text: AnsiString) of object;
+  { Called after every token that the component returns: its key, its characters as the
+    text holds them, and the line and column where it starts. The names of the parameters
+    are none of a form's, so a handler of a form in mode objfpc compiles. }
+  TLexTokenEvent = procedure(Sender: TObject; Key: TKey; const TokenText: AnsiString;
+    Line, Col: Integer) of object;
+  { Called by Scan for text that no key matches (a kundef token), and when the text cannot
+    be read or scanned (Line and Col are 0 then, and the scan ends). Setting Stop ends the
+    scan. }
+  TLexErrorEvent = procedure(Sender: TObject; const ErrorText: string; Line, Col: Integer;
+    var Stop: Boolean) of object;
  
-  { The scanner as a component. }
+  { The scanner as a component. What it scans is set in the Object Inspector or in code:
+    the file FileName when it is not empty, else the text of Lines. The text is read by the
+    first NextKey or Scan after either changes, and by Restart. }
   {%compname} = class(TComponent)
   private
     FScanner: TLexScanner;
+    FLines: TStrings;
+    FFileName: string;
+    FSkipKeys: string;
+    FSkipSet: TKeySet;
+    FStale: Boolean;            { what to scan changed since the text was read }
     FOnToken: TLexTokenEvent;
+    FOnError: TLexErrorEvent;
     function GetKeyText: AnsiString;
     function GetTokenLine: Integer;
     function GetTokenCol: Integer;
     function GetAtEnd: Boolean;
+    procedure SetLines(Value: TStrings);
+    procedure SetFileName(const Value: string);
+    procedure SetSkipKeys(const Value: string);
+    procedure LinesChanged(Sender: TObject);
   public
     constructor Create(AOwner: TComponent); override;
     destructor Destroy; override;
     procedure LoadSource(const FileName: string);
     procedure LoadText(const Text: AnsiString);
-    { Reads the next token, fires OnToken and returns the key. }
+    { Reads the text again from FileName or Lines and starts at its beginning. }
+    procedure Restart;
+    { Reads the next token whose key is not in SkipSet, fires OnToken and returns the key. }
     function NextKey: TKey;
+    { Reads the text from its beginning to its end, firing OnToken for every token. Errors
+      go to OnError; without a handler an error is raised (an undefined token is not an
+      error then). Returns False when OnError stopped the scan. }
+    function Scan: Boolean;
+    { The keys of SkipKeys. }
+    property SkipSet: TKeySet read FSkipSet write FSkipSet;
 {<tree}
     procedure ShowTree(Lines: TStrings);
 {>tree}
@@ -351,7 +381,15 @@ type
     property AtEnd: Boolean read GetAtEnd;
     property Scanner: TLexScanner read FScanner;
   published
+    { The text to scan when FileName is empty. }
+    property Lines: TStrings read FLines write SetLines;
+    { The file to scan; empty: scan Lines. }
+    property FileName: string read FFileName write SetFileName;
+    { Keys that NextKey and Scan pass over without returning them, by name and separated by
+      commas or blanks, such as 'kcomment, kspace'; a name that is no key raises ELexError. }
+    property SkipKeys: string read FSkipKeys write SetSkipKeys;
     property OnToken: TLexTokenEvent read FOnToken write FOnToken;
+    property OnError: TLexErrorEvent read FOnError write FOnError;
   end;
  
 procedure Register;
@@ -574,9 +612,10 @@ end;
 
 { The characters FromPos .. ToPos - 1 (from 1) of a text of OrigLen characters as loaded,
   from its lines in Buf (see note [one buffer]): line i is Buf[Starts[i] + 1 ..
-  Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. }
+  Starts[i + 1]], its #10 last, and starts at OrigStarts[i] in the text. EndsWithLF: the
+  #10 of the last line is the text's own final LF, not a CR. }
 function LxOrigSlice(Chars: PAnsiChar; const Starts, OrigStarts: array of Integer;
-  LineCount, OrigLen, FromPos, ToPos: Integer): AnsiString;
+  LineCount, OrigLen, FromPos, ToPos: Integer; EndsWithLF: Boolean): AnsiString;
 var
   Line, Lo, Hi, Mid, OrigFrom, Content, K, N: Integer;
   Dst: PAnsiChar;
@@ -619,7 +658,7 @@ begin
     end;
     while (FromPos < ToPos) and (FromPos <= OrigStarts[Line + 1]) do
     begin
-      if FromPos - OrigFrom = Content + 1 then
+      if (FromPos - OrigFrom = Content + 1) and not (EndsWithLF and (Line = LineCount - 2)) then
         Dst[K] := #13
       else
         Dst[K] := #10;
@@ -910,8 +949,8 @@ end;
 
 { note [one buffer]
   The text is split into lines at CR and CR LF only; a lone LF is an ordinary character
-  of its line. Every line gets a #10 appended, and one more line holding #26 follows the
-  last, so the scanner always finds a line feed before a line's end and the end marker
+  of its line, but for a LF that ends the text, which is the last line's line end. Every
+  other line gets a #10 appended, and one more line holding #26 follows the last, so the scanner always finds a line feed before a line's end and the end marker
   after the last line. A Ctrl-Z (#26) ends the text. The lines are made in the buffer that
   holds the text (a CR LF becomes one character, so the lines never overtake the text),
   and the scanner keeps only that buffer: where each line starts in the text as loaded,
@@ -938,7 +977,7 @@ var
   Starts, OrigStarts: array of Integer;
   Dst: PAnsiChar;
   C: AnsiChar;
-  Open, HasCR: Boolean;
+  Open, HasCR, EndsWithLF: Boolean;
 begin
   if Len > MaxText then
   begin
@@ -996,10 +1035,16 @@ begin
       Open := True;
     end;
   end;
+  { A LF at the very end of the text is its last line's line end, as a CR LF there is: the
+    line keeps it as its #10, and none is added. }
+  EndsWithLF := Open and (Dst[N - 1] = #10);
   if Open then
   begin
-    Dst[N] := #10;
-    Inc(N);
+    if not EndsWithLF then
+    begin
+      Dst[N] := #10;
+      Inc(N);
+    end;
     Inc(Count);
     Starts[Count] := N;
     OrigStarts[Count] := Len;
@@ -1012,6 +1057,7 @@ begin
   { The scanner takes the lines only now: a text that cannot be read to its end (a mapped
     file shortened meanwhile) leaves it as it was. }
   FOrigLen := Len;
+  FEndsWithLF := EndsWithLF;
   FStarts := Starts;
   FOrigStarts := OrigStarts;
   FLineCount := Count;
@@ -2180,7 +2226,8 @@ end;
   FBuf; see note [one buffer]. }
 function TLexScanner.OrigSlice(FromPos, ToPos: Integer): AnsiString;
 begin
-  Result := LxOrigSlice(FText, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos);
+  Result := LxOrigSlice(FText, FStarts, FOrigStarts, FLineCount, FOrigLen, FromPos, ToPos,
+    FEndsWithLF);
 end;
 
 { Where the lines as people count them start: after every LF, CR LF and lone CR of the
@@ -2449,6 +2496,7 @@ begin
   List.FSrcOrigStarts := FOrigStarts;
   List.FSrcLineCount := FLineCount;
   List.FSrcLen := FOrigLen;
+  List.FSrcEndsWithLF := FEndsWithLF;
   Restart;
   if FPersonLineCount = 0 then
     IndexPersonLines;
@@ -2586,7 +2634,7 @@ function TLexList.ItemText(Index: Integer): AnsiString;
 begin
   if FRecs[Index].At > 0 then
     Result := LxOrigSlice(PAnsiChar(FSrcBuf) - 1, FSrcStarts, FSrcOrigStarts, FSrcLineCount,
-      FSrcLen, FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len)
+      FSrcLen, FRecs[Index].At, FRecs[Index].At + FRecs[Index].Len, FSrcEndsWithLF)
   else
     Result := Copy(FOwn, 1 - FRecs[Index].At, FRecs[Index].Len);
 end;
@@ -2646,6 +2694,7 @@ begin
   FSrcOrigStarts := nil;
   FSrcLineCount := 0;
   FSrcLen := 0;
+  FSrcEndsWithLF := False;
 end;
  
 { The texts of the items First to Last joined. }
@@ -2976,29 +3025,121 @@ constructor {%compname}.Create(AOwner: TComponent);
 begin
   inherited Create(AOwner);
   FScanner := TLexScanner.Create;
+  FLines := TStringList.Create;
+  TStringList(FLines).OnChange := LinesChanged;
+  FStale := True;
 end;
  
 destructor {%compname}.Destroy;
 begin
+  FLines.Free;
   FScanner.Free;
   inherited Destroy;
+end;
+ 
+procedure {%compname}.SetLines(Value: TStrings);
+begin
+  FLines.Assign(Value);
+end;
+ 
+procedure {%compname}.SetFileName(const Value: string);
+begin
+  FFileName := Value;
+  FStale := True;
+end;
+ 
+procedure {%compname}.LinesChanged(Sender: TObject);
+begin
+  if Sender = FLines then
+    FStale := True;
+end;
+ 
+procedure {%compname}.SetSkipKeys(const Value: string);
+const
+  Separators = [' ', ',', ';', #9, #10, #13];
+var
+  Keys: TKeySet;
+  I, From, Code: Integer;
+  Name: string;
+begin
+  Keys := [];
+  I := 1;
+  while I <= Length(Value) do
+  begin
+    while (I <= Length(Value)) and (Value[I] in Separators) do
+      Inc(I);
+    From := I;
+    while (I <= Length(Value)) and not (Value[I] in Separators) do
+      Inc(I);
+    Name := Copy(Value, From, I - From);
+    if Name = '' then
+      Continue;
+    Code := GetEnumValue(TypeInfo(TKey), Name);
+    if Code < 0 then
+      raise ELexError.Create('SkipKeys: there is no key ' + Name);
+    Include(Keys, TKey(Code));
+  end;
+  FSkipKeys := Value;
+  FSkipSet := Keys;
 end;
  
 procedure {%compname}.LoadSource(const FileName: string);
 begin
   FScanner.LoadSource(FileName);
+  FStale := False;
 end;
  
 procedure {%compname}.LoadText(const Text: AnsiString);
 begin
   FScanner.LoadText(Text);
+  FStale := False;
+end;
+ 
+procedure {%compname}.Restart;
+begin
+  if FFileName <> '' then
+    LoadSource(FFileName)
+  else
+    LoadText(FLines.Text);
 end;
  
 function {%compname}.NextKey: TKey;
 begin
-  Result := FScanner.NextKey;
+  if FStale then
+    Restart;
+  repeat
+    Result := FScanner.NextKey;
+  until not (Result in FSkipSet) or FScanner.AtEnd;
   if Assigned(FOnToken) then
-    FOnToken(Self, Result, FScanner.KeyText);
+    FOnToken(Self, Result, FScanner.KeyText, FScanner.TokenLine, FScanner.TokenCol);
+end;
+ 
+function {%compname}.Scan: Boolean;
+var
+  Key: TKey;
+  Stop: Boolean;
+begin
+  Stop := False;
+  try
+    Restart;
+    while not Stop and not FScanner.AtEnd do
+    begin
+      Key := NextKey;
+      { The end of a text without an end-marker key reads as an empty kundef token. }
+      if (Key = kundef) and (FScanner.KeyText <> '') and Assigned(FOnError) then
+        FOnError(Self, 'No key matches ' + QuotedStr(FScanner.KeyText), FScanner.TokenLine,
+          FScanner.TokenCol, Stop);
+    end;
+  except
+    on E: Exception do
+    begin
+      if not Assigned(FOnError) then
+        raise;
+      FOnError(Self, E.Message, 0, 0, Stop);
+      Stop := True;
+    end;
+  end;
+  Result := not Stop;
 end;
  
 function {%compname}.GetKeyText: AnsiString;

@@ -54,8 +54,10 @@ PatternNode* PatternTree::NewNode(uint8_t ch, uint8_t op, size_t depth) {
 // each letter that follows, and the nodes lie far apart: the walks were half of the reading,
 // one cache miss per node passed. So the elements of those lists are also kept in a hash of
 // (list, element) -> node: an insertion finds an element there at once, and walks a list only
-// to put a new node in its place, once per pattern. The lists below are short.
-constexpr size_t kIndexedLevels = 4;
+// to put a new node in its place, once per pattern. The lists below are short. The top-level
+// list is not indexed: it is short and stays in the cache, and its owner would be the root,
+// which is also the owner of the list below the root's own element (code 0, Nop).
+constexpr size_t kIndexedLevels = 4;  // levels 2 to 4
 
 size_t PatternTree::Slot(const PatternNode* owner, uint8_t ch, uint8_t op, size_t mask) {
   uint64_t z = reinterpret_cast<uintptr_t>(owner) ^ (static_cast<uint64_t>(op) << 8 | ch) << 48;
@@ -75,13 +77,13 @@ PatternNode* PatternTree::Indexed(const PatternNode* owner, uint8_t ch, uint8_t 
 }
 
 void PatternTree::Index(const PatternNode* owner, PatternNode* node, size_t depth) {
-  if (depth > kIndexedLevels) return;
+  if (depth < 2 || depth > kIndexedLevels) return;
   if (2 * (indexed_ + 1) > index_.size()) {
     std::vector<IndexEntry> old(std::max<size_t>(64, 2 * index_.size()));
     old.swap(index_);
     indexed_ = 0;
     for (const IndexEntry& e : old) {
-      if (e.owner != nullptr) Index(e.owner, e.node, 1);
+      if (e.owner != nullptr) Index(e.owner, e.node, 2);
     }
   }
   const size_t mask = index_.size() - 1;
@@ -152,7 +154,7 @@ void InsertPattern(PatternTree& root, std::string_view chars, std::string_view o
   size_t i = 1;
   Element e = ElementAt(chars, opLetters, i);
   for (;;) {
-    if (i <= kIndexedLevels && current == (owner == &root ? &root : owner->next)) {
+    if (i >= 2 && i <= kIndexedLevels && current == owner->next) {
       // At the start of a list: the index knows the element's node, if the list has one.
       if (PatternNode* found = root.Indexed(owner, e.ch, e.op)) current = found;
     }

@@ -59,9 +59,9 @@ class PatternTree : public PatternNode {
   size_t nodeCount_ = 1;
 
  public:
-  /// The node of element (ch, op) in the list that hangs from `owner` (its `next`; the root
-  /// for the top-level list), where that list is one of the first levels; nullptr when there
-  /// is none or the list is deeper. See note [list index] in pattern_tree.cpp.
+  /// The node of element (ch, op) in the list that hangs from `owner` (its `next`), where that
+  /// list is one of the first levels below the top; nullptr when there is none or the list is
+  /// not indexed. See note [list index] in pattern_tree.cpp.
   PatternNode* Indexed(const PatternNode* owner, uint8_t ch, uint8_t op) const;
   /// Records `node` as the element (node->ch, node->op) of the list of `owner` at `depth`.
   void Index(const PatternNode* owner, PatternNode* node, size_t depth);

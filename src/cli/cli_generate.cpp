@@ -96,6 +96,16 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   settings.onStep = [&progress](const std::string& step) { progress.Step(step); };
   ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);
+  if (!settings.convertList) {
+    // These shape the token list, which only --convert-list puts into the unit.
+    for (const GenerationOption& flag : GenerationOptions()) {
+      if ((flag.needsList || flag.boxFollowsList) && !flag.flag.empty() && settings.*flag.setting) {
+        diagnostics.Warning(SourceLocation{}, std::string(flag.flag) +
+                                                  " does nothing without --convert-list: the "
+                                                  "unit has no token list");
+      }
+    }
+  }
   return GenerateUnit(settings, diagnostics) ? kExitOk : kExitRunError;
 }
 

@@ -46,7 +46,7 @@ namespace {
 // A state's accept is part of the state: the same threads reached with another match at the
 // character just read are another state, since a later "back 1" match compares with it.
 
-constexpr uint8_t kNoKey = 0xff;  // a node where no pattern ends (keys are 0..254)
+constexpr uint16_t kNoKey = 0xffff;  // a node where no pattern ends (keys are 0..255)
 constexpr int32_t kNoNode = -1;
 constexpr uint32_t kNoPriority = UINT32_MAX;
 
@@ -55,7 +55,7 @@ constexpr uint32_t kNoPriority = UINT32_MAX;
 struct Element {
   uint8_t ch = 0;
   uint8_t op = Nop;
-  uint8_t key = kNoKey;  // the table key of the pattern that ends here
+  uint16_t key = kNoKey;  // the table key of the pattern that ends here
   int32_t firstChild = kNoNode;
   int32_t sibling = kNoNode;
   // The children in kids_: [kidFirst, kidOthers) read a literal character, sorted by it;
@@ -207,8 +207,8 @@ void Builder::Flatten(const PatternNode& root, const std::vector<int32_t>& ordin
     if (const int32_t k = p.node->patternKey; k >= 0) {
       const int32_t ordinal =
           static_cast<size_t>(k) < ordinals.size() ? ordinals[static_cast<size_t>(k)] : 0;
-      if (ordinal < 0 || ordinal > 254) throw RunError(kRangeCheckError);
-      e.key = static_cast<uint8_t>(ordinal);
+      if (ordinal < 0 || ordinal > 255) throw RunError(kRangeCheckError);
+      e.key = static_cast<uint16_t>(ordinal);
     }
     nodes_.push_back(e);
     if (p.previous == kNoNode) {
@@ -301,7 +301,7 @@ void Builder::Found(uint32_t priority, uint8_t key, int back, bool after) {
 // it that may all be absent. See note [longest match] on why a possible end is enough.
 void Builder::MayEnd(int32_t node, int back, bool after) {
   const Element& e = At(node);
-  if (e.key != kNoKey) Found(static_cast<uint32_t>(node), e.key, back, after);
+  if (e.key != kNoKey) Found(static_cast<uint32_t>(node), static_cast<uint8_t>(e.key), back, after);
   for (uint32_t k = e.kidOthers; k < e.kidEnd; ++k) {
     if (IsEKindOp(At(kids_[k]).op)) MayEnd(kids_[k], back, true);
   }
@@ -848,12 +848,12 @@ StateTable Builder::Build(size_t denseMoves) {
   for (size_t id = 1; id < live; ++id) {
     const Match& a = states.Accept(id);
     if (a.Any()) {
-      table.accept[id] = static_cast<uint8_t>(a.key + 1);
+      table.accept[id] = static_cast<uint16_t>(a.key + 1);
       table.back[id] = a.BackBits();
     }
   }
   for (const Match& m : stops) {
-    table.accept.push_back(static_cast<uint8_t>(m.key + 1));
+    table.accept.push_back(static_cast<uint16_t>(m.key + 1));
     table.back.push_back(m.BackBits());
     table.kind.push_back(StateTable::kStop);
   }

@@ -71,7 +71,7 @@ ScanLayout LayOutCompressed(const StateTable& table) {
     source.push_back(start);
     start = count++;
   }
-  auto acceptOf = [&](size_t s) { return s == start ? uint8_t{0} : table.accept[source[s]]; };
+  auto acceptOf = [&](size_t s) { return s == start ? uint16_t{0} : table.accept[source[s]]; };
   auto backOf = [&](size_t s) { return s == start ? uint8_t{0} : table.back[source[s]]; };
   auto stateOfRow = [&](int32_t row) { return static_cast<size_t>(row) / classes; };
 
@@ -208,7 +208,7 @@ ScanLayout LayOutStateTable(const StateTable& table) {
     source.push_back(start);
     start = count++;
   }
-  auto acceptOf = [&](size_t s) { return s == start ? uint8_t{0} : table.accept[source[s]]; };
+  auto acceptOf = [&](size_t s) { return s == start ? uint16_t{0} : table.accept[source[s]]; };
   auto backOf = [&](size_t s) { return s == start ? uint8_t{0} : table.back[source[s]]; };
 
   std::vector<bool> special(count, false);

@@ -32,9 +32,9 @@ struct ScanLayout {
   uint32_t firstSpecialRow = 0;
   /// The special rows from firstStopRow on end the scan (their kind is not kLive).
   uint32_t firstStopRow = 0;
-  std::vector<uint8_t> accept;  ///< per state: 0, or the key + 1 of the token it stands for
-  std::vector<uint8_t> back;    ///< per state: as StateTable::back
-  std::vector<uint8_t> kind;    ///< per state: a StateTable::Kind
+  std::vector<uint16_t> accept;  ///< per state: 0, or the key + 1 of the token it stands for
+  std::vector<uint8_t> back;     ///< per state: as StateTable::back
+  std::vector<uint8_t> kind;     ///< per state: a StateTable::Kind
 
   size_t StateCount() const { return accept.size(); }
   uint32_t NoMoveRow() const { return firstSpecialRow; }

@@ -35,7 +35,7 @@ struct StateTable {
   std::vector<int32_t> ownRow;
   /// Per state: 0, or key + 1: entering the state sets the register to that key and to the
   /// character just read (back 0) or the one before it (back 1) as the token's last.
-  std::vector<uint8_t> accept;
+  std::vector<uint16_t> accept;  // 1..256: a key is a byte
   /// Per state: 0 or 1 as above, plus kCursorAfter when the walk leaves its cursor on the
   /// character after the token (not yet read) rather than on its last.
   std::vector<uint8_t> back;

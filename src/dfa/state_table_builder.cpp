@@ -965,6 +965,10 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
   StateTableBuild build;
   try {
     if (tables.cells.empty()) throw Abort{"there are no cells"};
+    // A state's accept is the key + 1 in a byte: key 255 does not fit, and the walk serves.
+    for (const Cell& cell : tables.cells) {
+      if (cell.key == 255) throw Abort{"it has 255 keys"};
+    }
     StateTable table;
     std::vector<uint8_t> members;
     CharTests tests;
@@ -1080,7 +1084,7 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
                       sample(static_cast<int32_t>(id), members[k])};
         }
         sets[target] = true;
-        table.accept[target] = static_cast<uint8_t>(fallback[target].key + 1);
+        table.accept[target] = static_cast<uint16_t>(fallback[target].key + 1);
         table.back[target] = Back(fallback[target].end, fallback[target].advance);
       }
     }
@@ -1088,7 +1092,7 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     auto stop = [&](uint8_t key, uint8_t back) {
       auto [at, added] = stops.try_emplace({key, back}, static_cast<int32_t>(table.accept.size()));
       if (added) {
-        table.accept.push_back(static_cast<uint8_t>(key + 1));
+        table.accept.push_back(static_cast<uint16_t>(key + 1));
         table.back.push_back(back);
         table.kind.push_back(StateTable::kStop);
       }

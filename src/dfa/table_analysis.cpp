@@ -29,7 +29,7 @@ size_t Move(const StateTable& table, size_t state, uint8_t c) {
 
 std::vector<bool> KeysTaken(const StateTable& table) {
   std::vector<bool> taken(256, false);
-  for (uint8_t accept : table.accept)
+  for (uint16_t accept : table.accept)
     if (accept != 0) taken[accept - 1u] = true;
   return taken;
 }

@@ -15,6 +15,7 @@
 #include "driver/key_name_check.h"
 #include "driver/unit_tables.h"
 #include "lazarus/highlighter_style.h"
+#include "lazarus/highlighter_words.h"
 #include "lazarus/lazarus_package.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/pascal_names.h"
@@ -39,6 +40,10 @@ void CheckSettings(const GeneratorSettings& settings) {
                      "\" clashes with a name of the generated unit");
     }
     ParseStyle(settings.highlighterStyle);  // refuses a malformed style before any work
+    ParseWordLists(settings.highlighterWords);
+    if (!settings.packageDirectory.empty() && settings.unitStream != nullptr) {
+      throw RunError("A Lazarus package needs a unit file, not standard output");
+    }
     return;
   }
   if (!settings.packageDirectory.empty() && !settings.createComponent) {
@@ -241,6 +246,8 @@ std::string WithoutTrailingBlanks(std::string text) {
 void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents>& files) {
   namespace fs = std::filesystem;
   const std::string unitName = UnitNameFromPath(settings.unitNamePath);
+  const std::string& className =
+      settings.highlighter ? settings.highlighterClass : settings.componentName;
   const fs::path packageDir = settings.packageDirectory;
   std::error_code ec;
   const fs::path unitFile = fs::absolute(settings.unitFileName, ec);
@@ -252,11 +259,11 @@ void AddPackageFiles(const GeneratorSettings& settings, std::vector<FileContents
       !unitPath.empty() && unitPath.is_relative() && *unitPath.begin() != fs::path("..");
   if (unitInPackage) files.front().makeFolder = true;
   files.push_back({(unitFile.parent_path() / IconResourceNameFor(unitName)).string(),
-                   PaletteIconResource(settings.componentName)});
+                   PaletteIconResource(className)});
   files.push_back(
       {(packageDir / (PackageNameFor(unitName) + ".lpk")).string(),
-       PackageFileText({PackageNameFor(unitName), unitName, unitPath.generic_string(),
-                        settings.componentName, FileNamePart(settings.definitionFileName)}),
+       PackageFileText({PackageNameFor(unitName), unitName, unitPath.generic_string(), className,
+                        FileNamePart(settings.definitionFileName), settings.highlighter}),
        true});
 }
 
@@ -268,10 +275,14 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
   CheckUnitIsNoInput(given);
   GeneratorSettings settings = given;
   settings.commandLine = CommandLineFor(given);  // before the defaults below
-  if (settings.createComponent && !settings.highlighter && settings.palettePage.empty()) {
+  const bool onPalette =
+      settings.highlighter ? !settings.packageDirectory.empty() : settings.createComponent;
+  if (onPalette && settings.palettePage.empty()) {
     settings.palettePage = kDefaultPalettePage;
-    diagnostics.Note({}, "No palette page given: " + settings.componentName +
-                             " goes to the page \"" + kDefaultPalettePage + "\"");
+    diagnostics.Note(
+        {}, "No palette page given: " +
+                (settings.highlighter ? settings.highlighterClass : settings.componentName) +
+                " goes to the page \"" + kDefaultPalettePage + "\"");
   }
 
   // Compile the definition into a compiler state of this run alone; errors in it end the
@@ -342,9 +353,7 @@ GenerationSummary RunGeneration(const GeneratorSettings& given, Diagnostics& dia
     CheckWritten(*settings.unitStream);
   } else {
     std::vector<FileContents> files{{settings.unitFileName, std::move(unitText)}};
-    if (!settings.packageDirectory.empty() && !settings.highlighter) {
-      AddPackageFiles(settings, files);
-    }
+    if (!settings.packageDirectory.empty()) AddPackageFiles(settings, files);
     ReplaceFiles(files);
   }
 

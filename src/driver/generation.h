@@ -26,7 +26,7 @@ struct GeneratorSettings {
   std::string commandLine;
   std::string startDirectory;    ///< first place to look for LexMatrix.pas
   std::string templateFileName;  ///< the template to use instead of looking one up; may be empty
-  std::string packageDirectory;  ///< with a component: also write a Lazarus package there
+  std::string packageDirectory;  ///< with a component or a highlighter: also write a package there
   /// The definition's text when it comes from elsewhere than definitionFileName (standard
   /// input); definitionFileName then only names it in messages.
   std::optional<std::string> definitionText;
@@ -55,6 +55,8 @@ struct GeneratorSettings {
   bool highlighter = false;      ///< write a SynEdit highlighter instead of a scanner unit
   std::string highlighterClass;  ///< answer of "hlclass"
   std::string highlighterStyle;  ///< attributes of keys, "KEY=ATTRIBUTE,..." (see ParseStyle)
+  /// Words coloured where they stand as identifiers, "ATTRIBUTE=WORD,..." (see ParseWordLists)
+  std::vector<std::string> highlighterWords;
 };
 
 /// What a successful run wrote.

@@ -72,8 +72,9 @@ constexpr GenerationOption kOptions[] = {
 // Blocks that no single option keeps: "cunit" is the plain unit's part, "icon" the palette
 // icon of a Lazarus package, "cellstep" always kept (see note [cell step] in
 // unit_tables.cpp), "hltable" and "hlcells" a highlighter's two engines (see note
-// [highlighter engines] there).
-constexpr std::string_view kOtherBlockKeys[] = {"cunit", "icon", "cellstep", "hltable", "hlcells"};
+// [highlighter engines] there), "hlreg" a highlighter's Register and icon for a package.
+constexpr std::string_view kOtherBlockKeys[] = {"cunit",   "icon",    "cellstep",
+                                                "hltable", "hlcells", "hlreg"};
 
 }  // namespace
 
@@ -104,6 +105,8 @@ void AnswerCondition(const GeneratorSettings& settings, const std::string& key, 
     keep = !settings.cellWalk;
   } else if (key == "hlcells") {
     keep = settings.cellWalk;
+  } else if (key == "hlreg") {
+    keep = settings.highlighter && !settings.packageDirectory.empty();
   }
   // Any other key keeps its block.
 }

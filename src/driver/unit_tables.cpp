@@ -9,6 +9,7 @@
 #include "driver/generation.h"
 #include "driver/generation_options.h"
 #include "lazarus/highlighter_states.h"
+#include "lazarus/highlighter_words.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/state_table_emitter.h"
 #include "template/template_section.h"
@@ -58,7 +59,7 @@ std::string ScannerTemplateBeside(const std::string& templateFile,
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
   std::vector<std::string> keys{"unitname", "contact", "command", "compname", "page",
                                 "keys",     "cset",    "clex",    "skipset",  "cdxchar",
-                                "cclose",   "hlclass", "hllang",  "hlattrs"};
+                                "cclose",   "hlclass", "hllang",  "hlattrs",  "hlwords"};
   if (settings.highlighter) {
     keys.insert(keys.end(), {"cellstep", "hlstates"});
   } else {
@@ -97,6 +98,7 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
   answers["hlclass"] = Text(settings.highlighterClass);
   answers["hllang"] = Text(PageLiteral(UnitNameFromPath(settings.definitionFileName)));
   answers["hlattrs"] = Table(EmitAttributeTable(attributes));
+  answers["hlwords"] = Table(EmitWordTable(ParseWordLists(settings.highlighterWords)));
 
   // The table of the longest match; with --cell-walk the walk's own where it can be built
   // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter walks

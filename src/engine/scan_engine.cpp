@@ -641,8 +641,8 @@ inline uint8_t ScanEngine::NextKeyBySkipTable() {
     ReadPastEnd();
   }
   const uint32_t reg = ScanInfo(run.regRow);
-  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
-  const auto back = static_cast<uint8_t>(reg >> 8);
+  const auto key = static_cast<uint8_t>(static_cast<uint16_t>(reg) - 1u);
+  const auto back = static_cast<uint8_t>(reg >> 16);
   if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
     KeepDoomed(first, run.regAt, run.at);
   }
@@ -746,8 +746,8 @@ void ScanEngine::BindMoves(ScanLayout&& layout) {
   const size_t count = layout.StateCount();
   scanInfo_.resize(count);
   for (size_t state = 0; state < count; ++state) {
-    scanInfo_[state] = layout.accept[state] | static_cast<uint32_t>(layout.back[state]) << 8 |
-                       static_cast<uint32_t>(layout.kind[state]) << 16;
+    scanInfo_[state] = layout.accept[state] | static_cast<uint32_t>(layout.back[state]) << 16 |
+                       static_cast<uint32_t>(layout.kind[state]) << 24;
   }
   byteClass_ = layout.byteClass;
   if (count <= kMostByteRowStates) {
@@ -792,8 +792,8 @@ uint8_t ScanEngine::RunStateTable(int64_t start) {
   const StatesRun run =
       doomFrom == INT64_MAX ? Scan<false>(start, doomFrom) : Scan<true>(start, doomFrom);
   const uint32_t reg = ScanInfo(run.regRow);
-  const auto key = static_cast<uint8_t>(static_cast<uint8_t>(reg) - 1);
-  const auto back = static_cast<uint8_t>(reg >> 8);
+  const auto key = static_cast<uint8_t>(static_cast<uint16_t>(reg) - 1u);
+  const auto back = static_cast<uint8_t>(reg >> 16);
   const int64_t end = run.regAt - 1 - (back & 1);
   if (run.kind == StateTable::kPastEnd) ReadPastEnd();
   if (run.kind == StateTable::kLive && run.at - run.regAt > RunMemo::kShortRun) {
@@ -891,21 +891,21 @@ inline ScanEngine::StatesRun ScanEngine::RunStates(int64_t start, int64_t doomFr
       break;
     }
     const uint32_t does = info[next >> shift];
-    if (static_cast<uint8_t>(does) != 0) {
+    if (static_cast<uint16_t>(does) != 0) {
       regRow = next;
       regAt = at;
-    } else if (static_cast<uint8_t>(info[row >> shift]) != 0) {
+    } else if (static_cast<uint16_t>(info[row >> shift]) != 0) {
       regRow = row;  // left for a state that stands for no token, entered a character before
       regAt = at - 1;
     }
     row = next;
     rowMoves = moves + next;
-    kind = static_cast<uint8_t>(does >> 16);
+    kind = static_cast<uint8_t>(does >> 24);
     if (kind != StateTable::kLive) break;
   }
   // No move, or a stretch known to be read in vain: the scan ends in the state it is in,
   // entered where it stands.
-  if (kind == StateTable::kLive && static_cast<uint8_t>(info[row >> shift]) != 0) {
+  if (kind == StateTable::kLive && static_cast<uint16_t>(info[row >> shift]) != 0) {
     regRow = row;
     regAt = at;
   }

@@ -211,7 +211,7 @@ class ScanEngine {
   bool givenStates_ = false;
   bool walkStatesBuilt_ = false;
   void LayOut(const StateTable& states);
-  std::vector<uint32_t> scanInfo_;  // per state: accept | back << 8 | kind << 16
+  std::vector<uint32_t> scanInfo_;  // per state: accept | back << 16 | kind << 24
   // The moves of the state table as the scan runs it (see scan_layout.h): by character, by
   // class or compressed, and the rows of the start state and of no move in them: see note
   // [rows by byte]. A row is state << rowShift_.

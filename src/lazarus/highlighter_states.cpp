@@ -50,7 +50,7 @@ class LayoutMoves {
 
 }  // namespace
 
-std::vector<uint8_t> CarriedKeys(const ScanLayout& layout) {
+std::vector<uint16_t> CarriedKeys(const ScanLayout& layout) {
   const LayoutMoves m(layout);
   const size_t states = m.States();
   const size_t endClass = layout.byteClass[kEndMarkerChar];
@@ -92,7 +92,7 @@ std::vector<uint8_t> CarriedKeys(const ScanLayout& layout) {
     }
   }
   // The key of the nearest such state, by the first class on the way where two are as near.
-  auto nearestKey = [&](size_t s) -> uint8_t {
+  auto nearestKey = [&](size_t s) -> uint16_t {
     if (distance[s] == kFar) return 1;  // none: kundef
     while (layout.accept[s] == 0) {
       for (size_t c = 0; c < m.Classes(); ++c) {
@@ -106,7 +106,7 @@ std::vector<uint8_t> CarriedKeys(const ScanLayout& layout) {
     return layout.accept[s];
   };
 
-  std::vector<uint8_t> carried(states, 0);
+  std::vector<uint16_t> carried(states, 0);
   for (size_t s = 0; s < states; ++s) {
     if (!m.Live(s)) continue;
     const size_t t = m.Target(s, lineFeedClass);
@@ -153,14 +153,17 @@ std::vector<std::string> EmitHighlighterStates(const StateTable& table) {
               "  LxNext: array [0.." + std::to_string(layout.moves.size() - 1) + "] of " +
                   (small ? "Word" : "LongInt") + " = (",
               layout.moves);
-  const std::string perState =
-      "array [0.." + std::to_string(layout.StateCount() - 1) + "] of Byte = (";
-  const std::vector<uint8_t> carried = CarriedKeys(layout);
-  AppendArray(lines, "  LxAccept: " + perState,
+  const std::string states = "array [0.." + std::to_string(layout.StateCount() - 1) + "] of ";
+  const std::vector<uint16_t> carried = CarriedKeys(layout);
+  // A key is a byte, so the accept of the last key (key + 1) needs a word.
+  const bool wide =
+      std::any_of(layout.accept.begin(), layout.accept.end(), [](uint16_t a) { return a > 255; });
+  const std::string keys = states + (wide ? "Word = (" : "Byte = (");
+  AppendArray(lines, "  LxAccept: " + keys,
               std::vector<int>(layout.accept.begin(), layout.accept.end()));
-  AppendArray(lines, "  LxBack: " + perState,
+  AppendArray(lines, "  LxBack: " + states + "Byte = (",
               std::vector<int>(layout.back.begin(), layout.back.end()));
-  AppendArray(lines, "  LxCarry: " + perState, std::vector<int>(carried.begin(), carried.end()));
+  AppendArray(lines, "  LxCarry: " + keys, std::vector<int>(carried.begin(), carried.end()));
   return lines;
 }
 

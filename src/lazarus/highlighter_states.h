@@ -16,7 +16,7 @@ namespace lexgen {
 /// carried over to the next line is coloured with, the key of the nearest state (in moves)
 /// that stands for a token. Only states entered by a line feed are looked at; the others
 /// get 0. See note [range] in LexHighlighter.pas.
-std::vector<uint8_t> CarriedKeys(const ScanLayout& layout);
+std::vector<uint16_t> CarriedKeys(const ScanLayout& layout);
 
 /// The lines of the highlighter's table constants: LxClassShift, LxStartRow, LxSpecialRow,
 /// LxStopRow, LxClass, LxNext, LxAccept, LxBack (as in the scanner unit) and LxCarry (see

@@ -21,10 +21,11 @@ struct PackageDescription {
   std::string unitPath;  ///< the unit's file, relative to the package's folder, '/' between parts
   std::string componentName;   ///< for the description
   std::string definitionName;  ///< the definition file's name, for the description
+  bool highlighter = false;    ///< a SynEdit highlighter, which needs SynEdit, not a scanner
 };
 
 /// The text of the .lpk file: a run- and design-time package of the one unit, which has a
-/// Register procedure, needing only the FCL.
+/// Register procedure, needing only the FCL (a scanner) or SynEdit (a highlighter).
 std::string PackageFileText(const PackageDescription& package);
 
 /// The bytes of the icon resource file: PNG pictures of the palette icon named after the

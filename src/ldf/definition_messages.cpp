@@ -24,15 +24,49 @@ bool IsCallWord(std::string_view text) {
   return false;
 }
 
-std::string Hint(uint8_t key, std::string_view text, char next, DefinitionPart part) {
+// Words that people write for a modifier of another language.
+struct Synonym {
+  std::string_view word;
+  std::string_view modifier;
+};
+constexpr std::array<Synonym, 12> kModifierSynonyms = {{
+    {"many", "more"},     {"multi", "more"},     {"multiple", "more"}, {"repeat", "more"},
+    {"some", "more"},     {"plus", "more"},      {"optional", "empty"}, {"option", "empty"},
+    {"maybe", "empty"},   {"opt", "empty"},      {"one", "single"},    {"once", "single"},
+}};
+
+std::string ModifierFor(std::string_view text) {
+  const std::string close = ClosestName(text, kSetWords);
+  if (!close.empty()) return close;
+  const std::string lower = LowerCase(text);
+  for (const Synonym& synonym : kModifierSynonyms) {
+    if (lower == synonym.word) return std::string(synonym.modifier);
+  }
+  return {};
+}
+
+std::string Hint(uint8_t key, std::string_view text, std::string_view rest, DefinitionPart part) {
   switch (key) {
     case kIdentifier: {
-      if (part == DefinitionPart::kSet && IsCallWord(text) && next == '(') {
-        return "; write the character bare between the parentheses, as in " +
-               LowerCase(text) + "(a)";
+      if (part == DefinitionPart::kSet && IsCallWord(text) && rest.starts_with('(')) {
+        // "succ('b')": the word goes, its parentheses with it, and what stands between them
+        // is read as it would be anywhere in the set.
+        const std::string word = LowerCase(text);
+        const size_t close = rest.find(')');
+        const std::string inner(close == std::string_view::npos ? std::string_view()
+                                                                : rest.substr(1, close - 1));
+        const std::string bare =
+            inner.size() == 3 && inner.front() == '\'' && inner.back() == '\'' ? inner.substr(1, 1)
+                                                                               : "a";
+        const std::string what = inner.empty() ? std::string()
+                                 : word == "pred" || word == "succ"
+                                     ? ", so " + word + "(" + inner + ") stands for " + inner
+                                     : ", so " + inner + " is a member of the set";
+        return what + "; write the character bare between the parentheses, as in " + word + "(" +
+               bare + ")";
       }
-      const std::string close = part == DefinitionPart::kSet ? ClosestName(text, kSetWords)
-                                                             : ClosestName(text, kDefinitionWords);
+      const std::string close =
+          part == DefinitionPart::kSet ? ModifierFor(text) : ClosestName(text, kDefinitionWords);
       return close.empty() ? std::string() : "; did you mean '" + close + "'?";
     }
     case kSingle:
@@ -97,12 +131,13 @@ std::string ShowToken(std::string_view text) {
   return shown;
 }
 
-std::string UnexpectedToken(uint8_t key, std::string_view text, char next, DefinitionPart part) {
+std::string UnexpectedToken(uint8_t key, std::string_view text, std::string_view rest,
+                            DefinitionPart part) {
   const std::string where = part == DefinitionPart::kBetween
                                 ? std::string(DescribePart(part))
                                 : "in " + std::string(DescribePart(part));
   return "unexpected " + ShowToken(text) + " " + where + "; it is ignored" +
-         Hint(key, text, next, part);
+         Hint(key, text, rest, part);
 }
 
 }  // namespace lexgen

@@ -19,9 +19,9 @@ bool IgnoredSilently(uint8_t key, std::string_view text, DefinitionPart part);
 
 /// "unexpected '(' in a keyword definition; it is ignored", followed by a hint where one
 /// helps: the word that a misspelt identifier resembles, or how "succ('a')" is written.
-/// `key` and `text` are the token's key and text; `next` is the character that follows it
-/// on its line (0 at the line's end).
-std::string UnexpectedToken(uint8_t key, std::string_view text, char next, DefinitionPart part);
+/// `key` and `text` are the token's key and text; `rest` is what follows it on its line.
+std::string UnexpectedToken(uint8_t key, std::string_view text, std::string_view rest,
+                            DefinitionPart part);
 
 /// A token as the messages show it: between apostrophes, control characters as #n.
 std::string ShowToken(std::string_view text);

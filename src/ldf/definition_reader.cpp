@@ -113,10 +113,11 @@ void DefinitionReader::ParseLoaded() {
       } else if (key != kEndMarker) {
         WarnIgnored(key, DefinitionPart::kBetween);
       }
-      if (key == kEndMarker || endOfFile_) return;
+      if (key == kEndMarker || endOfFile_) break;
       // A definition that ran into the next one leaves its word to be read here.
       key = nextDefinition_ != 0 ? nextDefinition_ : NextToken();
     }
+    WarnAboutLostPatterns();
   } catch (RunError& error) {
     // Errors raised below the readers (an overflow, a walk too deep) know no place: they
     // belong to the token read last.
@@ -172,6 +173,21 @@ char DefinitionReader::CharNearToken(int32_t offset) const {
   return c == '\n' ? '\0' : c;
 }
 
+std::string_view DefinitionReader::RestOfLine() const {
+  const SourcePos start = scanner_.TokenStartPos();
+  std::string_view entry = scanner_.Reader().Entry(static_cast<size_t>(start.line));
+  const size_t from = static_cast<size_t>(start.col - 1) + scanner_.KeyText().size();
+  if (from >= entry.size()) return {};
+  entry.remove_prefix(from);
+  return entry.substr(0, std::min(entry.find('\n'), kShownLineWidth));
+}
+
+bool DefinitionReader::ReadAsArrow(uint8_t key, const std::string& text, bool arrow) {
+  if (arrow || key != kDefUndef || text != "=") return false;
+  diagnostics_.Error(Here(), "Expected \"=>\" before the name, not \"=\"");
+  return true;
+}
+
 void DefinitionReader::Fail(const std::string& text, const SourceLocation& where) const {
   throw RunError(text, where);
 }
@@ -195,10 +211,10 @@ bool DefinitionReader::EndsDefinition(uint8_t key, std::string_view kind, const 
 void DefinitionReader::WarnIgnored(uint8_t key, DefinitionPart part) {
   const std::string& text = scanner_.KeyText();
   if (IgnoredSilently(key, text, part)) return;
-  const char next = CharNearToken(static_cast<int32_t>(text.size()));
+  const std::string_view rest = RestOfLine();
   // "--" at the end of a line is no comment token, but it is an empty comment all the same.
-  if (text == "-" && (next == '-' || CharNearToken(-1) == '-')) return;
-  diagnostics_.Warning(Here(), UnexpectedToken(key, text, next, part));
+  if (text == "-" && (rest.starts_with('-') || CharNearToken(-1) == '-')) return;
+  diagnostics_.Warning(Here(), UnexpectedToken(key, text, rest, part));
 }
 
 // "#" and digits: a character code from 0 to 255. A larger one is an error at its place;
@@ -227,13 +243,18 @@ int32_t DefinitionReader::AddName(const std::string& lowerName, const SourceLoca
 void DefinitionReader::ReadSetDefinition() {
   SymbolTable& symbols = state_.symbols;
   const SourceLocation start = Here();
-  if (state_.tokenDefinitionSeen)
-    Fail("Set definition after the first keyword or append definition", start);
-  if (symbols.setCount >= kMaxSets) Fail("Too many sets (at most 191)", start);
+  // A set that cannot be kept is read to its end all the same, for the errors after it.
+  bool dropped = false;
+  if (state_.tokenDefinitionSeen) {
+    diagnostics_.Error(start, "Set definition after the first keyword or append definition");
+    dropped = true;
+  } else if (symbols.setCount >= kMaxSets) {
+    diagnostics_.Error(start, "Too many sets (at most 191)");
+    dropped = true;
+  }
 
   auto record = std::make_shared<SymbolEntry>();
   record->kind = SymbolKind::kSet;
-  ++symbols.setCount;
 
   SetShape shape;
   uint8_t escape = 0;
@@ -243,6 +264,7 @@ void DefinitionReader::ReadSetDefinition() {
   bool range = false;
   bool arrow = false;
   std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
+  std::string escapeText;    // the modifier that set the escape character
   SourceLocation itemWhere;   // the first bound of the pending item
   bool misspeltCall = false;  // "succ('a')": its "(" and ")" are not reported again
 
@@ -267,34 +289,48 @@ void DefinitionReader::ReadSetDefinition() {
     range = false;
     pending = false;
   };
-  // Each definition adds exactly one new name, so that names and records stay in step.
-  auto claimName = [&](const std::string& written, const std::string& lowerName) {
+  // Each definition adds exactly one new name, so that names and records stay in step: the
+  // name is added with the record, at the end. A name refused drops the set.
+  std::string lowerName;
+  SourceLocation nameWhere;
+  auto claimName = [&](const std::string& written, const std::string& lower) {
     const SourceLocation where = Here();
+    std::string refused;
     if (!name.empty()) {
-      if ((name == "skip") != (written == "skip"))
-        Fail("The skip set cannot have a name as well: " + (name == "skip" ? written : name),
-             where);
-      Fail("A set can have only one name: " + written, where);
+      refused = (name == "skip") != (written == "skip")
+                    ? "The skip set cannot have a name as well: " +
+                          (name == "skip" ? written : name)
+                    : "A set can have only one name: " + written;
+    } else if (const int32_t found = symbols.keyNames.IndexOf(lower); found >= 0) {
+      const bool skipSetAgain = written == "skip" &&
+                                static_cast<size_t>(found) < symbols.entries.size() &&
+                                symbols.entries[static_cast<size_t>(found)]->opLetter == kSkipSetOpLetter;
+      refused = skipSetAgain ? std::string("Skip set already defined")
+                             : "Name already defined: " + (written == "skip" ? lower : written);
     }
-    const int32_t found = symbols.keyNames.IndexOf(lowerName);
-    if (found >= 0) {
-      const bool skipSetAgain =
-          written == "skip" && static_cast<size_t>(found) < symbols.entries.size() &&
-          symbols.entries[static_cast<size_t>(found)]->opLetter == kSkipSetOpLetter;
-      Fail(skipSetAgain ? std::string("Skip set already defined")
-                        : "Name already defined: " + (written == "skip" ? lowerName : written),
-           where);
+    if (!refused.empty()) {
+      diagnostics_.Error(where, refused);
+      dropped = true;
+      if (!name.empty()) return;
     }
     name = written;
-    AddName(lowerName, where);
+    lowerName = lower;
+    nameWhere = where;
   };
 
   for (;;) {
     const uint8_t key = NextToken();
     const std::string& text = scanner_.KeyText();
     if (EndsDefinition(key, "set", name)) {
-      if (name.empty()) Fail("Set without a name (\"=> name\" or \"=> skip\")", Here());
+      if (name.empty() && !dropped) {
+        diagnostics_.Error(Here(), "Set without a name (\"=> name\" or \"=> skip\")");
+      }
+      if (name.empty()) dropped = true;
       break;
+    }
+    if (ReadAsArrow(key, text, arrow)) {
+      arrow = true;
+      continue;
     }
     switch (key) {
       case kSingle:
@@ -306,22 +342,29 @@ void DefinitionReader::ReadSetDefinition() {
         shape.empty = true;
         break;
       case kDouble:
-      case kControl:
-        // double and control exclude each other: the second keeps the operation but still
-        // sets the escape character.
-        if (shape.escape == 0) shape.escape = key == kDouble ? 'D' : 'X';
-        escape = ParenthesizedChar(text);
-        break;
-      case kPred: {
+      case kControl: {
+        // A set has one escape character, doubled or as a prefix: a second modifier that
+        // says otherwise is refused, and the first holds.
+        const char kind = key == kDouble ? 'D' : 'X';
         const uint8_t c = ParenthesizedChar(text);
-        if (c == 0) Fail(kIntegerOverflow, Here());
-        storeBound(static_cast<uint8_t>(c - 1));
+        if (shape.escape == 0) {
+          shape.escape = kind;
+          escape = c;
+          escapeText = text;
+        } else if (shape.escape != kind || escape != c) {
+          diagnostics_.Error(Here(), "A set can have only one escape modifier: " + text +
+                                         " after " + escapeText);
+        }
         break;
       }
+      case kPred:
       case kSucc: {
         const uint8_t c = ParenthesizedChar(text);
-        if (c == 255) Fail(kIntegerOverflow, Here());
-        storeBound(static_cast<uint8_t>(c + 1));
+        if (c == (key == kPred ? 0 : 255)) {
+          diagnostics_.Error(Here(), kIntegerOverflow);
+          break;
+        }
+        storeBound(static_cast<uint8_t>(key == kPred ? c - 1 : c + 1));
         break;
       }
       case kCharLiteral:
@@ -355,8 +398,11 @@ void DefinitionReader::ReadSetDefinition() {
         break;
       case kDefUndef:
         // A single letter is no identifier for the scanner; as a name it would be lost.
-        if (arrow && IsOneLetterName(text))
-          Fail("A set name needs at least two characters: " + text, Here());
+        if (arrow && IsOneLetterName(text)) {
+          diagnostics_.Error(Here(), "A set name needs at least two characters: " + text);
+          dropped = true;
+          break;
+        }
         if (!(misspeltCall && text == "(")) WarnIgnored(key, DefinitionPart::kSet);
         break;
       case kCloseParen:
@@ -370,6 +416,9 @@ void DefinitionReader::ReadSetDefinition() {
   }
 
   addPendingItem();
+  if (dropped) return;
+  ++symbols.setCount;
+  AddName(lowerName, nameWhere);
   record->image = SetLiteral(record->members);
   const uint8_t op = OpOfShape(shape);
   record->opLetter = record->setName == kSkipSetShownName ? kSkipSetOpLetter
@@ -394,8 +443,10 @@ int32_t DefinitionReader::ClosingIndex(ClosingText closing) {
   for (size_t i = 0; i < closings.size(); ++i) {
     if (closings[i] == closing) return static_cast<int32_t>(i);
   }
-  if (closings.size() == kMaxClosings)
-    Fail("Too many different closing texts (at most 256)", Here());
+  if (closings.size() == kMaxClosings) {
+    diagnostics_.Error(Here(), "Too many different closing texts (at most 256)");
+    return -1;
+  }
   closings.push_back(std::move(closing));
   return static_cast<int32_t>(closings.size() - 1);
 }
@@ -426,22 +477,57 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
   // A block: texts, "..", a closing text. ".." may follow a text; a closing text must follow.
   bool afterText = false;
   bool dotDot = false;
+  bool broken = false;  // an error in the pattern: the definition is read on but not stored
+  uint8_t held = 0;     // a token read ahead, to be taken next; 0: none
 
   for (;;) {
-    const uint8_t key = NextToken();
+    const uint8_t key = held != 0 ? held : NextToken();
+    held = 0;
     const std::string& text = scanner_.KeyText();
     const bool isText =
         key == kCharLiteral || key == kTextLiteral || key == kQuotedText || key == kCharCode;
     if (dotDot) {
-      if (EmptyQuotedText(scanner_, key, text))
-        Fail("The closing text of a block cannot be empty", Here());
-      if (!isText) Fail("A block needs a closing text after \"..\"", Here());
-      ClosingText closing = ClosingTextOf(key, text);
-      if (closing.text.empty()) Fail("The closing text of a block cannot be empty", Here());
-      append(std::string(1, static_cast<char>(ClosingIndex(std::move(closing)))),
-             kOpLetters[Block]);
       dotDot = false;
       afterText = false;
+      if (EmptyQuotedText(scanner_, key, text)) {
+        // The second quote opens a text that runs on to the next quote, wherever that is:
+        // the rest of the line cannot be read, and the reading goes on at the next line.
+        const int32_t line = Here().line;
+        diagnostics_.Error(Here(), "The closing text of a block cannot be empty");
+        broken = true;
+        do {
+          held = NextToken();
+        } while (held != kEndMarker && Here().line == line);
+        if (held == kEndMarker) endOfFile_ = true;
+        if (held == kEndMarker || IsDefinitionWord(held)) {
+          nextDefinition_ = held;
+          break;
+        }
+        continue;
+      }
+      if (isText) {
+        ClosingText closing = ClosingTextOf(key, text);
+        if (closing.text.empty()) {
+          diagnostics_.Error(Here(), "The closing text of a block cannot be empty");
+          broken = true;
+          continue;
+        }
+        WarnAboutRangeBlock(record->image, closing.text, start);
+        const int32_t index = ClosingIndex(std::move(closing));
+        if (index < 0) {
+          broken = true;
+        } else {
+          append(std::string(1, static_cast<char>(index)), kOpLetters[Block]);
+        }
+        continue;
+      }
+      // The token after ".." is read as it would be anywhere else.
+      diagnostics_.Error(Here(), "A block needs a closing text after \"..\"");
+      broken = true;
+    }
+    if (ReadAsArrow(key, text, arrow)) {
+      arrow = true;
+      keyStart = scanner_.TokenStartPos();
       continue;
     }
     if (EndsDefinition(key, mode == TokenDefinitionMode::kKeyword ? "keyword" : "append",
@@ -453,8 +539,12 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       append(part.text, part.exact ? kOpLetters[UseCase] : kOpLetters[NoCase]);
       afterText = true;
     } else if (key == kDotDot) {
-      if (!afterText) Fail("A block needs an opening text before \"..\"", Here());
-      dotDot = true;
+      if (afterText) {
+        dotDot = true;
+      } else {
+        diagnostics_.Error(Here(), "A block needs an opening text before \"..\"");
+        broken = true;
+      }
     } else if (key == kArrow) {
       arrow = true;
       keyStart = scanner_.TokenStartPos();
@@ -519,11 +609,12 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       static_cast<size_t>(keyIndex) < symbols.entries.size() &&
       symbols.entries[static_cast<size_t>(keyIndex)]->kind == SymbolKind::kSet &&
       symbols.keyNames[keyIndex] != kSkipSetName) {
-    Fail("A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
-             (named ? "" : " (no key name after \"=>\")"),
-         LocationOf(keyStart));
+    diagnostics_.Error(LocationOf(keyStart), "A token cannot take the name of a set: " +
+                                                 symbols.keyNames[keyIndex] +
+                                                 (named ? "" : " (no key name after \"=>\")"));
+    return;
   }
-  if (record->image.empty()) return;
+  if (record->image.empty() || broken) return;
   if (!named && !declared) {
     // The pattern goes to the name at position 0, or nowhere when there is none.
     if (keyIndex >= symbols.keyNames.Count()) {
@@ -535,6 +626,48 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
                              symbols.keyNames[keyIndex] + "\"");
   }
   StorePattern(*record, keyIndex, start);
+}
+
+// A block from one letter to another (or digit to digit) is nearly always meant as the
+// range of a set: 'a'..'z' matches from an "a" to the first "z" after it.
+void DefinitionReader::WarnAboutRangeBlock(const std::string& opening, const std::string& closing,
+                                           SourcePos start) {
+  if (opening.size() != 1 || closing.size() != 1) return;
+  auto kind = [](char c) {
+    return c >= '0' && c <= '9' ? 1 : (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 2 : 0;
+  };
+  const char from = opening[0];
+  const char to = closing[0];
+  if (kind(from) == 0 || kind(from) != kind(to) || from >= to) return;
+  const std::string range = CharLiteral(static_cast<uint8_t>(from)) + ".." +
+                            CharLiteral(static_cast<uint8_t>(to));
+  diagnostics_.Warning(LocationOf(start),
+                       "The block " + range + " matches from " +
+                           CharLiteral(static_cast<uint8_t>(from)) + " to the first " +
+                           CharLiteral(static_cast<uint8_t>(to)) +
+                           " after it; for one character of the range, define a set (set " +
+                           range + " => name;) and use its name");
+}
+
+// A pattern taken over by a later definition of another key is lost to its key; the key is
+// never returned only when it lost every pattern, which is known at the end of the file.
+void DefinitionReader::WarnAboutLostPatterns() {
+  const SymbolTable& symbols = state_.symbols;
+  for (const LostPattern& lost : lostPatterns_) {
+    const std::string earlier = symbols.keyNames[lost.keyIndex];
+    const std::string later = symbols.keyNames[lost.laterKeyIndex];
+    const SourceLocation where = LocationOf(lost.laterStart);
+    const auto kept = patternCounts_.find(lost.keyIndex);
+    const std::string reason = ": the later definition of " + later + " on line " +
+                               std::to_string(where.line) + " has the same pattern";
+    diagnostics_.Warning(LocationOf(lost.start),
+                         kept != patternCounts_.end() && kept->second > 0
+                             ? "This pattern of token " + earlier + " is never returned as " +
+                                   earlier + reason
+                             : "Token " + earlier + " can never be returned" + reason);
+    diagnostics_.Note(where, "the later definition of " + later);
+  }
+  lostPatterns_.clear();
 }
 
 // note [pattern origins]
@@ -555,17 +688,14 @@ void DefinitionReader::StorePattern(const SymbolEntry& record, int32_t keyIndex,
   // The same pattern stored again under another key takes it over: the earlier token can
   // never be returned.
   const auto [origin, isNew] = patternOrigins_.try_emplace(end, PatternOrigin{keyIndex, start});
-  if (isNew) return;
+  if (isNew) {
+    ++patternCounts_[keyIndex];
+    return;
+  }
   if (origin->second.keyIndex != keyIndex) {
-    const SymbolTable& symbols = state_.symbols;
-    const std::string earlier = symbols.keyNames[origin->second.keyIndex];
-    const std::string later = symbols.keyNames[keyIndex];
-    const SourceLocation where = LocationOf(start);
-    diagnostics_.Warning(LocationOf(origin->second.start),
-                         "Token " + earlier + " can never be returned: the later definition of " +
-                             later + " on line " + std::to_string(where.line) +
-                             " has the same pattern");
-    diagnostics_.Note(where, "the later definition of " + later);
+    lostPatterns_.push_back({origin->second.keyIndex, origin->second.start, keyIndex, start});
+    --patternCounts_[origin->second.keyIndex];
+    ++patternCounts_[keyIndex];
   }
   origin->second = {keyIndex, start};
 }

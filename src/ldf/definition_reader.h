@@ -67,6 +67,13 @@ class DefinitionReader {
   // The character `offset` places from the first of the current token, on its line; 0
   // beyond the line.
   char CharNearToken(int32_t offset) const;
+  // What follows the current token on its line (at most what a message shows).
+  std::string_view RestOfLine() const;
+  // "=" where "=>" belongs (before an arrow): an error, and true when it is read as "=>".
+  bool ReadAsArrow(uint8_t key, const std::string& text, bool arrow);
+  void WarnAboutRangeBlock(const std::string& opening, const std::string& closing,
+                           SourcePos start);
+  void WarnAboutLostPatterns();
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
   // At a definition's last key: ";" ends it; the end of the file or the word of the next
   // definition report the missing ";" at the end of the token before.
@@ -94,6 +101,14 @@ class DefinitionReader {
     SourcePos start;  // of the definition
   };
   std::unordered_map<const PatternNode*, PatternOrigin> patternOrigins_;
+  std::unordered_map<int32_t, int32_t> patternCounts_;  // patterns stored per key index
+  struct LostPattern {
+    int32_t keyIndex;  // the key that lost it, and the definition that gave it
+    SourcePos start;
+    int32_t laterKeyIndex;  // the key that took it over, and its definition
+    SourcePos laterStart;
+  };
+  std::vector<LostPattern> lostPatterns_;
 };
 
 }  // namespace lexgen

@@ -106,12 +106,14 @@ std::vector<std::string> EmitStateTable(const StateTableBuild& build) {
   } else {
     AppendArray(lines, ArrayHead("LxNext", layout.moves), layout.moves, size_t{1} << layout.shift);
   }
-  const std::string perState =
-      "array [0.." + std::to_string(layout.StateCount() - 1) + "] of Byte = (";
+  const std::string states = "array [0.." + std::to_string(layout.StateCount() - 1) + "] of ";
+  const std::string perState = states + "Byte = (";
   std::vector<int> accept(layout.accept.begin(), layout.accept.end());
   std::vector<int> back(layout.back.begin(), layout.back.end());
   std::vector<int> kind(layout.kind.begin(), layout.kind.end());
-  AppendArray(lines, "  LxAccept: " + perState, accept);
+  // A key is a byte, so the accept of the last key (key + 1) needs a word.
+  const bool wide = std::any_of(accept.begin(), accept.end(), [](int a) { return a > 255; });
+  AppendArray(lines, "  LxAccept: " + states + (wide ? "Word = (" : "Byte = ("), accept);
   AppendArray(lines, "  LxBack: " + perState, back);
   AppendArray(lines, "  LxKind: " + perState, kind);
   return lines;

@@ -25,6 +25,7 @@ constexpr uint8_t kCR = 13;
 constexpr uint8_t kEndNone = 0;  // a last line without a line end: nothing
 constexpr uint8_t kEndCr = 1;
 constexpr uint8_t kEndCrLf = 2;
+constexpr uint8_t kEndLf = 3;  // the LF that ends the text: the last line's own line end
 
 // The kind of error that a failed open or read raises, from the system's error number.
 std::string FileErrorKind(int error) {
@@ -190,6 +191,15 @@ void SourceReader::SplitInPlace(bool complete, bool plain) {
     }
   }
   if (n > starts_.back()) {
+    if (complete && static_cast<uint8_t>(text[n - 1]) == kLineFeed) {
+      // A line feed at the very end of the text is the last line's line end, as CR LF is:
+      // the line takes it as its own line feed, and no line feed is added after it.
+      buffer_.resize(n);
+      starts_.push_back(static_cast<uint32_t>(n));
+      lineEnds_.push_back(kEndLf);
+      lastLineClosed_ = true;
+      return;
+    }
     if (complete) {
       buffer_.resize(n);
       buffer_.push_back(static_cast<char>(kLineFeed));
@@ -510,8 +520,9 @@ std::string SourceReader::FileText(SourcePos first, SourcePos last) const {
     if (to == entry.size() && static_cast<size_t>(l) < lineEnds_.size()) {
       // The entry's line feed: the line end as the file has it.
       text.append(entry.substr(from - 1, to - from));
-      if (lineEnds_[static_cast<size_t>(l)] != kEndNone) text += static_cast<char>(kCR);
-      if (lineEnds_[static_cast<size_t>(l)] == kEndCrLf) text += static_cast<char>(kLineFeed);
+      const uint8_t end = lineEnds_[static_cast<size_t>(l)];
+      if (end == kEndCr || end == kEndCrLf) text += static_cast<char>(kCR);
+      if (end == kEndCrLf || end == kEndLf) text += static_cast<char>(kLineFeed);
     } else {
       text.append(entry.substr(from - 1, to - from + 1));
     }

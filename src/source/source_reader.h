@@ -37,8 +37,9 @@ struct PersonPos {
 };
 
 /// Holds the source as entries: every line with a line feed appended, then the end-marker
-/// entry (one character 26). A line ends at CR or CR LF; a lone LF is an ordinary character;
-/// Ctrl-Z or the physical end ends the text. The entries are made in the one buffer that the
+/// entry (one character 26). A line ends at CR or CR LF; a lone LF is an ordinary character,
+/// except at the very end of the text, where it is the last line's line end (its line feed,
+/// so none is appended); Ctrl-Z or the physical end ends the text. The entries are made in the one buffer that the
 /// text is read into (see note [one buffer] in source_reader.cpp).
 class SourceReader {
  public:

@@ -1,6 +1,7 @@
 // Definitions that are wrong: each fails with an error, or generates with a warning, at the
 // place of the fault. A failed run writes nothing and leaves an existing unit as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -39,10 +40,11 @@ struct Row {
 class BadDefinitionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs them at the same time.
+    // One folder per test and process: tests of other build folders run at the same time.
     dir_ = fs::path(::testing::TempDir()) /
            ("bad_definitions_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::create_directories(dir_);
     fs::current_path(dir_);  // messages name the definition as given: "def.ldf"
   }
@@ -82,7 +84,15 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
        "def.ldf:1:18: error: Missing \";\" at the end of the keyword definition \"ka\""},
       {ManyKeys(), 1, "def.ldf:256:19: error: Too many token keys (at most 255): k256"},
       {"keyword 'a' => ;\n", 1, "def.ldf:1:13: error: No key name after \"=>\""},
-      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1, "def.ldf:1:5: error: Integer overflow"},
+      {"set succ(\xff) => over;\nkeyword over => ko;\n", 1,
+       "def.ldf:1:5: error: Integer overflow"},
+      {"keyword '=' = kequals;\n", 1,
+       "def.ldf:1:13: error: Expected \"=>\" before the name, not \"=\""},
+      {"set 'x' = sx;\nkeyword sx => kx;\n", 1,
+       "def.ldf:1:9: error: Expected \"=>\" before the name, not \"=\""},
+      {"set 'x' double('') control(\\) => xs;\nkeyword xs => kx;\n", 1,
+       "def.ldf:1:20: error: A set can have only one escape modifier: control(\\) after "
+       "double('')"},
       {"keyword 'x' => k" + std::string(126, 'a') + ";\n", 1,
        "def.ldf:1:16: error: Key name \"k" + std::string(126, 'a') +
            "\" is too long for an identifier (at most 126 characters)"},
@@ -134,8 +144,36 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
        "def.ldf:1:9: warning: unexpected 'mroe' in a set definition; it is ignored; "
        "did you mean 'more'?"},
       {"set 'a'..succ('a') => ss;\nkeyword ss => ks;\n", 0,
-       "def.ldf:1:10: warning: unexpected 'succ' in a set definition; it is ignored; write the "
-       "character bare between the parentheses, as in succ(a)"},
+       "def.ldf:1:10: warning: unexpected 'succ' in a set definition; it is ignored, so "
+       "succ('a') stands for 'a'; write the character bare between the parentheses, as in "
+       "succ(a)"},
+      {"set 'a', double('x') => sx;\nkeyword sx => kx;\n", 0,
+       "def.ldf:1:10: warning: unexpected 'double' in a set definition; it is ignored, so 'x' is "
+       "a member of the set; write the character bare between the parentheses, as in double(x)"},
+      {"set 'a' many => sa;\nkeyword sa => ka;\n", 0,
+       "def.ldf:1:9: warning: unexpected 'many' in a set definition; it is ignored; did you mean "
+       "'more'?"},
+      {"set 'a' optional => sa;\nkeyword sa => ka;\n", 0,
+       "def.ldf:1:9: warning: unexpected 'optional' in a set definition; it is ignored; did you "
+       "mean 'empty'?"},
+      {"keyword 'a'..'z' => kaz;\n", 0,
+       "def.ldf:1:1: warning: The block 'a'..'z' matches from 'a' to the first 'z' after it; for "
+       "one character of the range, define a set (set 'a'..'z' => name;) and use its name"},
+      {"keyword #48..#57 => kdigits;\n", 0,
+       "def.ldf:1:1: warning: The block '0'..'9' matches from '0' to the first '9' after it; for "
+       "one character of the range, define a set (set '0'..'9' => name;) and use its name"},
+      {"keyword 'a' => ka;\nkeyword 'b' => ka;\nkeyword 'a' => kb;\n", 0,
+       "def.ldf:1:1: warning: This pattern of token ka is never returned as ka: the later "
+       "definition of kb on line 3 has the same pattern"},
+      {"keyword 'a' => ka;\nkeyword 'a' => kb;\nkeyword 'b' => ka;\n", 0,
+       "def.ldf:1:1: warning: This pattern of token ka is never returned as ka: the later "
+       "definition of kb on line 2 has the same pattern"},
+      {"keyword 'x' => kx;\n", 0,
+       "warning: --clean-func does nothing without --convert-list: the unit has no token list",
+       {"--clean-func"}},
+      {"keyword 'x' => kx;\n", 0,
+       "warning: --rem-eol does nothing without --convert-list: the unit has no token list",
+       {"--rem-eol"}},
       {"keyword 'begin' => kbegin;\nkeyword 'BEGIN' => kupper;\n", 0,
        "def.ldf:1:1: warning: Token kbegin can never be returned: the later definition of "
        "kupper on line 2 has the same pattern"},
@@ -156,6 +194,47 @@ TEST_F(BadDefinitionsTest, EachFailsOrWarnsAtItsPlace) {
     } else {
       EXPECT_NE(ReadBytes("Lex.pas"), earlierUnit);
     }
+  }
+}
+
+// The reading goes on after every error, so that one run reports all of them; what follows
+// an error is read as it would be without it.
+TEST_F(BadDefinitionsTest, EveryErrorOfTheFileIsReported) {
+  struct Case {
+    std::string definition;
+    std::vector<std::string> errors;  // the error lines of standard error, in order
+  };
+  const std::vector<Case> cases = {
+      {"set 'a';\nkeyword zz;\n",
+       {"def.ldf:1:8: error: Set without a name (\"=> name\" or \"=> skip\")",
+        "def.ldf:2:9: error: Undefined Keyword or identifier: zz",
+        "def.ldf: error: The definition defines no tokens"}},
+      {"set 'a' => aa;\nset 'b' => aa;\nset 'c' => m;\nset succ(\xff) => s1;\n"
+       "keyword aa => ka;\nset 'd' => late;\nkeyword aa => s1;\nkeyword qq => kq;\n",
+       {"def.ldf:2:12: error: Name already defined: aa",
+        "def.ldf:3:12: error: A set name needs at least two characters: m",
+        "def.ldf:4:5: error: Integer overflow",
+        "def.ldf:6:1: error: Set definition after the first keyword or append definition",
+        "def.ldf:7:15: error: A token cannot take the name of a set: s1",
+        "def.ldf:8:9: error: Undefined Keyword or identifier: qq"}},
+      {"keyword ..'x' => k1;\nkeyword 'y'.. => k2;\nkeyword 'z'..'' ; nothing read here\n"
+       "keyword 'w' => kw;\nkeyword vv => kv;\n",
+       {"def.ldf:1:9: error: A block needs an opening text before \"..\"",
+        "def.ldf:2:15: error: A block needs a closing text after \"..\"",
+        "def.ldf:3:14: error: The closing text of a block cannot be empty",
+        "def.ldf:5:9: error: Undefined Keyword or identifier: vv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition);
+    WriteBytes("def.ldf", c.definition);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"tables", "def.ldf"}, out, err), 1);
+    std::vector<std::string> errors;
+    std::istringstream lines(err.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(": error: ") != std::string::npos) errors.push_back(line);
+    }
+    EXPECT_EQ(errors, c.errors);
   }
 }
 

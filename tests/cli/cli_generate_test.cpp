@@ -144,7 +144,8 @@ TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
       {{"def.ldf", "-o", "-"}, "with '-o -' the unit name must be given (--unit-name NAME)"},
       {{"def.ldf", "-o", x, "--template"}, "option '--template' needs a value"},
       {{"def.ldf", "-o", x, "--class"}, "option '--class' needs a value"},
-      {{"def.ldf", "-o", x, "--page", "p"}, "unknown option '--page'"},
+      {{"def.ldf", "-o", x, "--package"}, "option '--package' needs a value"},
+      {{"def.ldf", "-o", x, "--component", "C"}, "unknown option '--component'"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -51,6 +51,27 @@ TEST(ScanCommand, PositionsKeysAndEscapedTexts) {
             "4:3\tkundef\t\\x1A\n");
 }
 
+// A file's final line feed is its last line end, whichever the file uses: the same tokens
+// at the same places, texts as the file has them, and no empty token after it.
+TEST(ScanCommand, TheLastLineEndIsTheSameForLfCrLfAndCr) {
+  TempFile def("eol.ldf",
+               "set ' ' => skip;\nset 'a'..'z' more => word;\nkeyword word => kword;\n"
+               "keyword #10 => keol;\nkeyword #26 => keof;\n");
+  struct Case {
+    std::string text;
+    std::string lineEnd;  // as scan shows it
+  };
+  const Case cases[] = {{"a b\nc\n", "\\n"}, {"a b\r\nc\r\n", "\\r\\n"}, {"a b\rc\r", "\\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineEnd);
+    TempFile input("eol.txt", c.text);
+    const CliRun run = RunLexgen({"scan", def.path(), input.path()});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.out, "1:1\tkword\ta\n1:3\tkword\tb\n1:4\tkeol\t" + c.lineEnd +
+                           "\n2:1\tkword\tc\n2:2\tkeol\t" + c.lineEnd + "\n3:1\tkeof\t\\x1A\n");
+  }
+}
+
 TEST(ScanCommand, StopsAtTheEndMarkerTokenOnce) {
   TempFile def("eof.ldf",
                "set ' ', #10 => skip;\nset 'a'..'z' more => word;\n"
@@ -163,7 +184,7 @@ TEST(ScanCommandDeathTest, AnInputShortenedWhileScannedFailsTheRun) {
 
 TEST(ScanCommand, ErrorsAndUsage) {
   TempFile good("good.ldf", kWordsAndOddBytes);
-  TempFile bad("bad.ldf", "set 'a' => x;\n");
+  TempFile bad("bad.ldf", "set 'a' => x;\nkeyword 'a' => ka;\n");
   TempFile input("in.txt", "abc");
 
   const CliRun badDefinition = RunLexgen({"scan", bad.path(), input.path()});

@@ -106,6 +106,8 @@ TEST(StateTable, NoneWhereTheWalkGoesBeyondWhatATableHolds) {
       {"an escape character that ends lines", lineEndEscape, "line end", "a\nb"},
       {"a link out of range", cells({{0, 1, 0, Nop, 0}, {7, 0, 'a', UseCase, 1}}),
        "out of range", "ab"},
+      // A state's accept is the key + 1 in a byte.
+      {"the key 255", cells({{0, 1, 0, Nop, 0}, {0, 0, 'a', UseCase, 255}}), "255 keys", "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

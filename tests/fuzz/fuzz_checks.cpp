@@ -52,6 +52,13 @@ constexpr const char* kMessages[] = {
     "Undefined Keyword or identifier: %s",
     "unexpected %s; it is ignored",
     "unexpected %s; it is ignored; %s",
+    "unexpected %s; it is ignored, so %s",
+    "Expected \"=>\" before the name, not \"=\"",
+    "A set can have only one escape modifier: %s after %s",
+    "The block %s matches from %s to the first %s after it; for one character of the range, "
+    "define a set (set %s => name;) and use its name",
+    "This pattern of token %s is never returned as %s: the later definition of %s on line %d "
+    "has the same pattern",
     "Missing \";\" at the end of the %s definition",
     "Missing \";\" at the end of the %s definition \"%s\"",
     "Character code out of range (0..255): %s",

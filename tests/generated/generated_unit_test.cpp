@@ -47,6 +47,7 @@ const char* const kSkipAll = "tests/generated/fixtures/edge_skipall.ldf";
 const char* const kBlocks = "tests/generated/fixtures/edge_blocks.ldf";
 const char* const kEmptyKundef = "tests/generated/fixtures/edge_empty_kundef.ldf";
 const char* const kWalkOnly = "tests/generated/fixtures/edge_walk_only.ldf";
+const char* const kManyKeys = "tests/tools/fixtures/many_keys.ldf";
 
 const Variant kVariants[] = {
     // The Object Pascal token set: no option, each option alone, all, and some mixtures.
@@ -94,6 +95,8 @@ const Variant kVariants[] = {
     {"blocks_all", kBlocks, kAllOptions, Inputs::kAll},
     {"blocks_component", kBlocks, {"--component", "TLexComp", "--show-tree"}},
     {"empty_kundef_list", kEmptyKundef, {"--convert-list"}},
+    // Key 255, the last there is: its accept does not fit a byte.
+    {"many_keys_plain", kManyKeys, {"--key-images"}},
 };
 
 void PrintTo(const Variant& v, std::ostream* os) {
@@ -120,6 +123,9 @@ TEST_P(GeneratedUnitTest, CompilesCleanlyAndScansAsLexgenScan) {
   }
 
   std::vector<fs::path> inputs = EdgeInputs();
+  if (v.definition == kManyKeys) {
+    inputs.push_back(fs::path(LEXGEN_SOURCE_DIR) / "tests/tools/fixtures/many_keys.txt");
+  }
   const size_t step = v.inputs == Inputs::kAll ? 1 : 8;
   const std::vector<fs::path> repository = RepositorySources();
   for (size_t i = 0; i < repository.size(); i += step) inputs.push_back(repository[i]);
@@ -255,6 +261,35 @@ TEST(GeneratedUnitRemovals, DropExactlyTheChosenKinds) {
   }
 }
 
+// A file's final line feed is its last line end in the unit as in lexgen scan, for LF as for
+// CR LF: no empty line-end token after it, and the list's texts join to the file.
+TEST(GeneratedUnitList, TheFinalLineFeedIsTheLastLineEnd) {
+  if (!HaveFpc()) GTEST_SKIP() << "fpc not found";
+  const fs::path dir = WorkDir() / "final_line_feed";
+  fs::create_directories(dir);
+  WriteBytes(dir / "eol.ldf",
+             "set ' ' => skip;\nset 'a'..'z' more => word;\nkeyword word => kword;\n"
+             "keyword #10 => keol;\nkeyword #26 => keof;\n");
+  const UnitBuild build = BuildUnit("final_line_feed_unit", dir / "eol.ldf", {"--convert-list"});
+  ASSERT_TRUE(build.ok) << build.log;
+  const std::vector<std::string> texts = {"a b\nc\n", "a b\r\nc\r\n", "a\r\nb\n", "\n", "\n\n",
+                                          "a\nb"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(testing::PrintToString(texts[i]));
+    const fs::path input = dir / ("input" + std::to_string(i) + ".txt");
+    WriteBytes(input, texts[i]);
+    const std::string scanned = RunDriver(build, {"scan", input.string()});
+    EXPECT_EQ(scanned, LexgenScan(dir / "eol.ldf", input));
+    // No empty keol after a last line end (a last line without one gets its line feed).
+    if (texts[i].back() == '\n') {
+      EXPECT_EQ(scanned.find("keol\t\n"), std::string::npos) << scanned;
+    }
+    const std::vector<std::string> items = SplitLines(RunDriver(build, {"list", input.string()}));
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), "joined: same");
+  }
+}
+
 // Long runs of blank lines, ended by CR LF and by CR, each come out as one item per line end
 // at its own place (each line is found from the one before it).
 TEST(GeneratedUnitList, RunsOfBlankLinesKeepTheirPlaces) {
@@ -302,11 +337,9 @@ TEST(GeneratedUnitErrors, AcceptListOverflowIsTheRangeErrorOfLexgenScan) {
   }
   WriteBytes(dir / "overflow.ldf", definition);
   WriteBytes(dir / "input.txt", "a aa aaaaaaab\naaaaaaaX\nafter\n");
-  const UnitBuild build =
-      BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {"--cell-walk"});
+  const UnitBuild build = BuildUnit("accept_overflow_unit", dir / "overflow.ldf", {"--cell-walk"});
   ASSERT_TRUE(build.ok) << build.log;
-  const std::string expected =
-      LexgenScan(dir / "overflow.ldf", dir / "input.txt", {"--cell-walk"});
+  const std::string expected = LexgenScan(dir / "overflow.ldf", dir / "input.txt", {"--cell-walk"});
   EXPECT_NE(std::string::npos, expected.find("error: Range check error")) << expected;
   EXPECT_EQ(expected, RunDriver(build, {"scan", (dir / "input.txt").string()}));
 }

@@ -1,6 +1,7 @@
-// Lazarus: the package that `lexgen generate --package` writes, built with lazbuild; and the
-// SynEdit highlighter of `lexgen highlighter`, compiled against Lazarus's SynEdit and fed
-// Free Pascal sources line by line, token for token the same as `lexgen scan`.
+// Lazarus: the package that `lexgen generate --package` writes, built with lazbuild; the
+// component set up in a form file; and the SynEdit highlighter of `lexgen highlighter`,
+// compiled against Lazarus's SynEdit and fed Free Pascal sources line by line, token for token
+// the same as `lexgen scan`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,63 @@ TEST(LazarusPackage, BuildsWithLazbuildAndCarriesThePaletteIcon) {
   ASSERT_EQ(program.status, 0) << program.out << program.err;
   EXPECT_EQ(RunCommand({(out / "iconcheck").string()}).out,
             "TPasLex 24 24\nTPasLex_150 36 36\nTPasLex_200 48 48\nkeof\n");
+}
+
+// A data module (the form of components without a window; a TForm needs a widgetset) with
+// the calculator's scanner dropped on it and set up in its .lfm: Lines, SkipKeys, OnToken
+// and OnError. Built with lazbuild, it scans the Lines of its form file, then a file given
+// by FileName, then a missing file.
+TEST(LazarusComponent, ScansWhatItsFormFileSetsUp) {
+  if (!HaveFpc() || !HaveLazbuild()) GTEST_SKIP() << "fpc or lazbuild not found";
+  const fs::path dir = WorkDir() / "lazarus_component";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "gen");
+  fs::copy(kFixtures / "form", dir, fs::copy_options::recursive);
+  const CommandResult generated = RunCommand(
+      {LEXGEN_EXE, "generate", (fs::path(LEXGEN_SOURCE_DIR) / "examples/calc/calc.ldf").string(),
+       "-o", (dir / "gen/CalcLex.pas").string(), "--template",
+       std::string(LEXGEN_SOURCE_DIR) + "/data/LexMatrix.pas", "--component", "TCalcLex", "--page",
+       "Scanners"});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+
+  const fs::path config = WorkDir() / "lazarus_config";
+  fs::create_directories(config);
+  const CommandResult built = RunCommand(
+      {LEXGEN_LAZBUILD, "--pcp=" + config.string(), "--ws=nogui", (dir / "formscan.lpi").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(MessagesAbout(built.out + built.err, "CalcLex.pas"), std::vector<std::string>{})
+      << built.out;
+
+  const fs::path input = dir / "input.txt";
+  WriteBytes(input.string(), "7-\r\n8{c}");
+  const CommandResult run = RunCommand({(dir / "formscan").string(), input.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // OnToken comes before OnError for the same kundef token; SkipKeys passes over the
+  // comment of the form's Lines, and an empty SkipKeys returns the file's comment.
+  EXPECT_EQ(run.out,
+            "SkipKeys=kcomment lines=2\n"
+            "scan 1:1 knumber [1]\n"
+            "1:3 kplus [+]\n"
+            "1:11 knumber [2]\n"
+            "2:3 klparen [(]\n"
+            "2:4 knumber [34]\n"
+            "2:6 krparen [)]\n"
+            "2:8 ktimes [*]\n"
+            "2:10 kundef [x]\n"
+            "2:10 error No key matches 'x'\n"
+            "2:11 ksemicolon [;]\n"
+            "3:1 keof [\x1A]\n"
+            "TRUE\n"
+            "scan 1:1 knumber [7]\n"
+            "1:2 kminus [-]\n"
+            "2:1 knumber [8]\n"
+            "2:2 kcomment [{c}]\n"
+            "2:5 keof [\x1A]\n"
+            "TRUE\n"
+            "scan 0:0 error Unable to open file \"" +
+                input.string() +
+                ".missing\": No such file or directory\n"
+                "FALSE\n");
 }
 
 // One token as the highlighter colours it or as `lexgen scan` prints it.
@@ -341,6 +399,91 @@ INSTANTIATE_TEST_SUITE_P(
 // begin with its members, and is cut at the start of the first that does not; a token that
 // the next line's first character would decide is coloured as the nearest token it could
 // become, and the next line starts afresh.
+// `lexgen highlighter --package`: lazbuild builds the package, and the unit's Register puts
+// the highlighter, with its attributes published, on the page given, with its icons.
+TEST(LazarusHighlighterPackage, BuildsWithLazbuildAndRegistersTheHighlighter) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus || !HaveLazbuild()) GTEST_SKIP() << "lazbuild or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_package";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const CommandResult generated = RunCommand(
+      {LEXGEN_EXE, "highlighter", (fs::path(LEXGEN_SOURCE_DIR) / "examples/calc/calc.ldf").string(),
+       "-o", (dir / "SynCalcHl.pas").string(), "--template",
+       std::string(LEXGEN_SOURCE_DIR) + "/data/LexHighlighter.pas", "--class", "TSynCalcHl",
+       "--page", "Highlighters", "--package", dir.string()});
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_TRUE(IsSevenBitAscii(ReadBytes((dir / "SynCalcHl.pas").string())));
+  const std::string package = ReadBytes((dir / "SynCalcHlPkg.lpk").string());
+  EXPECT_NE(package.find("<PackageName Value=\"SynEdit\"/>"), std::string::npos) << package;
+
+  const fs::path config = WorkDir() / "lazarus_config";
+  fs::create_directories(config);
+  const CommandResult built = RunCommand({LEXGEN_LAZBUILD, "--pcp=" + config.string(), "--ws=nogui",
+                                          (dir / "SynCalcHlPkg.lpk").string()});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(MessagesAbout(built.out + built.err, "SynCalcHl.pas"), std::vector<std::string>{})
+      << built.out;
+
+  const std::string t = lazarus->target;
+  const fs::path out = dir / "register";
+  fs::create_directories(out);
+  const CommandResult program =
+      RunCommand({LEXGEN_FPC, "-FU" + out.string(), "-Fu" + dir.string(),
+                  "-Fu" + lazarus->Units("components/synedit/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t + "/nogui").string(),
+                  "-Fu" + lazarus->Units("lcl/units/" + t).string(),
+                  "-Fu" + lazarus->Units("components/lazutils/lib/" + t).string(),
+                  "-o" + (out / "hlregister").string(), (kFixtures / "hlregister.pas").string()});
+  ASSERT_EQ(program.status, 0) << program.out << program.err;
+  EXPECT_EQ(RunCommand({(out / "hlregister").string()}).out,
+            "page Highlighters\n"
+            "class TSynCalcHl\n"
+            "  TextAttri\n"
+            "  CommentAttri\n"
+            "  DirectiveAttri\n"
+            "  IdentifierAttri\n"
+            "  KeywordAttri\n"
+            "  NumberAttri\n"
+            "  SpaceAttri\n"
+            "  StringAttri\n"
+            "  SymbolAttri\n"
+            "TSYNCALCHL 24 24\n"
+            "TSYNCALCHL_200 48 48\n");
+}
+
+// Word lists colour identifiers with their own attribute, in any letter case and only as
+// whole tokens, while the key stays the scanner's; a file gives a list as well.
+TEST(LazarusHighlighterWords, ColoursListedIdentifiersWithTheirAttribute) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_words";
+  const fs::path definition = WorkDir() / "lazarus_highlighter_words.ldf";
+  WriteBytes(definition,
+             "set ' ', #9 => skip;\n"
+             "set 'a'..'z', 'A'..'Z' more => letters;\n"
+             "keyword letters => kident;\n"
+             "keyword 'begin' => kbegin;\n"
+             "keyword '{'..'}' => kcomment;\n");
+  const fs::path wordFile = WorkDir() / "lazarus_highlighter_words.txt";
+  WriteBytes(wordFile, "stdcall\r\ncdecl\n");
+  const fs::path driver =
+      BuildHighlighter(*lazarus, dir, definition,
+                       {"--words", "Keyword=overload,virtual", "--words",
+                        "Directive=@" + wordFile.string(), "--words", "Symbol=begin"});
+  if (HasFailure()) return;
+  const fs::path input = dir / "input.txt";
+  WriteBytes(input, "Overload overloaded x StdCall {overload} begin\n");
+  // "begin" is the scanner's keyword, not an identifier: its list does not apply.
+  EXPECT_EQ(RunCommand({driver.string(), input.string()}).out,
+            "1:1\tkident\tKeyword\tOverload\n"
+            "1:10\tkident\tIdentifier\toverloaded\n"
+            "1:21\tkident\tIdentifier\tx\n"
+            "1:23\tkident\tDirective\tStdCall\n"
+            "1:31\tkcomment\tComment\t{overload}\n"
+            "1:42\tkbegin\tKeyword\tbegin\n");
+}
+
 TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";

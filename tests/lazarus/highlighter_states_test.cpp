@@ -50,7 +50,7 @@ size_t StateAfter(const ScanLayout& layout, std::string_view text) {
 TEST(HighlighterStates, ALineEndCarriesTheTokensThatTheNextLineCanGoOnWith) {
   const Compiled compiled = Compile(kDefinition, kDenseMoveLimit);
   const ScanLayout layout = LayOutStateTable(compiled.table);
-  const std::vector<uint8_t> carried = CarriedKeys(layout);
+  const std::vector<uint16_t> carried = CarriedKeys(layout);
   auto key = [&](const std::string& name) {
     return static_cast<int>(std::find(compiled.keys.begin(), compiled.keys.end(), name) -
                             compiled.keys.begin());

@@ -144,6 +144,11 @@ std::string CompileError(const std::string& definition) {
   try {
     compiler.ParseDefinitionText(definition, "bad.ldf");
   } catch (const RunError& error) {
+    for (const CollectingDiagnostics::Message& message : diagnostics.messages) {
+      if (message.severity != Severity::kError) continue;
+      return std::to_string(message.where.line) + ":" + std::to_string(message.where.col) + " " +
+             message.text;
+    }
     return std::to_string(error.Where().line) + ":" + std::to_string(error.Where().col) + " " +
            error.what();
   }

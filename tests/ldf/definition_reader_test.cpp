@@ -66,10 +66,23 @@ struct Failure {
 Failure FailureOf(const std::string& text) {
   try {
     Compiled compiled(text);
+    for (const CollectingDiagnostics::Message& message : compiled.diagnostics.messages) {
+      if (message.severity == Severity::kError)
+        return {message.text, message.where.line, message.where.file};
+    }
   } catch (const RunError& error) {
     return {error.what(), error.Where().line, error.Where().file};
   }
   return {"(no error)", 0, ""};
+}
+
+// The texts of the errors reported.
+std::vector<std::string> ErrorsOf(const Compiled& compiled) {
+  std::vector<std::string> errors;
+  for (const CollectingDiagnostics::Message& message : compiled.diagnostics.messages) {
+    if (message.severity == Severity::kError) errors.push_back(message.text);
+  }
+  return errors;
 }
 
 std::string Names(const SymbolTable& symbols) {
@@ -149,10 +162,7 @@ TEST(SetDefinition, ItemsModifiersAndBounds) {
       {"set 'x' more empty more => xs;", "['x']", 'E', 0},
       {"set 'x' single => one;", "['x']", 's', 0},
       {"set 'x' empty => opt;", "['x']", 'e', 0},
-      // escape characters: the first of double/control picks the operation,
-      // the last one gives the character
-      {"set 'x' double('') control(\\) => xs;", "['x']", 'd', '\\'},
-      {"set 'x' control(\\) double('') => xs;", "['x']", 'x', '\''},
+      // escape characters
       {"set 'x' double('') more => xs;", "['x']", 'D', '\''},
       {"set 'x' control(\\) more empty => xs;", "['x']", 'Q', '\\'},
       {"set 'x' control(\\) empty => xs;", "['x']", 'q', '\\'},
@@ -194,7 +204,9 @@ TEST(SetDefinition, LettersFollowTheOrderOfSets) {
   c.ExpectInStep();
 }
 
-TEST(SetDefinition, DefinitionsThatWouldBreakNamesOrLettersStopTheRun) {
+// A set that would break the names or the letters is an error and is left out; the reading
+// goes on after it.
+TEST(SetDefinition, DefinitionsThatWouldBreakNamesOrLettersAreLeftOut) {
   std::string tooMany;
   for (int i = 0; i < 191; ++i) tooMany += "set 'a' => s" + std::to_string(i) + ";\n";
   tooMany += "set 'b' => last;\n";
@@ -223,6 +235,10 @@ TEST(SetDefinition, DefinitionsThatWouldBreakNamesOrLettersStopTheRun) {
        "Set definition after the first keyword or append definition", 3},
       {tooMany, "Too many sets (at most 191)", 192},
       {"set succ(\xFF) => top;", "Integer overflow", 1},
+      {"set 'x' double('') control(\\) => xs;",
+       "A set can have only one escape modifier: control(\\) after double('')", 1},
+      {"set 'x' double(a) double(b) => xs;",
+       "A set can have only one escape modifier: double(b) after double(a)", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 60));
@@ -230,7 +246,15 @@ TEST(SetDefinition, DefinitionsThatWouldBreakNamesOrLettersStopTheRun) {
     EXPECT_EQ(failure.text, row.message);
     EXPECT_EQ(failure.line, row.line);
     EXPECT_EQ(failure.file, "test.ldf");
+    const Compiled compiled(row.text + "\nkeyword zz => kz;");
+    EXPECT_EQ(ErrorsOf(compiled).back(), "Undefined Keyword or identifier: zz");
+    compiled.ExpectInStep();
   }
+  // A repeated modifier that says the same is no error; the first of two different holds.
+  EXPECT_TRUE(ErrorsOf(Compiled("set 'x' double(a) double(a) => xs;")).empty());
+  const Compiled both("set 'x' control(\\) double('') => xs;");
+  EXPECT_EQ(both.symbols().entries[0]->opLetter, 'x');
+  EXPECT_EQ(both.symbols().escapeChars['A'], '\\');
 }
 
 // --- Token definitions -----------------------------------------------------------------

@@ -53,8 +53,13 @@ const SplitCase kSplitCases[] = {
     {"a\r\nb\r\n", {"a\n", "b\n", kEnd}},
     {"a\r\nb", {"a\n", "b\n", kEnd}},
     {"a\rb\r", {"a\n", "b\n", kEnd}},
-    // A lone LF is an ordinary character, so LF-ended lines stay in one entry.
-    {"a\nb\n", {"a\nb\n\n", kEnd}},
+    // A lone LF is an ordinary character, so LF-ended lines stay in one entry; a LF that
+    // ends the text is its last line's line end, as a CR LF there is.
+    {"a\nb\n", {"a\nb\n", kEnd}},
+    {"a\nb", {"a\nb\n", kEnd}},
+    {"\n", {"\n", kEnd}},
+    {"\n\n", {"\n\n", kEnd}},
+    {"a\r\nb\n", {"a\n", "b\n", kEnd}},
     {"a\r\n\nb", {"a\n", "\nb\n", kEnd}},
     {"a\n\rb", {"a\n\n", "b\n", kEnd}},
     // Empty lines.
@@ -80,6 +85,10 @@ TEST_P(ReaderSplit, FromMemoryAndFromFile) {
   SourceReader fromText;
   fromText.LoadText(GetParam().text);
   EXPECT_EQ(fromText.SourceLines(), GetParam().entries);
+  // The entries stand for the file's bytes up to a Ctrl-Z, line ends as the file has them.
+  const std::string& text = GetParam().text;
+  const auto last = static_cast<int32_t>(fromText.EntryCount()) - 1;
+  EXPECT_EQ(fromText.FileText({0, 1, 0}, {last, 0, 0}), text.substr(0, text.find('\x1A')));
 
   const auto path = TempPath("split");
   WriteBytes(path, GetParam().text);
@@ -220,7 +229,8 @@ TEST(SourceReader, TakeDoubledAndTakeEscaped) {
       {"'a'", 1, '\'', true, false, 1},
       {"a''", 1, '\'', true, false, 1},
       {"a''", 3, '\'', true, false, 3},  // the second is the appended line feed
-      {"\n", 1, '\n', true, true, 2},    // a lone LF and the appended one
+      {"\n\n", 1, '\n', true, true, 2},  // a lone LF and the final one
+      {"\n", 1, '\n', true, false, 1},    // a final LF is the line's end: nothing follows it
       // TakeEscaped: any character may follow, the appended line feed too.
       {"\\a", 1, '\\', false, true, 2},
       {"a\\", 2, '\\', false, true, 3},
@@ -372,8 +382,7 @@ TEST(SourceReader, LocateCountsLinesAsAPersonDoes) {
       {"ab\r\ncd\r\n", 2, 1, 3, 1},  // the end marker after a closed last line
       {"ab\ncd\n", 0, 3, 1, 3},      // lone LFs end lines inside one entry
       {"ab\ncd\n", 0, 4, 2, 1},
-      {"ab\ncd\n", 0, 6, 2, 3},
-      {"ab\ncd\n", 0, 7, 3, 1},  // the appended LF of an unclosed last line
+      {"ab\ncd\n", 0, 6, 2, 3},  // the final LF is the last line's line end
       {"ab\ncd\n", 1, 1, 3, 1},  // the end marker stands at the end of the text
       {"ab\ncd", 1, 1, 2, 3},
       {"a\n\nb\r\nc", 0, 4, 3, 1},

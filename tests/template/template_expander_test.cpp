@@ -1,6 +1,7 @@
 #include "template/template_expander.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,9 +38,11 @@ struct Answers {
 class TemplateExpanderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One folder per test and process: tests of other build folders run at the same time.
     dir_ = fs::path(::testing::TempDir()) /
            ("expander_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     expander_.inputFileName = (dir_ / "template.pas").string();

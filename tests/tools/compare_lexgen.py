@@ -2,17 +2,18 @@
 """Runs 'lexgen tables' and 'lexgen scan' against the Python model on random definitions.
 
     compare_lexgen.py LEXGEN [--rule cell-walk|longest] [--seed N] [--count N] [--inputs N]
-                      [--source-dir DIR] [--keep DIR] [--quiet]
+                      [--definition FILE]... [--source-dir DIR] [--keep DIR] [--quiet]
 
 For every definition (random, or a mutated example or fixture) both sides must agree on the
 exit status and print the same bytes; where the run ends with "Range check error" or
 "Integer overflow", lexgen's message must carry that text. For every definition that compiles,
-random inputs are scanned by both: with --rule cell-walk (the default) 'lexgen scan
---cell-walk' against the model's cell walk, with --rule longest 'lexgen scan' against the
-model's longest match, on small inputs and on inputs of 16 KB and more. Differences are written
+random inputs are scanned by both, small ones and now and then one of 16 KB or more: with
+--rule cell-walk (the default) 'lexgen scan --cell-walk' against the model's cell walk, with
+--rule longest 'lexgen scan' against the model's longest match. Differences are written
 to --keep (default: a temporary directory) with the definition and input, and counted; exit
 status 1 when there is any. With --rule longest, a lexgen that does not choose the longest
-match yet (a probe on '<' and '<=') is not compared: the exit status is 77.
+match yet (a probe on '<' and '<=') is not compared: the exit status is 77. Every --definition
+is compared as it is, before the random ones.
 """
 
 import argparse
@@ -31,8 +32,8 @@ import random_ldf  # noqa: E402
 
 FIXED_TEXTS = ("Range check error", "Integer overflow")
 SKIPPED = 77  # the exit status of a comparison that did not run
-# The C++ engine has read texts from this size on with its state table, smaller ones by walking
-# the cells: inputs on both sides of it.
+# The C++ engine reads texts from this size on with a state table of the walk's choice under
+# --cell-walk, and has read them with one before the longest match: inputs on both sides of it.
 LARGE_INPUT = 16384
 
 
@@ -78,6 +79,7 @@ class Comparison:
         self.quiet = quiet
         self.definitions = 0
         self.inputs = 0
+        self.large_inputs = 0
         self.errors = 0
         self.differences = 0
         self.ldf = None
@@ -108,6 +110,8 @@ class Comparison:
     def scan(self, definition, def_path, source, work, kind):
         """Scans source with both; records a difference. False when there is one."""
         self.inputs += 1
+        if len(source) >= LARGE_INPUT:
+            self.large_inputs += 1
         in_path = os.path.join(work, "input.txt")
         with open(in_path, "wb") as f:
             f.write(source)
@@ -156,7 +160,7 @@ class Comparison:
             if not self.scan(data, def_path, piece * max(2, 400 // len(piece)), work,
                              "scan (long)"):
                 return
-        if not self.cell_walk and long_rng.random() < 0.25:
+        if long_rng.random() < 0.25:
             # An input of 16 KB or more, or one just below it.
             size = long_rng.choice([LARGE_INPUT - 1, LARGE_INPUT, LARGE_INPUT + 1,
                                     long_rng.randint(LARGE_INPUT, 3 * LARGE_INPUT)])
@@ -189,6 +193,7 @@ def main(argv):
     parser.add_argument("--inputs", type=int, default=3)
     parser.add_argument("--source-dir",
                         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("--definition", action="append", default=[])
     parser.add_argument("--keep")
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args(argv)
@@ -204,6 +209,9 @@ def main(argv):
         ldf = os.path.join(args.source_dir, "examples", "ldf.ldf")
         if os.path.exists(ldf):
             cmp.ldf = (ldf, open(ldf, "rb").read())
+        for path in args.definition:
+            with open(path, "rb") as f:
+                cmp.check(f.read(), rng, args.inputs, work)
         for i in range(args.count):
             if seeds and i % 5 == 4:
                 data = random_ldf.mutate(rng, rng.choice(seeds))
@@ -218,8 +226,9 @@ def main(argv):
             else:
                 data = random_ldf.random_definition(rng)
             cmp.check(data, rng, args.inputs, work)
-        print("compared %d definitions (%d end in an error) and %d scanner inputs: "
-              "%d differences" % (cmp.definitions, cmp.errors, cmp.inputs, cmp.differences))
+        print("compared %d definitions (%d end in an error) and %d scanner inputs (%d of them "
+              "of 16 KB or more): %d differences" % (cmp.definitions, cmp.errors, cmp.inputs,
+                                                     cmp.large_inputs, cmp.differences))
         if cmp.differences and not args.keep:
             print("(rerun with --keep DIR to keep the cases)")
     return 1 if cmp.differences else 0

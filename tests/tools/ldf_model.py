@@ -147,7 +147,8 @@ def split_source(data):
     """The reader's entries, each with the file offset of its first column.
 
     A line ends at CR (an LF right after it belongs to the line end); a lone LF is an ordinary
-    character; Ctrl-Z or the physical end ends the text. Every line gets an LF appended, and an
+    character, but for an LF at the very end of the text, which is the last line's line end;
+    Ctrl-Z or the physical end ends the text. Every other line gets an LF appended, and an
     entry holding only the end-marker character follows the last line.
     """
     cut = data.find(b"\x1a")
@@ -157,7 +158,8 @@ def split_source(data):
     while pos < len(text):
         cr = text.find(b"\r", pos)
         if cr < 0:
-            entries.append(text[pos:] + b"\n")
+            tail = text[pos:]
+            entries.append(tail if tail.endswith(b"\n") else tail + b"\n")
             starts.append(pos)
             pos = len(text)
         else:
@@ -668,9 +670,13 @@ class Compiler:
             elif key == K_EMPTY:
                 empty = True
             elif key in (K_DOUBLE, K_CONTROL):
+                kind = "D" if key == K_DOUBLE else "X"
                 if not esc_kind:
-                    esc_kind = "D" if key == K_DOUBLE else "X"
-                escape = text[-2]
+                    esc_kind = kind
+                    escape = text[-2]
+                elif esc_kind != kind or escape != text[-2]:
+                    # One escape character per set: a second modifier that differs is refused.
+                    self.error("two escape modifiers")
             elif key == K_PRED:
                 if text[-2] == 0:
                     raise RunError("Integer overflow")
