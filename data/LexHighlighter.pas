@@ -264,7 +264,15 @@ end;
   a register that holds no character: what had been matched before the line end is not looked
   at again, so a token that would need to fall back into the line before ends with that line,
   and the next line starts afresh. The part of the token on a line is coloured as the key of
-  the nearest state that stands for a token (LxCarry). }
+  the nearest state that stands for a token (LxCarry).
+  A scan that matched a token earlier on the line and reads on to the line end only in search
+  of a longer token of the same key (a pattern that goes on past the closing text of another)
+  is not carried: it ends at its match, as the scanner's does where the text ends there, so a
+  closed comment never runs on into the next lines. Carried are a token that has matched
+  nothing on the line yet, one that matched only as another key (an open block after its
+  opening text, which is a token of its own: "(" before "(*"), and one whose state at the
+  line end is a match (a run that takes line ends), which ends with the line before if the
+  next line does not take it on. }
 
 {>hltable}
 { {%hlclass} }
@@ -938,7 +946,11 @@ begin
     character: the scan wants the first character of the next line. }
   if At - Ord(Next <> LxSpecialRow) = FBeyond then
   begin
-    if LxCarry[Row shr LxClassShift] <> 0 then
+    { A token that matched earlier on the line as the key it would be carried as ends at
+      that match (see note [range]). }
+    if (LxCarry[Row shr LxClassShift] <> 0) and ((RegRow = LxSpecialRow) or
+      (LxAccept[Row shr LxClassShift] <> 0) or
+      (LxAccept[RegRow shr LxClassShift] <> LxCarry[Row shr LxClassShift])) then
     begin
       FRange := Row + 1;
       FTokenKey := TKey(LxCarry[Row shr LxClassShift] - 1);
