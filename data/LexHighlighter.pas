@@ -73,6 +73,7 @@ type
 {>hltable}
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
+    function WordAttr(Default: TLxAttrKind): TLxAttrKind;
   protected
     function GetDefaultAttribute(Index: Integer): TSynHighlighterAttributes; override;
   public
@@ -154,6 +155,16 @@ const
   LxShortRun = 64;
 {>hltable}
 {%hlattrs}
+type
+  { A word coloured with an attribute of its own where it stands as an identifier; see
+    note [words]. }
+  TLxWord = record
+    Text: AnsiString;   { in lower case }
+    Attr: TLxAttrKind;
+  end;
+
+const
+{%hlwords}
 const
 {<hlcells}
   LxMaxLevel = 127;
@@ -253,7 +264,15 @@ end;
   a register that holds no character: what had been matched before the line end is not looked
   at again, so a token that would need to fall back into the line before ends with that line,
   and the next line starts afresh. The part of the token on a line is coloured as the key of
-  the nearest state that stands for a token (LxCarry). }
+  the nearest state that stands for a token (LxCarry).
+  A scan that matched a token earlier on the line and reads on to the line end only in search
+  of a longer token of the same key (a pattern that goes on past the closing text of another)
+  is not carried: it ends at its match, as the scanner's does where the text ends there, so a
+  closed comment never runs on into the next lines. Carried are a token that has matched
+  nothing on the line yet, one that matched only as another key (an open block after its
+  opening text, which is a token of its own: "(" before "(*"), and one whose state at the
+  line end is a match (a run that takes line ends), which ends with the line before if the
+  next line does not take it on. }
 
 {>hltable}
 { {%hlclass} }
@@ -405,8 +424,53 @@ function {%hlclass}.GetTokenAttribute: TSynHighlighterAttributes;
 begin
   if FTokenSkipped then
     Result := FAttri[lakSpace]
+  else if (LxWordCount > 0) and (LxKeyAttr[FTokenKey] = lakIdentifier) then
+    Result := FAttri[WordAttr(lakIdentifier)]
   else
     Result := FAttri[LxKeyAttr[FTokenKey]];
+end;
+
+{ note [words]
+  The scanner returns words such as "overload" as identifiers, but an editor may colour
+  them as keywords. LxWords lists those words, sorted, in lower case; the text of an
+  identifier token is looked up in it in any letter case, and a word found there gets its
+  attribute. The scanner's tokens stay as they are. }
+function {%hlclass}.WordAttr(Default: TLxAttrKind): TLxAttrKind;
+var
+  Lo, Hi, Mid, Len, I, Diff: Integer;
+  C: AnsiChar;
+  P: PAnsiChar;
+begin
+  Result := Default;
+  P := FText + FTokenPos;
+  Len := FTokenEnd - FTokenPos;
+  Lo := 0;
+  Hi := LxWordCount - 1;
+  while Lo <= Hi do
+  begin
+    Mid := (Lo + Hi) div 2;
+    Diff := 0;
+    I := 0;
+    while (Diff = 0) and (I < Len) and (I < Length(LxWords[Mid].Text)) do
+    begin
+      C := P[I];
+      if C in ['A'..'Z'] then
+        C := AnsiChar(Ord(C) + 32);
+      Diff := Ord(LxWords[Mid].Text[I + 1]) - Ord(C);
+      Inc(I);
+    end;
+    if Diff = 0 then
+      Diff := Length(LxWords[Mid].Text) - Len;
+    if Diff = 0 then
+    begin
+      Result := LxWords[Mid].Attr;
+      Exit;
+    end;
+    if Diff < 0 then
+      Lo := Mid + 1
+    else
+      Hi := Mid - 1;
+  end;
 end;
 
 function {%hlclass}.GetTokenKind: Integer;
@@ -882,7 +946,11 @@ begin
     character: the scan wants the first character of the next line. }
   if At - Ord(Next <> LxSpecialRow) = FBeyond then
   begin
-    if LxCarry[Row shr LxClassShift] <> 0 then
+    { A token that matched earlier on the line as the key it would be carried as ends at
+      that match (see note [range]). }
+    if (LxCarry[Row shr LxClassShift] <> 0) and ((RegRow = LxSpecialRow) or
+      (LxAccept[Row shr LxClassShift] <> 0) or
+      (LxAccept[RegRow shr LxClassShift] <> LxCarry[Row shr LxClassShift])) then
     begin
       FRange := Row + 1;
       FTokenKey := TKey(LxCarry[Row shr LxClassShift] - 1);

@@ -1,9 +1,11 @@
 // The 'highlighter' command: a SynEdit highlighter unit that colours the tokens of a
 // definition with the scanner's own tables.
+#include <fstream>
 #include <optional>
 #include <ostream>
 
 #include "base/diagnostics.h"
+#include "base/output_check.h"
 #include "base/run_error.h"
 #include "cli/cli.h"
 #include "cli/progress_line.h"
@@ -26,6 +28,8 @@ constexpr const char* kHighlighterUsage =
     "  --style KEY=ATTR,...   the attribute of a key instead of its default; attributes:\n"
     "                         Text, Comment, Directive, Identifier, Keyword, Number,\n"
     "                         Space, String, Symbol\n"
+    "  --words ATTR=WORD,...  colour these words with ATTR where they are identifiers;\n"
+    "                         ATTR=@FILE reads the words from FILE; may be repeated\n"
     "  --page PAGE            with --package: the palette page (default: lexgen)\n"
     "  --package DIR          also write a Lazarus package DIR/UNITPkg.lpk that puts the\n"
     "                         highlighter on the palette, and its icon UNIT_icon.res beside\n"
@@ -63,6 +67,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   UnitFiles files;
   std::optional<std::string> className, style, page, package;
   bool cellWalk = false;
+  std::vector<std::string> words;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") {
@@ -71,6 +76,18 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
     }
     if (option == "--cell-walk") {
       cellWalk = true;
+      continue;
+    }
+    if (option == "--words") {
+      if (i + 1 == args.size()) return UsageError(err, "option '--words' needs a value");
+      std::string list = args[++i];
+      if (const size_t equals = list.find("=@"); equals != std::string::npos) {
+        const std::string fileName = list.substr(equals + 2);
+        std::ifstream file(fileName, std::ios::binary);
+        if (!file) return UsageError(err, "cannot read the word file " + fileName);
+        list = list.substr(0, equals + 1) + ReadAll(file);
+      }
+      words.push_back(std::move(list));
       continue;
     }
     if (std::optional<std::string> error; files.messages.Take(args, i, error)) {
@@ -98,6 +115,7 @@ int RunHighlighterCommand(const std::vector<std::string>& args, std::istream& in
   settings.highlighterClass =
       className.value_or(std::string("T").append(UnitNameFromPath(settings.unitNamePath)));
   settings.highlighterStyle = style.value_or("");
+  settings.highlighterWords = std::move(words);
   settings.palettePage = page.value_or("");
   settings.packageDirectory = package.value_or("");
 

@@ -15,6 +15,7 @@
 #include "driver/key_name_check.h"
 #include "driver/unit_tables.h"
 #include "lazarus/highlighter_style.h"
+#include "lazarus/highlighter_words.h"
 #include "lazarus/lazarus_package.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/pascal_names.h"
@@ -39,6 +40,7 @@ void CheckSettings(const GeneratorSettings& settings) {
                      "\" clashes with a name of the generated unit");
     }
     ParseStyle(settings.highlighterStyle);  // refuses a malformed style before any work
+    ParseWordLists(settings.highlighterWords);
     if (!settings.packageDirectory.empty() && settings.unitStream != nullptr) {
       throw RunError("A Lazarus package needs a unit file, not standard output");
     }

@@ -55,6 +55,8 @@ struct GeneratorSettings {
   bool highlighter = false;      ///< write a SynEdit highlighter instead of a scanner unit
   std::string highlighterClass;  ///< answer of "hlclass"
   std::string highlighterStyle;  ///< attributes of keys, "KEY=ATTRIBUTE,..." (see ParseStyle)
+  /// Words coloured where they stand as identifiers, "ATTRIBUTE=WORD,..." (see ParseWordLists)
+  std::vector<std::string> highlighterWords;
 };
 
 /// What a successful run wrote.

@@ -9,6 +9,7 @@
 #include "driver/generation.h"
 #include "driver/generation_options.h"
 #include "lazarus/highlighter_states.h"
+#include "lazarus/highlighter_words.h"
 #include "ldf/definition_compiler.h"
 #include "pascal/state_table_emitter.h"
 #include "template/template_section.h"
@@ -58,7 +59,7 @@ std::string ScannerTemplateBeside(const std::string& templateFile,
 std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
   std::vector<std::string> keys{"unitname", "contact", "command", "compname", "page",
                                 "keys",     "cset",    "clex",    "skipset",  "cdxchar",
-                                "cclose",   "hlclass", "hllang",  "hlattrs"};
+                                "cclose",   "hlclass", "hllang",  "hlattrs",  "hlwords"};
   if (settings.highlighter) {
     keys.insert(keys.end(), {"cellstep", "hlstates"});
   } else {
@@ -69,11 +70,11 @@ std::vector<std::string> AnsweredKeys(const GeneratorSettings& settings) {
 
 // note [highlighter engines]
 // The highlighter's template holds two engines: the state table's, in blocks "hltable", and
-// the cell walk's, in blocks "hlcells"; one of them is kept. The table is the one the scanner
-// unit gets, so the highlighter colours the scanner's tokens; it walks the cells with
-// --cell-walk, exactly as before there was a table, or where the unit gets no table (with a
-// note). Empty lines of the dropped engine go with it, so the unit reads as if written for
-// its engine.
+// the cell walk's, in blocks "hlcells"; one of them is kept. The table is the longest match's,
+// the one the scanner unit gets, so the highlighter colours the scanner's tokens; it walks
+// the cells with --cell-walk, exactly as before there was a table (and so reads the tokens of
+// `lexgen scan --cell-walk`), or where the table is kept compressed (with a note). Empty
+// lines of the dropped engine go with it, so the unit reads as if written for its engine.
 UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler& compiler,
                            const std::vector<HighlightAttribute>& attributes,
                            const std::string& templateFile) {
@@ -97,24 +98,23 @@ UnitTables BuildUnitTables(const GeneratorSettings& settings, DefinitionCompiler
   answers["hlclass"] = Text(settings.highlighterClass);
   answers["hllang"] = Text(PageLiteral(UnitNameFromPath(settings.definitionFileName)));
   answers["hlattrs"] = Table(EmitAttributeTable(attributes));
+  answers["hlwords"] = Table(EmitWordTable(ParseWordLists(settings.highlighterWords)));
 
   // The table of the longest match; with --cell-walk the walk's own where it can be built
-  // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter gets
-  // the walk's own table for now, and walks its cells with --cell-walk (see note [highlighter
-  // engines]).
+  // (see note [state table] in state_table_builder.cpp), else the cells. A highlighter walks
+  // its cells with --cell-walk (see note [highlighter engines]).
   StateTableBuild build;
-  if (!settings.cellWalk && !settings.highlighter) {
+  const bool highlighterCells = settings.highlighter && settings.cellWalk;
+  if (!settings.cellWalk) {
     build.table = compiler.BuildStateTable(compiler.BuildScanTables());
-  } else if (settings.highlighter && settings.cellWalk) {
+  } else if (highlighterCells) {
     build.reason = "--cell-walk";
   } else if (compiler.CellCount() > kStateTableCellLimit) {
     build.reason = "it has more than " + std::to_string(kStateTableCellLimit) + " cells";
   } else {
     build = BuildStateTable(compiler.BuildScanTables());
   }
-  if (!build.table && !(settings.highlighter && settings.cellWalk)) {
-    unit.noStateTableReason = build.reason;
-  }
+  if (!build.table && !highlighterCells) unit.noStateTableReason = build.reason;
   if (settings.highlighter) {
     // See note [cell step].
     answers["cellstep"] =

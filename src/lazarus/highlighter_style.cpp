@@ -76,6 +76,10 @@ std::string_view AttributeName(HighlightAttribute attribute) {
   return kAttributes[static_cast<size_t>(attribute)].name;
 }
 
+std::string_view AttributePascalName(HighlightAttribute attribute) {
+  return kAttributes[static_cast<size_t>(attribute)].pascalName;
+}
+
 std::optional<HighlightAttribute> AttributeFromName(std::string_view name) {
   const std::string lower = Lower(name);
   for (const AttributeInfo& info : kAttributes) {

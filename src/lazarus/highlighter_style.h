@@ -25,6 +25,8 @@ enum class HighlightAttribute {
 
 /// "Comment", "Keyword", ...: the name used in --style.
 std::string_view AttributeName(HighlightAttribute attribute);
+/// "lakComment", "lakKeyword", ...: the attribute's value of TLxAttrKind in the unit.
+std::string_view AttributePascalName(HighlightAttribute attribute);
 /// The attribute named `name` in any letter case; none for an unknown name.
 std::optional<HighlightAttribute> AttributeFromName(std::string_view name);
 /// The names of all attributes, for messages: "Text, Comment, ...".

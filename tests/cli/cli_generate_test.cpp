@@ -145,6 +145,9 @@ TEST_F(CliGenerateTest, HighlighterNamesItsFilesAsGenerateDoes) {
       {{"def.ldf", "-o", x, "--template"}, "option '--template' needs a value"},
       {{"def.ldf", "-o", x, "--class"}, "option '--class' needs a value"},
       {{"def.ldf", "-o", x, "--package"}, "option '--package' needs a value"},
+      {{"def.ldf", "-o", x, "--words"}, "option '--words' needs a value"},
+      {{"def.ldf", "-o", x, "--words", "Keyword=@no/such.txt"},
+       "cannot read the word file no/such.txt"},
       {{"def.ldf", "-o", x, "--component", "C"}, "unknown option '--component'"},
   };
   for (const auto& [args, message] : cases) {

@@ -323,11 +323,12 @@ fs::path BuildHighlighter(const LazarusUnits& lazarus, const fs::path& dir,
   return dir / "hldriver";
 }
 
-// What the highlighter is generated with, and which engine it gets.
+// What the highlighter is generated with, and the `lexgen scan` options whose tokens it colours.
 struct HighlighterCase {
   std::string name;
   fs::path definition;
   std::vector<std::string> options;
+  std::vector<std::string> scanOptions;
 };
 
 void PrintTo(const HighlighterCase& c, std::ostream* os) {
@@ -336,7 +337,10 @@ void PrintTo(const HighlighterCase& c, std::ostream* os) {
 
 // Comments as block tokens (examples/pascal.ldf) and as sets whose runs take line ends
 // (pascal_sets.ldf): both carry a comment from line to line through the range, with the state
-// table and with the cell walk.
+// table and with the cell walk. By the longest match, pascal_sets.ldf reads "(* a *) x", a
+// line end and "(* b *)" as one comment (a pattern with more runs of stars takes it all),
+// which a highlighter shown one line at a time cannot know: it ends a closed comment at its
+// closing text, as the cell walk reads it.
 class LazarusHighlighter : public testing::TestWithParam<HighlighterCase> {};
 
 TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
@@ -349,7 +353,10 @@ TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
       *lazarus, WorkDir() / ("lazarus_highlighter_" + param.name), param.definition, options);
   if (HasFailure()) return;
 
-  std::vector<fs::path> inputs = {kFixtures / "spanning.pas"};
+  // A closed comment that a longer pattern would read on from, up to the end of the text.
+  const fs::path closed = driver.parent_path() / "closed.pas";
+  WriteBytes(closed.string(), "x := (* a *) y;\nz := 1;\n");
+  std::vector<fs::path> inputs = {closed, kFixtures / "spanning.pas"};
   for (const fs::path& file : FpcSample()) inputs.push_back(file);
   int compared = 0;
   for (const fs::path& input : inputs) {
@@ -357,9 +364,9 @@ TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
     const CommandResult run = RunCommand({driver.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Token> coloured = HighlighterTokens(run.out);
-    // The highlighter reads the tokens of the cell walk (its own table, or the cells).
+    // The tokens that the highlighter colours, read by the scanner (see the cases below).
     const std::vector<Token> scanned =
-        ScanTokens(LexgenScan(param.definition, input, {"--cell-walk"}));
+        ScanTokens(LexgenScan(param.definition, input, param.scanOptions));
     ASSERT_EQ(coloured.size(), scanned.size());
     for (size_t i = 0; i < coloured.size(); ++i) {
       ASSERT_EQ(coloured[i], scanned[i]) << "token " << i;
@@ -381,9 +388,10 @@ TEST_P(LazarusHighlighter, ColoursExactlyTheTokensOfLexgenScan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comments, LazarusHighlighter,
-    testing::Values(HighlighterCase{"Blocks", kPascal, {}},
-                    HighlighterCase{"Sets", kPascalSets, {}},
-                    HighlighterCase{"BlocksCellWalk", kPascal, {"--cell-walk"}}),
+    testing::Values(HighlighterCase{"Blocks", kPascal, {}, {}},
+                    HighlighterCase{"Sets", kPascalSets, {}, {"--cell-walk"}},
+                    HighlighterCase{"SetsCellWalk", kPascalSets, {"--cell-walk"}, {"--cell-walk"}},
+                    HighlighterCase{"BlocksCellWalk", kPascal, {"--cell-walk"}, {"--cell-walk"}}),
     [](const testing::TestParamInfo<HighlighterCase>& info) { return info.param.name; });
 
 // Tokens that read on past a line end, with the state table: a block goes on to its closing
@@ -444,6 +452,38 @@ TEST(LazarusHighlighterPackage, BuildsWithLazbuildAndRegistersTheHighlighter) {
             "TSYNCALCHL_200 48 48\n");
 }
 
+// Word lists colour identifiers with their own attribute, in any letter case and only as
+// whole tokens, while the key stays the scanner's; a file gives a list as well.
+TEST(LazarusHighlighterWords, ColoursListedIdentifiersWithTheirAttribute) {
+  const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
+  if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
+  const fs::path dir = WorkDir() / "lazarus_highlighter_words";
+  const fs::path definition = WorkDir() / "lazarus_highlighter_words.ldf";
+  WriteBytes(definition,
+             "set ' ', #9 => skip;\n"
+             "set 'a'..'z', 'A'..'Z' more => letters;\n"
+             "keyword letters => kident;\n"
+             "keyword 'begin' => kbegin;\n"
+             "keyword '{'..'}' => kcomment;\n");
+  const fs::path wordFile = WorkDir() / "lazarus_highlighter_words.txt";
+  WriteBytes(wordFile, "stdcall\r\ncdecl\n");
+  const fs::path driver =
+      BuildHighlighter(*lazarus, dir, definition,
+                       {"--words", "Keyword=overload,virtual", "--words",
+                        "Directive=@" + wordFile.string(), "--words", "Symbol=begin"});
+  if (HasFailure()) return;
+  const fs::path input = dir / "input.txt";
+  WriteBytes(input, "Overload overloaded x StdCall {overload} begin\n");
+  // "begin" is the scanner's keyword, not an identifier: its list does not apply.
+  EXPECT_EQ(RunCommand({driver.string(), input.string()}).out,
+            "1:1\tkident\tKeyword\tOverload\n"
+            "1:10\tkident\tIdentifier\toverloaded\n"
+            "1:21\tkident\tIdentifier\tx\n"
+            "1:23\tkident\tDirective\tStdCall\n"
+            "1:31\tkcomment\tComment\t{overload}\n"
+            "1:42\tkbegin\tKeyword\tbegin\n");
+}
+
 TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
@@ -498,9 +538,9 @@ TEST(LazarusHighlighterLines, CarriesTokensOverLineEndsAsDocumented) {
 
 // Random definitions: sets with and without line feeds, runs, escapes, blocks closed by a
 // line feed or by text, with and without a skip set; random texts of lines. On the lines
-// before the first one whose range is not 0 no token reads on past a line end, and there the
-// highlighter must colour exactly the tokens of `lexgen scan` (without their line ends, which
-// it does not show).
+// before the first one whose range is not 0 and before the first token of `lexgen scan` that
+// spans lines, no token goes on past a line end, and there the highlighter must colour
+// exactly the tokens of `lexgen scan` (without their line ends, which it does not show).
 TEST(LazarusHighlighterRandom, ColoursTheTokensOfLexgenScanOnRandomDefinitions) {
   const std::optional<LazarusUnits> lazarus = FindLazarusUnits();
   if (!lazarus) GTEST_SKIP() << "fpc or Lazarus's SynEdit units not found";
@@ -567,28 +607,35 @@ TEST(LazarusHighlighterRandom, ColoursTheTokensOfLexgenScanOnRandomDefinitions) 
       text += '\n';
       const fs::path input = dir / ("input" + std::to_string(i) + ".txt");
       WriteBytes(input, text);
-      const std::string scan = LexgenScan(ldf, input, {"--cell-walk"});  // as the highlighter
+      const std::string scan = LexgenScan(ldf, input);
       if (scan.find("error: ") != std::string::npos) continue;
       const CommandResult run = RunCommand({driver.string(), input.string(), "ranges"});
       ASSERT_EQ(run.status, 0) << run.err;
-      int firstCarry = INT_MAX;
+      int firstSpan = INT_MAX;
       std::string pieceLines;
       for (const std::string& line : SplitLines(run.out)) {
         if (StartsWith(line, "range ")) {
-          firstCarry = std::min(firstCarry, std::stoi(line.substr(6)));
+          firstSpan = std::min(firstSpan, std::stoi(line.substr(6)));
         } else {
           pieceLines += line + "\n";
         }
       }
+      const std::vector<Token> scanned = ScanTokens(scan);
+      for (const Token& token : scanned) {
+        const size_t lineEnd = token.text.find('\n');
+        if (lineEnd != std::string::npos && lineEnd + 1 < token.text.size()) {
+          firstSpan = std::min(firstSpan, token.line);
+        }
+      }
       std::vector<Token> expected;
-      for (Token token : ScanTokens(scan)) {
-        if (token.line >= firstCarry) break;
+      for (Token token : scanned) {
+        if (token.line >= firstSpan) break;
         if (!token.text.empty() && token.text.back() == '\n') token.text.pop_back();
         if (!token.text.empty()) expected.push_back(token);
       }
       std::vector<Token> coloured;
       for (const Token& token : HighlighterTokens(pieceLines)) {
-        if (token.line < firstCarry) coloured.push_back(token);
+        if (token.line < firstSpan) coloured.push_back(token);
       }
       ASSERT_EQ(coloured, expected) << definition << "input " << input << "\n" << run.out;
       compared += static_cast<int>(expected.size());

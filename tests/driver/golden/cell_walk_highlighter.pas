@@ -61,6 +61,7 @@ type
     function FindClosing(Index: Integer): Boolean;
     procedure ScanToken(Resume: Integer);
     procedure FindToken;
+    function WordAttr(Default: TLxAttrKind): TLxAttrKind;
   protected
     function GetDefaultAttribute(Index: Integer): TSynHighlighterAttributes; override;
   public
@@ -145,6 +146,19 @@ const
   CClose: array [0..0] of TLxClosing = ((Text: ''; Exact: True));
   LxKeyAttr: array [TKey] of TLxAttrKind = (lakText, lakNumber,
     lakText, lakSymbol);
+
+
+type
+  { A word coloured with an attribute of its own where it stands as an identifier; see
+    note [words]. }
+  TLxWord = record
+    Text: AnsiString;   { in lower case }
+    Attr: TLxAttrKind;
+  end;
+
+const
+  LxWordCount: Integer = 0;
+  LxWords: array [0..0] of TLxWord = ((Text: ''; Attr: lakText));
 
 
 const
@@ -365,8 +379,53 @@ function TSynThree.GetTokenAttribute: TSynHighlighterAttributes;
 begin
   if FTokenSkipped then
     Result := FAttri[lakSpace]
+  else if (LxWordCount > 0) and (LxKeyAttr[FTokenKey] = lakIdentifier) then
+    Result := FAttri[WordAttr(lakIdentifier)]
   else
     Result := FAttri[LxKeyAttr[FTokenKey]];
+end;
+
+{ note [words]
+  The scanner returns words such as "overload" as identifiers, but an editor may colour
+  them as keywords. LxWords lists those words, sorted, in lower case; the text of an
+  identifier token is looked up in it in any letter case, and a word found there gets its
+  attribute. The scanner's tokens stay as they are. }
+function TSynThree.WordAttr(Default: TLxAttrKind): TLxAttrKind;
+var
+  Lo, Hi, Mid, Len, I, Diff: Integer;
+  C: AnsiChar;
+  P: PAnsiChar;
+begin
+  Result := Default;
+  P := FText + FTokenPos;
+  Len := FTokenEnd - FTokenPos;
+  Lo := 0;
+  Hi := LxWordCount - 1;
+  while Lo <= Hi do
+  begin
+    Mid := (Lo + Hi) div 2;
+    Diff := 0;
+    I := 0;
+    while (Diff = 0) and (I < Len) and (I < Length(LxWords[Mid].Text)) do
+    begin
+      C := P[I];
+      if C in ['A'..'Z'] then
+        C := AnsiChar(Ord(C) + 32);
+      Diff := Ord(LxWords[Mid].Text[I + 1]) - Ord(C);
+      Inc(I);
+    end;
+    if Diff = 0 then
+      Diff := Length(LxWords[Mid].Text) - Len;
+    if Diff = 0 then
+    begin
+      Result := LxWords[Mid].Attr;
+      Exit;
+    end;
+    if Diff < 0 then
+      Lo := Mid + 1
+    else
+      Hi := Mid - 1;
+  end;
 end;
 
 function TSynThree.GetTokenKind: Integer;
