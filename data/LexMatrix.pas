@@ -183,6 +183,7 @@ type
     FTokenLine: Integer;        { line of FTokenFrom, or -1; see note [lines when asked] }
     FPersonLines: array of Integer; { offsets in the text where a line as people count it starts }
     FPersonLineCount: Integer;
+    FPersonHint: Integer;       { the line PersonLine found last }
     FRootCells: array of Integer;  { the alternatives of cell 0; see note [first cell] }
     FRootAfter: array of Integer;  { (position + 1) * 256 + character -> position }
     FRootLen: Integer;
@@ -1086,6 +1087,7 @@ begin
   FBufLen := Len;
   FText := Chars;
   FPersonLineCount := 0;
+  FPersonHint := 0;
   ForgetRuns;
   FDoomCount := 0;
   for I := 0 to High(FCloseFail) do
@@ -2304,10 +2306,27 @@ end;
 { The 0-based line, as people count lines, of the character OrigPos of the text. }
 function TLexScanner.PersonLine(OrigPos: Integer): Integer;
 var
-  Lo, Hi, Mid: Integer;
+  Lo, Hi, Mid, Steps: Integer;
 begin
   if FPersonLineCount = 0 then
     IndexPersonLines;
+  { Tokens asked for in text order find their line at or a few lines after the last one. }
+  Lo := FPersonHint;
+  if (Lo < FPersonLineCount) and ((Lo = 0) or (FPersonLines[Lo] < OrigPos)) then
+  begin
+    Steps := 0;
+    while (Lo + 1 < FPersonLineCount) and (FPersonLines[Lo + 1] < OrigPos) and (Steps < 8) do
+    begin
+      Inc(Lo);
+      Inc(Steps);
+    end;
+    if (Lo + 1 >= FPersonLineCount) or (FPersonLines[Lo + 1] >= OrigPos) then
+    begin
+      FPersonHint := Lo;
+      Result := Lo;
+      Exit;
+    end;
+  end;
   Lo := 0;
   Hi := FPersonLineCount - 1;
   while Lo < Hi do
@@ -2318,6 +2337,7 @@ begin
     else
       Hi := Mid - 1;
   end;
+  FPersonHint := Lo;
   Result := Lo;
 end;
 
