@@ -156,6 +156,7 @@ type
   private
     FOrigLen: Integer;          { length of the text as loaded, up to a Ctrl-Z }
     FEndsWithLF: Boolean;       { the text ends with a LF: its last line's line end }
+    FAddedLF: Boolean;          { the last line has no line end: it gets a #10 all the same }
     FBuf: AnsiString;           { the lines, each closed by #10, then the end marker #26 }
     FText: PAnsiChar;           { FText[i] is FBuf[i], or the mapped file's character i }
     FMap: Pointer;              { a large file mapped as it is, or nil; see note [mapped file] }
@@ -263,6 +264,13 @@ type
     function NextKey: TKey;
     { The characters of the last token as the text holds them, line ends included. }
     property KeyText: AnsiString read GetKeyText;
+    { The last token in the scanner's own text, without a copy: TokenLength characters from
+      TokenStart (none for an empty token). A line end in the token is one #10 there, and
+      the end marker is #26 (after a #10 where the text does not end with a line end);
+      KeyText gives the line ends the text has. Valid until the next LoadSource, LoadText
+      or ConvertToList. }
+    function TokenStart: PAnsiChar; {$IFDEF FPC}inline;{$ENDIF}
+    function TokenLength: Integer; {$IFDEF FPC}inline;{$ENDIF}
     { Line and column where the last token starts; CR LF, CR and LF each end a line. }
     property TokenLine: Integer read GetTokenLine;
     property TokenCol: Integer read GetTokenCol;
@@ -376,6 +384,9 @@ type
 {>lgroup}
 {>list}
     property KeyText: AnsiString read GetKeyText;
+    { As the scanner's TokenStart and TokenLength: the last token without a copy. }
+    function TokenStart: PAnsiChar;
+    function TokenLength: Integer;
     property TokenLine: Integer read GetTokenLine;
     property TokenCol: Integer read GetTokenCol;
     property AtEnd: Boolean read GetAtEnd;
@@ -405,6 +416,8 @@ procedure LoadSource(const FileName: string);
 procedure LoadText(const Text: AnsiString);
 function NextKey: TKey;
 function KeyText: AnsiString;
+function TokenStart: PAnsiChar;
+function TokenLength: Integer;
 function TokenLine: Integer;
 function TokenCol: Integer;
 function AtEnd: Boolean;
@@ -1058,6 +1071,7 @@ begin
     file shortened meanwhile) leaves it as it was. }
   FOrigLen := Len;
   FEndsWithLF := EndsWithLF;
+  FAddedLF := Open and not EndsWithLF;
   FStarts := Starts;
   FOrigStarts := OrigStarts;
   FLineCount := Count;
@@ -2149,18 +2163,41 @@ end;
   stands for itself. }
 function TLexScanner.GetKeyText: AnsiString;
 begin
-  SyncLines;
   if FKeyTextValid then
-    Result := FKeyText
-  else if FTokenTo < FTokenFrom then
+  begin
+    Result := FKeyText;
+    Exit;
+  end;
+  SyncLines;
+  if FTokenTo < FTokenFrom then
     Result := ''
   else if (FTokenFrom > FLineStart) and
     ((FTokenTo < FLineEnd) or (FLine = FLineCount - 1)) then
     SetString(Result, FText + FTokenFrom, FTokenTo - FTokenFrom + 1)
+  else if FTokenFrom = FBufLen then
+    Result := #26  { a constant: the end marker, asked for at every call after the end }
   else if FTokenTo = FBufLen then
     Result := OrigText(FTokenFrom, FTokenTo - 1) + #26
   else
     Result := OrigText(FTokenFrom, FTokenTo);
+  { Asked for again, the text is not made again. }
+  FKeyText := Result;
+  FKeyTextValid := True;
+end;
+
+function TLexScanner.TokenStart: PAnsiChar;
+begin
+  Result := FText + FTokenFrom;
+end;
+
+function TLexScanner.TokenLength: Integer;
+begin
+  Result := FTokenTo - FTokenFrom + 1;
+  { The line end the scanner gives a last line that has none is not the token's. }
+  if (FTokenTo = FBufLen - 1) and FAddedLF then
+    Dec(Result);
+  if Result < 0 then
+    Result := 0;
 end;
 
 { KeyText is read from the buffer when asked for; keeps it before the buffer or the
@@ -2168,10 +2205,7 @@ end;
 procedure TLexScanner.KeepKeyText;
 begin
   if not FKeyTextValid then
-  begin
-    FKeyText := GetKeyText;
-    FKeyTextValid := True;
-  end;
+    GetKeyText;
 end;
 
 { The line of a character of FBuf, searching from the line Hint. }
@@ -3147,6 +3181,16 @@ begin
   Result := FScanner.KeyText;
 end;
  
+function {%compname}.TokenStart: PAnsiChar;
+begin
+  Result := FScanner.TokenStart;
+end;
+ 
+function {%compname}.TokenLength: Integer;
+begin
+  Result := FScanner.TokenLength;
+end;
+ 
 function {%compname}.GetTokenLine: Integer;
 begin
   Result := FScanner.TokenLine;
@@ -3309,6 +3353,16 @@ end;
 function KeyText: AnsiString;
 begin
   Result := DefaultScanner.KeyText;
+end;
+ 
+function TokenStart: PAnsiChar;
+begin
+  Result := DefaultScanner.TokenStart;
+end;
+ 
+function TokenLength: Integer;
+begin
+  Result := DefaultScanner.TokenLength;
 end;
  
 function TokenLine: Integer;
