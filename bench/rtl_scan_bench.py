@@ -101,14 +101,17 @@ def build_all(work, build, template):
     run_checked(["gcc", "-O2", "-I" + peers, "-o", os.path.join(work, "re2c"), c])
 
     # The Pascal programs take a list of files (one path a line).
-    def listed(program):
-        return ("list", os.path.join(work, program))
+    def listed(program, *after):
+        return ("list", os.path.join(work, program)) + after
 
     return [
         ("re2c", ("file", os.path.join(work, "re2c"))),
         ("flex -Cf", ("file", os.path.join(work, "flex_cf"))),
         ("flex (default tables)", ("file", os.path.join(work, "flex"))),
         ("lexgen unit, fpc -O2", listed("lexgen_unit")),
+        ("  with KeyText of every token", listed("lexgen_unit", "keytext")),
+        ("  with TokenStart, TokenLength", listed("lexgen_unit", "start")),
+        ("  with KeyText, TokenLine, TokenCol", listed("lexgen_unit", "place")),
         ("TP Lex, fpc -O2", listed("tplex_scan")),
         ("lexgen C++ engine", ("file", engine, ldf)),
         ("lexgen scan > /dev/null", ("file", lexgen, "scan", ldf)),
@@ -122,7 +125,7 @@ def command_for(spec, path, work):
         if not os.path.exists(listing):
             with open(listing, "w") as f:
                 f.write(path + "\n")
-        return argv + [listing]
+        return argv[:1] + [listing] + argv[1:]  # the program's mode follows the list
     return argv + [path]
 
 

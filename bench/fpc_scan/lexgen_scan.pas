@@ -6,7 +6,10 @@
     lexgen_scan FILES.txt           the count, bytes and time
     lexgen_scan FILES.txt tokens    every token instead: its class as the TP Lex scanner
                                     (pascal_tokens.l) numbers them, a tab and its text
-                                    escaped, each file after a line "== PATH" }
+                                    escaped, each file after a line "== PATH"
+    lexgen_scan FILES.txt keytext   the count, bytes and time, taking KeyText of every token
+    lexgen_scan FILES.txt start     the same with TokenStart and TokenLength instead
+    lexgen_scan FILES.txt place     the same with KeyText, TokenLine and TokenCol }
 program lexgen_scan;
 {$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
 
@@ -46,6 +49,8 @@ var
   Files: TStringList;
   Scanner: TLexScanner;
   Dump: Boolean;
+  Mode: string;
+  Sum: Int64;
   Key: TKey;
   Found: TSearchRec;
   I: Integer;
@@ -55,6 +60,8 @@ begin
   Files := TStringList.Create;
   Files.LoadFromFile(ParamStr(1));
   Dump := ParamStr(2) = 'tokens';
+  Mode := ParamStr(2);
+  Sum := 0;
   Scanner := TLexScanner.Create;
   Tokens := 0;
   Bytes := 0;
@@ -76,14 +83,35 @@ begin
       until Scanner.AtEnd;
       Continue;
     end;
-    repeat
-      Scanner.NextKey;
-      Inc(Tokens);
-    until Scanner.AtEnd;
+    { What a caller reads of every token is summed, so that none of it is left out. }
+    if Mode = 'keytext' then
+      repeat
+        Scanner.NextKey;
+        Inc(Sum, Length(Scanner.KeyText));
+        Inc(Tokens);
+      until Scanner.AtEnd
+    else if Mode = 'start' then
+      repeat
+        Scanner.NextKey;
+        Inc(Sum, Ord(Scanner.TokenStart^) + Scanner.TokenLength);
+        Inc(Tokens);
+      until Scanner.AtEnd
+    else if Mode = 'place' then
+      repeat
+        Scanner.NextKey;
+        Inc(Sum, Length(Scanner.KeyText) + Scanner.TokenLine + Scanner.TokenCol);
+        Inc(Tokens);
+      until Scanner.AtEnd
+    else
+      repeat
+        Scanner.NextKey;
+        Inc(Tokens);
+      until Scanner.AtEnd;
     Dec(Tokens);
   end;
   if not Dump then
-    WriteLn('tokens ', Tokens, ' bytes ', Bytes, ' ms ', GetTickCount64 - Started);
+    WriteLn('tokens ', Tokens, ' bytes ', Bytes, ' ms ', GetTickCount64 - Started,
+      ' sum ', Sum);
   Scanner.Free;
   Files.Free;
 end.
