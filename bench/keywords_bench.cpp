@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
+#include "ldf/definition_compiler.h"
 
 namespace {
 

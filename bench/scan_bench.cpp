@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "ldf/definition_tables.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_tables.h"
 
 namespace {
 

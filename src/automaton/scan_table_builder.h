@@ -3,8 +3,8 @@
 // escape characters, skip set and cells that the generated unit would carry.
 
 #include "automaton/pattern_tree.h"
-#include "automaton/symbol_table.h"
 #include "automaton/scan_tables.h"
+#include "automaton/symbol_table.h"
 
 namespace lexgen {
 

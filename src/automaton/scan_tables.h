@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/char_set.h"
 #include "automaton/closing_text.h"
+#include "base/char_set.h"
 
 namespace lexgen {
 

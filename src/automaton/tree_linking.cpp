@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "automaton/scan_tables.h"
 #include "base/lower_case.h"
 #include "base/run_error.h"
-#include "automaton/scan_tables.h"
 
 namespace lexgen {
 

@@ -5,8 +5,7 @@
 
 namespace lexgen {
 
-void Diagnostics::Report(Severity severity, const SourceLocation& where,
-                         const std::string& text) {
+void Diagnostics::Report(Severity severity, const SourceLocation& where, const std::string& text) {
   if (severity == Severity::kNote) {
     if (!dropNotes_) Emit(severity, where, text);
     return;
@@ -60,7 +59,7 @@ std::string FormatDiagnostic(Severity severity, const SourceLocation& where,
   if (!message.empty()) message += ": ";
   message += severity == Severity::kError     ? "error: "
              : severity == Severity::kWarning ? "warning: "
-                                             : "note: ";
+                                              : "note: ";
   message += text;
   if (!where.lineText.empty() && where.col > 0) {
     SourceLocation shown = where;

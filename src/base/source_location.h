@@ -10,9 +10,9 @@ namespace lexgen {
 
 /// A position shown to people. Line ends are CR LF, a lone CR or a lone LF.
 struct SourceLocation {
-  std::string file;  ///< file name as given; empty when unknown
-  int32_t line = 0;  ///< 1-based; 0 when unknown
-  int32_t col = 0;   ///< 1-based; 0 when unknown
+  std::string file;           ///< file name as given; empty when unknown
+  int32_t line = 0;           ///< 1-based; 0 when unknown
+  int32_t col = 0;            ///< 1-based; 0 when unknown
   std::string lineText = {};  ///< the text of that line, shown under a message; empty when unknown
   /// 0 when lineText is the whole line; else lineText is the part of a long line shown
   /// (see ShowLineAround) and the caret stands under its character lineTextCol (from 1).

@@ -92,7 +92,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, std::istream& in, s
   settings.packageDirectory = package.value_or("");
 
   // A unit written to the terminal would share its lines with the progress.
-  ProgressLine progress(err, "generate", IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
+  ProgressLine progress(err, "generate",
+                        IsTerminal(err) && !(files.unit == "-" && IsTerminal(out)));
   settings.onStep = [&progress](const std::string& step) { progress.Step(step); };
   ProgressDiagnostics diagnostics(err, progress);
   if (const auto error = files.messages.ApplyTo(diagnostics)) return UsageError(err, *error);

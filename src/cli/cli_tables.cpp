@@ -1,12 +1,12 @@
 // The 'tables' command: compiles a definition and prints the generated table texts.
 #include <ostream>
 
+#include "base/diagnostics.h"
+#include "base/output_check.h"
+#include "base/run_error.h"
 #include "cli/cli.h"
 #include "cli/progress_line.h"
-#include "base/output_check.h"
 #include "ldf/definition_compiler.h"
-#include "base/diagnostics.h"
-#include "base/run_error.h"
 #include "source/source_reader.h"
 
 namespace lexgen {

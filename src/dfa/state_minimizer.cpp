@@ -22,9 +22,7 @@ struct VectorHash {
 StateTable MinimizeStateTable(const StateTable& table) {
   const size_t count = table.StateCount();
   const auto classes = static_cast<size_t>(table.classCount);
-  auto target = [&](size_t s, size_t k) {
-    return static_cast<size_t>(table.Move(s, k)) / classes;
-  };
+  auto target = [&](size_t s, size_t k) { return static_cast<size_t>(table.Move(s, k)) / classes; };
   std::vector<int32_t> block(count, 0);
   int32_t blocks = 0;
   {

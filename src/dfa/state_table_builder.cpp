@@ -53,7 +53,7 @@ struct Abort {
 struct Summary {
   int32_t count = 0;  // records made
   bool any = false;
-  bool allSame = true;  // all records end where the last one does
+  bool allSame = true;   // all records end where the last one does
   uint8_t groupKey = 0;  // key of the first record of the last run that ends where the last does
   bool groupAdvance = true;  // whether that record's cursor is on its last character
   Pos lastEnd = kNoPos;
@@ -107,7 +107,7 @@ struct Item {
   Mode mode = Mode::kApply;
   int32_t cell = 0;
   int32_t level = 0;
-  int32_t aux = 0;    // block: closing characters matched; units: a unit was taken
+  int32_t aux = 0;     // block: closing characters matched; units: a unit was taken
   int32_t block = -1;  // a block thread's id
   int32_t weight = 1;  // how many alike branches this one stands for; see note [alike branches]
   int32_t conds = 0;   // the list of blocks that must fail for this item to count (CondLists)
@@ -159,9 +159,7 @@ struct StepResult {
 
 class Determiniser {
  public:
-  explicit Determiniser(const ScanTables& tables) : t_(tables) {
-    BuildClosingAutomata();
-  }
+  explicit Determiniser(const ScanTables& tables) : t_(tables) { BuildClosingAutomata(); }
 
   StepResult Step(const Config& config, uint8_t c);
   /// The cells that the last step tried.
@@ -176,7 +174,8 @@ class Determiniser {
 
  private:
   const Cell& CellAt(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= t_.cells.size()) throw Abort{"a cell link is out of range"};
+    if (index < 0 || static_cast<size_t>(index) >= t_.cells.size())
+      throw Abort{"a cell link is out of range"};
     return t_.cells[static_cast<size_t>(index)];
   }
   const CharSet& Set(uint8_t letter) const {
@@ -240,14 +239,16 @@ void Determiniser::BuildClosingAutomata() {
       // Knuth-Morris-Pratt: the longest prefix of p that ends the text read.
       std::vector<int32_t> fail(static_cast<size_t>(n + 1), 0);
       for (int32_t i = 1, k = 0; i < n; ++i) {
-        while (k > 0 && p[static_cast<size_t>(i)] != p[static_cast<size_t>(k)]) k = fail[static_cast<size_t>(k)];
+        while (k > 0 && p[static_cast<size_t>(i)] != p[static_cast<size_t>(k)])
+          k = fail[static_cast<size_t>(k)];
         if (p[static_cast<size_t>(i)] == p[static_cast<size_t>(k)]) ++k;
         fail[static_cast<size_t>(i + 1)] = k;
       }
       for (int32_t m = 0; m <= n; ++m) {
         for (int ch = 0; ch < 256; ++ch) {
           int32_t k = m == n ? fail[static_cast<size_t>(n)] : m;
-          while (k > 0 && static_cast<uint8_t>(p[static_cast<size_t>(k)]) != ch) k = fail[static_cast<size_t>(k)];
+          while (k > 0 && static_cast<uint8_t>(p[static_cast<size_t>(k)]) != ch)
+            k = fail[static_cast<size_t>(k)];
           if (static_cast<uint8_t>(p[static_cast<size_t>(k)]) == ch) ++k;
           next[static_cast<size_t>(m) * 256 + static_cast<size_t>(ch)] = k;
         }
@@ -601,7 +602,9 @@ StepResult Determiniser::Step(const Config& stored, uint8_t c) {
       result.advance = all.any ? all.groupAdvance : merged[i].outAdvance;
     } else {
       result.key = prefix.any ? prefix.groupKey : uint8_t{0};
-      result.end = prefix.any ? prefix.lastEnd : prefix.rootEnd != kNoPos ? prefix.rootEnd : config.start;
+      result.end = prefix.any                 ? prefix.lastEnd
+                   : prefix.rootEnd != kNoPos ? prefix.rootEnd
+                                              : config.start;
       result.advance = prefix.any ? prefix.groupAdvance : true;
     }
     return result;
@@ -743,7 +746,8 @@ void MakeClasses(const ScanTables& tables, StateTable& table, std::vector<uint8_
   }
   for (uint8_t x : tables.escapeChars) exact.push_back(x);
   for (const ClosingText& closing : tables.closings) {
-    for (char ch : closing.text) (closing.exact ? exact : folded).push_back(static_cast<uint8_t>(ch));
+    for (char ch : closing.text)
+      (closing.exact ? exact : folded).push_back(static_cast<uint8_t>(ch));
   }
   std::sort(exact.begin(), exact.end());
   exact.erase(std::unique(exact.begin(), exact.end()), exact.end());
@@ -1066,9 +1070,9 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
     auto carried = [&](size_t from, const Move& move) {
       const Outcome& d = fallback[from];
       const std::vector<Pos>& map = maps[static_cast<size_t>(move.map)];
-      const Pos end = d.end == -1 ? 0
+      const Pos end = d.end == -1                               ? 0
                       : static_cast<size_t>(d.end) < map.size() ? map[static_cast<size_t>(d.end)]
-                                                                 : kNoPos;
+                                                                : kNoPos;
       return Outcome{d.key, end, d.advance};
     };
     // A state sets the register only where some move into it would not bring its default.
@@ -1145,7 +1149,8 @@ StateTableBuild BuildStateTable(const ScanTables& tables, size_t stateLimit) {
       }
     }
     std::vector<int32_t> number(total);
-    for (size_t n = 0; n < total; ++n) number[static_cast<size_t>(order[n])] = static_cast<int32_t>(n);
+    for (size_t n = 0; n < total; ++n)
+      number[static_cast<size_t>(order[n])] = static_cast<int32_t>(n);
     StateTable sorted = table;
     for (size_t n = 0; n < total; ++n) {
       const auto old = static_cast<size_t>(order[n]);

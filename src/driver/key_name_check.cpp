@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "pascal/pascal_names.h"
-#include "ldf/definition_compiler.h"
 #include "base/lower_case.h"
 #include "base/run_error.h"
+#include "ldf/definition_compiler.h"
+#include "pascal/pascal_names.h"
 
 namespace lexgen {
 

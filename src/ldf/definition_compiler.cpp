@@ -1,11 +1,10 @@
 #include "ldf/definition_compiler.h"
 
-#include "dfa/state_minimizer.h"
-
 #include "automaton/key_enumeration.h"
 #include "automaton/scan_table_builder.h"
 #include "automaton/tree_linking.h"
 #include "dfa/longest_match_builder.h"
+#include "dfa/state_minimizer.h"
 #include "ldf/rule_findings.h"
 #include "pascal/table_emitter.h"
 

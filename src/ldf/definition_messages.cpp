@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/lower_case.h"
 #include "base/name_suggestion.h"
 #include "ldf/definition_tables.h"
-#include "base/lower_case.h"
 
 namespace lexgen {
 
@@ -12,7 +12,7 @@ namespace {
 
 // The words that open a definition, and the words of a set definition.
 constexpr std::array<std::string_view, 3> kDefinitionWords = {"set", "keyword", "append"};
-constexpr std::array<std::string_view, 6> kSetWords = {"single", "more",  "empty",
+constexpr std::array<std::string_view, 6> kSetWords = {"single", "more",   "empty",
                                                        "skip",   "double", "control"};
 constexpr std::array<std::string_view, 4> kCallWords = {"double", "control", "pred", "succ"};
 
@@ -30,9 +30,18 @@ struct Synonym {
   std::string_view modifier;
 };
 constexpr std::array<Synonym, 12> kModifierSynonyms = {{
-    {"many", "more"},     {"multi", "more"},     {"multiple", "more"}, {"repeat", "more"},
-    {"some", "more"},     {"plus", "more"},      {"optional", "empty"}, {"option", "empty"},
-    {"maybe", "empty"},   {"opt", "empty"},      {"one", "single"},    {"once", "single"},
+    {"many", "more"},
+    {"multi", "more"},
+    {"multiple", "more"},
+    {"repeat", "more"},
+    {"some", "more"},
+    {"plus", "more"},
+    {"optional", "empty"},
+    {"option", "empty"},
+    {"maybe", "empty"},
+    {"opt", "empty"},
+    {"one", "single"},
+    {"once", "single"},
 }};
 
 std::string ModifierFor(std::string_view text) {
@@ -55,9 +64,9 @@ std::string Hint(uint8_t key, std::string_view text, std::string_view rest, Defi
         const size_t close = rest.find(')');
         const std::string inner(close == std::string_view::npos ? std::string_view()
                                                                 : rest.substr(1, close - 1));
-        const std::string bare =
-            inner.size() == 3 && inner.front() == '\'' && inner.back() == '\'' ? inner.substr(1, 1)
-                                                                               : "a";
+        const std::string bare = inner.size() == 3 && inner.front() == '\'' && inner.back() == '\''
+                                     ? inner.substr(1, 1)
+                                     : "a";
         const std::string what = inner.empty() ? std::string()
                                  : word == "pred" || word == "succ"
                                      ? ", so " + word + "(" + inner + ") stands for " + inner

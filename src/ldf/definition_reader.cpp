@@ -264,7 +264,7 @@ void DefinitionReader::ReadSetDefinition() {
   bool range = false;
   bool arrow = false;
   std::string name;  // the one name this definition gives, as written ("skip" for the skip set)
-  std::string escapeText;    // the modifier that set the escape character
+  std::string escapeText;     // the modifier that set the escape character
   SourceLocation itemWhere;   // the first bound of the pending item
   bool misspeltCall = false;  // "succ('a')": its "(" and ")" are not reported again
 
@@ -297,14 +297,14 @@ void DefinitionReader::ReadSetDefinition() {
     const SourceLocation where = Here();
     std::string refused;
     if (!name.empty()) {
-      refused = (name == "skip") != (written == "skip")
-                    ? "The skip set cannot have a name as well: " +
-                          (name == "skip" ? written : name)
-                    : "A set can have only one name: " + written;
+      refused =
+          (name == "skip") != (written == "skip")
+              ? "The skip set cannot have a name as well: " + (name == "skip" ? written : name)
+              : "A set can have only one name: " + written;
     } else if (const int32_t found = symbols.keyNames.IndexOf(lower); found >= 0) {
-      const bool skipSetAgain = written == "skip" &&
-                                static_cast<size_t>(found) < symbols.entries.size() &&
-                                symbols.entries[static_cast<size_t>(found)]->opLetter == kSkipSetOpLetter;
+      const bool skipSetAgain =
+          written == "skip" && static_cast<size_t>(found) < symbols.entries.size() &&
+          symbols.entries[static_cast<size_t>(found)]->opLetter == kSkipSetOpLetter;
       refused = skipSetAgain ? std::string("Skip set already defined")
                              : "Name already defined: " + (written == "skip" ? lower : written);
     }
@@ -352,8 +352,8 @@ void DefinitionReader::ReadSetDefinition() {
           escape = c;
           escapeText = text;
         } else if (shape.escape != kind || escape != c) {
-          diagnostics_.Error(Here(), "A set can have only one escape modifier: " + text +
-                                         " after " + escapeText);
+          diagnostics_.Error(
+              Here(), "A set can have only one escape modifier: " + text + " after " + escapeText);
         }
         break;
       }
@@ -609,9 +609,9 @@ void DefinitionReader::ReadTokenDefinition(TokenDefinitionMode mode) {
       static_cast<size_t>(keyIndex) < symbols.entries.size() &&
       symbols.entries[static_cast<size_t>(keyIndex)]->kind == SymbolKind::kSet &&
       symbols.keyNames[keyIndex] != kSkipSetName) {
-    diagnostics_.Error(LocationOf(keyStart), "A token cannot take the name of a set: " +
-                                                 symbols.keyNames[keyIndex] +
-                                                 (named ? "" : " (no key name after \"=>\")"));
+    diagnostics_.Error(LocationOf(keyStart),
+                       "A token cannot take the name of a set: " + symbols.keyNames[keyIndex] +
+                           (named ? "" : " (no key name after \"=>\")"));
     return;
   }
   if (record->image.empty() || broken) return;
@@ -639,14 +639,14 @@ void DefinitionReader::WarnAboutRangeBlock(const std::string& opening, const std
   const char from = opening[0];
   const char to = closing[0];
   if (kind(from) == 0 || kind(from) != kind(to) || from >= to) return;
-  const std::string range = CharLiteral(static_cast<uint8_t>(from)) + ".." +
-                            CharLiteral(static_cast<uint8_t>(to));
+  const std::string range =
+      CharLiteral(static_cast<uint8_t>(from)) + ".." + CharLiteral(static_cast<uint8_t>(to));
   diagnostics_.Warning(LocationOf(start),
                        "The block " + range + " matches from " +
                            CharLiteral(static_cast<uint8_t>(from)) + " to the first " +
                            CharLiteral(static_cast<uint8_t>(to)) +
-                           " after it; for one character of the range, define a set (set " +
-                           range + " => name;) and use its name");
+                           " after it; for one character of the range, define a set (set " + range +
+                           " => name;) and use its name");
 }
 
 // A pattern taken over by a later definition of another key is lost to its key; the key is
@@ -660,11 +660,11 @@ void DefinitionReader::WarnAboutLostPatterns() {
     const auto kept = patternCounts_.find(lost.keyIndex);
     const std::string reason = ": the later definition of " + later + " on line " +
                                std::to_string(where.line) + " has the same pattern";
-    diagnostics_.Warning(LocationOf(lost.start),
-                         kept != patternCounts_.end() && kept->second > 0
-                             ? "This pattern of token " + earlier + " is never returned as " +
-                                   earlier + reason
-                             : "Token " + earlier + " can never be returned" + reason);
+    diagnostics_.Warning(
+        LocationOf(lost.start),
+        kept != patternCounts_.end() && kept->second > 0
+            ? "This pattern of token " + earlier + " is never returned as " + earlier + reason
+            : "Token " + earlier + " can never be returned" + reason);
     diagnostics_.Note(where, "the later definition of " + later);
   }
   lostPatterns_.clear();

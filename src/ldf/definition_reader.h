@@ -10,14 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ldf/definition_messages.h"
-#include "base/diagnostics.h"
+#include "automaton/closing_text.h"
 #include "automaton/optional_key_propagator.h"
 #include "automaton/pattern_tree.h"
 #include "automaton/symbol_table.h"
-#include "automaton/closing_text.h"
-#include "engine/scan_engine.h"
+#include "base/diagnostics.h"
 #include "base/source_location.h"
+#include "engine/scan_engine.h"
+#include "ldf/definition_messages.h"
 
 namespace lexgen {
 
@@ -71,8 +71,7 @@ class DefinitionReader {
   std::string_view RestOfLine() const;
   // "=" where "=>" belongs (before an arrow): an error, and true when it is read as "=>".
   bool ReadAsArrow(uint8_t key, const std::string& text, bool arrow);
-  void WarnAboutRangeBlock(const std::string& opening, const std::string& closing,
-                           SourcePos start);
+  void WarnAboutRangeBlock(const std::string& opening, const std::string& closing, SourcePos start);
   void WarnAboutLostPatterns();
   [[noreturn]] void Fail(const std::string& text, const SourceLocation& where) const;
   // At a definition's last key: ";" ends it; the end of the file or the word of the next
@@ -89,7 +88,7 @@ class DefinitionReader {
   Diagnostics& diagnostics_;
   ScanEngine scanner_;
   std::string fileName_;
-  bool endOfFile_ = false;  // a definition ran into the end of the file
+  bool endOfFile_ = false;      // a definition ran into the end of the file
   uint8_t nextDefinition_ = 0;  // the word that ended a definition without its ";"
   SourcePos previousStart_;     // the token before the current one, for the place of a ";"
   size_t previousLength_ = 0;

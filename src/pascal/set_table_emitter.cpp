@@ -1,7 +1,7 @@
 #include "pascal/set_table_emitter.h"
 
-#include "pascal/str_op.h"
 #include "base/run_error.h"
+#include "pascal/str_op.h"
 
 namespace lexgen {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "pascal/str_op.h"
 #include "base/run_error.h"
+#include "pascal/str_op.h"
 
 namespace lexgen {
 
@@ -56,8 +56,7 @@ class CellLineStart {
   void AddPadded(uint32_t number, char after, size_t width) {
     const size_t at = size_;
     size_ = static_cast<size_t>(
-        std::to_chars(text_.data() + size_, text_.data() + size_ + 16, number).ptr -
-        text_.data());
+        std::to_chars(text_.data() + size_, text_.data() + size_ + 16, number).ptr - text_.data());
     if (after != '\0') Add(after);
     PadFrom(at, width);
   }

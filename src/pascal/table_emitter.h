@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/diagnostics.h"
 #include "automaton/pattern_tree.h"
 #include "automaton/symbol_table.h"
+#include "base/diagnostics.h"
 
 namespace lexgen {
 

@@ -79,8 +79,8 @@ size_t FirstCrOrEnd(const char* text, size_t size) {
   const __m128i end = _mm_set1_epi8(static_cast<char>(kEndMarkerChar));
   for (; i + 16 <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const int hits = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, end)));
+    const int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, end)));
     if (hits != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
   }
 #endif
@@ -341,10 +341,9 @@ void SourceReader::MoveToLaterEntry(int64_t offset) {
   size_t next = static_cast<size_t>(cursor.line) + 1;
   for (int tries = 0; tries < 8 && next < last && starts_[next] <= target; ++tries) ++next;
   if (next < last && starts_[next] <= target) {
-    next = static_cast<size_t>(
-        std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(next), starts_.end() - 1,
-                         target) -
-        starts_.begin());
+    next = static_cast<size_t>(std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(next),
+                                                starts_.end() - 1, target) -
+                               starts_.begin());
   }
   const size_t line = next - 1;
   cursor.line = static_cast<int32_t>(line);

@@ -39,8 +39,8 @@ struct PersonPos {
 /// Holds the source as entries: every line with a line feed appended, then the end-marker
 /// entry (one character 26). A line ends at CR or CR LF; a lone LF is an ordinary character,
 /// except at the very end of the text, where it is the last line's line end (its line feed,
-/// so none is appended); Ctrl-Z or the physical end ends the text. The entries are made in the one buffer that the
-/// text is read into (see note [one buffer] in source_reader.cpp).
+/// so none is appended); Ctrl-Z or the physical end ends the text. The entries are made in the one
+/// buffer that the text is read into (see note [one buffer] in source_reader.cpp).
 class SourceReader {
  public:
   /// Files of this size or more are mapped, not read, where the caller allows it (see note
@@ -165,7 +165,8 @@ class SourceReader {
     const auto line = static_cast<size_t>(cursor.line);
     if (cursor.col < 1 || static_cast<uint32_t>(cursor.col) > starts_[line + 1] - starts_[line])
       ThrowBadColumn();
-    return static_cast<uint8_t>(buffer_.data()[starts_[line] + static_cast<uint32_t>(cursor.col) - 1]);
+    return static_cast<uint8_t>(
+        buffer_.data()[starts_[line] + static_cast<uint32_t>(cursor.col) - 1]);
   }
   [[noreturn]] static void ThrowBadLine(int32_t index);
   [[noreturn]] static void ThrowBadColumn();
@@ -199,18 +200,18 @@ class SourceReader {
   std::vector<uint32_t> starts_{0};  // entry i is buffer_[starts_[i], starts_[i + 1])
   std::string fileName_;
   uint64_t loadCount_ = 0;
-  bool lastLineClosed_ = false;    // the last text line ended with CR (or CR LF)
+  bool lastLineClosed_ = false;  // the last text line ended with CR (or CR LF)
   bool mapLargeFiles_ = false;
   size_t textLimit_ = kMaxText;
   std::vector<uint8_t> lineEnds_;  // per text entry: the bytes its line feed stands for (kEnd*)
 
   // Lazily built index for Locate; see note [person positions] in source_reader.cpp.
-  mutable bool indexed_ = false;           // reset by every load, with lastEntry_ and lines_
-  mutable std::vector<int32_t> lfStart_;   // per entry: first index into lfCols_; empty: none
-  mutable std::vector<int32_t> lfCols_;    // columns of lone LFs inside entries
-  mutable int32_t endLine_ = 1;            // person line and column of the last entry's first
-  mutable int32_t endCol_ = 1;             // character
-  mutable size_t lastEntry_ = SIZE_MAX;     // the last Locate: entry, column, place in lfCols_
+  mutable bool indexed_ = false;          // reset by every load, with lastEntry_ and lines_
+  mutable std::vector<int32_t> lfStart_;  // per entry: first index into lfCols_; empty: none
+  mutable std::vector<int32_t> lfCols_;   // columns of lone LFs inside entries
+  mutable int32_t endLine_ = 1;           // person line and column of the last entry's first
+  mutable int32_t endCol_ = 1;            // character
+  mutable size_t lastEntry_ = SIZE_MAX;   // the last Locate: entry, column, place in lfCols_
   mutable int32_t lastCol_ = 0;
   mutable std::ptrdiff_t lastAfter_ = 0;
   // LocateOffset's last answer: the offset, the person line there and the offset where that

@@ -57,9 +57,8 @@ void CheckTemplate(const std::vector<Placeholder>& placeholders,
                                           std::to_string(inner.line));
           // A closing that belongs to an outer block closes the inner ones with it; any
           // other closing is left out, so one slip gives one message.
-          const auto outer = std::find_if(open.rbegin(), open.rend(), [&](const Placeholder* o) {
-            return o->key == p.key;
-          });
+          const auto outer = std::find_if(open.rbegin(), open.rend(),
+                                          [&](const Placeholder* o) { return o->key == p.key; });
           if (outer != open.rend()) open.erase(std::next(outer).base(), open.end());
         } else {
           open.pop_back();

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "automaton/tree_linking.h"
-#include "ldf/compiler_fixtures.h"
 #include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
 
 namespace lexgen {
 namespace {

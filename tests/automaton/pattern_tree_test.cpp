@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <random>
 
-#include "pascal/table_emitter.h"
-#include "ldf/compiler_fixtures.h"
-#include "base/run_error.h"
 #include "automaton/scan_tables.h"
+#include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
+#include "pascal/table_emitter.h"
 
 namespace lexgen {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pascal/table_emitter.h"
-#include "ldf/compiler_fixtures.h"
 #include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
+#include "pascal/table_emitter.h"
 
 namespace lexgen {
 namespace {

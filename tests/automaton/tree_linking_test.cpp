@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "pascal/table_emitter.h"
-#include "ldf/compiler_fixtures.h"
-#include "base/run_error.h"
 #include "automaton/scan_tables.h"
+#include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
+#include "pascal/table_emitter.h"
 
 namespace lexgen {
 namespace {
@@ -245,10 +245,15 @@ TEST(LinkTree, LinksAndKeysAreThoseOfThePlainSearchAtEveryNode) {
                           AddToken(symbols, "k3")};
   // Elements that share characters, so that routes run through sets, repeating sets and
   // case variants, and chains hang below branches at every depth.
-  const std::vector<std::pair<char, char>> elements = {
-      {'a', '?'}, {'b', '?'}, {'A', '*'}, {'c', '*'}, {'1', '?'},
-      {static_cast<char>(digits), 'S'}, {static_cast<char>(word), 'E'},
-      {static_cast<char>(onlyA), 's'}, {static_cast<char>(maybeB), 'e'}};
+  const std::vector<std::pair<char, char>> elements = {{'a', '?'},
+                                                       {'b', '?'},
+                                                       {'A', '*'},
+                                                       {'c', '*'},
+                                                       {'1', '?'},
+                                                       {static_cast<char>(digits), 'S'},
+                                                       {static_cast<char>(word), 'E'},
+                                                       {static_cast<char>(onlyA), 's'},
+                                                       {static_cast<char>(maybeB), 'e'}};
   std::mt19937 random(11);
   for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE(round);

@@ -97,11 +97,9 @@ TEST(TablesCommand, AllErrorsAreReportedThenTheRunStops) {
   EXPECT_EQ(run.status, kExitRunError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, def.path() + ":1:13: error: Undefined Keyword or identifier: nothere\n" +
-                         "keyword 'a' nothere => ka;\n" +
-                         "            ^\n" +
-                         def.path() + ":2:9: error: Undefined Keyword or identifier: nothere2\n" +
-                         "keyword\tnothere2 => kb;\n" +
-                         "       \t^\n");
+                         "keyword 'a' nothere => ka;\n" + "            ^\n" + def.path() +
+                         ":2:9: error: Undefined Keyword or identifier: nothere2\n" +
+                         "keyword\tnothere2 => kb;\n" + "       \t^\n");
 }
 
 TEST(TablesCommand, WarningsAsErrors) {

@@ -152,9 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "set 'a'..'z' more double('') => quoted;\n"
                  "keyword quoted => kword; keyword #39 => kquote;",
                  "ab'c ab''c", "kword ab, kquote ', kword c, kword ab''c, kundef #26"},
-        RuleCase{"block_closed_by_the_end_marker",
-                 "keyword '{'..#26 => kc; keyword '{' => kb;", "x { a",
-                 "kundef x, kc { a\n#26"},
+        RuleCase{"block_closed_by_the_end_marker", "keyword '{'..#26 => kc; keyword '{' => kb;",
+                 "x { a", "kundef x, kc { a\n#26"},
         RuleCase{"end_token", "keyword #26 => keof; keyword 'a' => ka;", "a", "ka a, keof #26"}),
     [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 

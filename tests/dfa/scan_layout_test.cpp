@@ -57,9 +57,9 @@ TEST(ScanLayout, OnlyStatesThatEndTheScanOrTakeTheRegisterOverAreSpecial) {
   };
   const Case cases[] = {
       {"", false, 0, StateTable::kLive},
-      {"abc", false, 6, StateTable::kLive},   // an identifier's letters only note its token
+      {"abc", false, 6, StateTable::kLive},  // an identifier's letters only note its token
       {"{", false, 1, StateTable::kLive},
-      {"{x", true, 0, StateTable::kLive},     // takes the '{' into the register
+      {"{x", true, 0, StateTable::kLive},  // takes the '{' into the register
       {"{xy", true, 0, StateTable::kLive},
       {"{x}", true, 8, StateTable::kStop},
       {"{}", true, 8, StateTable::kStop},

@@ -1,7 +1,5 @@
 // The state table against the cell walk: the same tokens, texts, places and errors, on the
 // example definitions over real sources and random texts, and on random cell tables.
-#include "dfa/state_table_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
 #include "base/run_error.h"
+#include "dfa/state_table_builder.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
 #include "test_files.h"
 
 namespace lexgen {
@@ -38,10 +37,9 @@ std::string Trace(ScanEngine& engine, std::string_view text, bool* used = nullpt
     for (int n = 0; n < 100000 && !engine.AtEnd(); ++n) {
       const uint8_t key = engine.NextKey();
       const SourcePos at = engine.TokenStartPos();
-      trace += std::to_string(key) + ' ' + std::to_string(at.line) + ':' +
-               std::to_string(at.col) + ' ' + engine.KeyText() + ", " +
-               std::to_string(reader.cursor.line) + ':' + std::to_string(reader.cursor.col) +
-               (reader.advance ? "\n" : " again\n");
+      trace += std::to_string(key) + ' ' + std::to_string(at.line) + ':' + std::to_string(at.col) +
+               ' ' + engine.KeyText() + ", " + std::to_string(reader.cursor.line) + ':' +
+               std::to_string(reader.cursor.col) + (reader.advance ? "\n" : " again\n");
       if (engine.KeyText().empty() && key != 0) break;  // an empty token would repeat
     }
   } catch (const RunError& e) {
@@ -98,14 +96,14 @@ TEST(StateTable, NoneWhereTheWalkGoesBeyondWhatATableHolds) {
   lineEndEscape.escapeChars = {10};
   const Case cases[] = {
       // 'a' over and over, a record and a level each time: a long enough text overflows one.
-      {"records without end", cells({{0, 1, 0, Nop, 0}, {1, 0, 'a', UseCase, 1}}),
-       " holds", "aaaa"},
+      {"records without end", cells({{0, 1, 0, Nop, 0}, {1, 0, 'a', UseCase, 1}}), " holds",
+       "aaaa"},
       // A run that goes on to a next cell that reads the same character: the path overflows.
       {"levels without end", cells({{0, 1, 0, Nop, 0}, {1, 0, 'A', MESet, 0}}),
        "deeper than the path holds", "ab"},
       {"an escape character that ends lines", lineEndEscape, "line end", "a\nb"},
-      {"a link out of range", cells({{0, 1, 0, Nop, 0}, {7, 0, 'a', UseCase, 1}}),
-       "out of range", "ab"},
+      {"a link out of range", cells({{0, 1, 0, Nop, 0}, {7, 0, 'a', UseCase, 1}}), "out of range",
+       "ab"},
       // A state's accept is the key + 1 in a byte.
       {"the key 255", cells({{0, 1, 0, Nop, 0}, {0, 0, 'a', UseCase, 255}}), "255 keys", "ab"},
   };
@@ -118,7 +116,8 @@ TEST(StateTable, NoneWhereTheWalkGoesBeyondWhatATableHolds) {
     engine.UseStateTable(true);
     ScanEngine walk(c.tables, nullptr);
     walk.UseStateTable(false);
-    EXPECT_EQ(Trace(engine, std::string(200, 'a') + c.text), Trace(walk, std::string(200, 'a') + c.text));
+    EXPECT_EQ(Trace(engine, std::string(200, 'a') + c.text),
+              Trace(walk, std::string(200, 'a') + c.text));
     EXPECT_FALSE(engine.UsedStateTable());
   }
 }
@@ -219,10 +218,11 @@ TEST(StateTable, ExamplesScanRandomTextsAsTheCellWalk) {
   const ScanTables ldfTables = Compile(kExamples + "ldf.ldf");
   EnginePair pascal(pascalTables);
   EnginePair ldf(ldfTables);
-  const std::string pieces[] = {"{", "}", "(*", "*)", "//", "'", "''", "#", "$", "%", "1", "9",
-                                "e", "E", ".", "..", "a", "begin", "End", "x_1", " ", "\n",
-                                "\r\n", "\r", "\t", ":", "=", "<", ">", "+", "-", "@", "&",
-                                "\x1a", "\x80", "\\", "\"", "--", "=>", "..", "set", "more"};
+  const std::string pieces[] = {"{",   "}",   "(*", "*)", "//",   "'",   "''",   "#",    "$",
+                                "%",   "1",   "9",  "e",  "E",    ".",   "..",   "a",    "begin",
+                                "End", "x_1", " ",  "\n", "\r\n", "\r",  "\t",   ":",    "=",
+                                "<",   ">",   "+",  "-",  "@",    "&",   "\x1a", "\x80", "\\",
+                                "\"",  "--",  "=>", "..", "set",  "more"};
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::string text;
@@ -300,9 +300,9 @@ std::string Describe(const ScanTables& tables) {
   }
   for (size_t i = 0; i < tables.cells.size(); ++i) {
     const Cell& c = tables.cells[i];
-    text += std::to_string(i) + ": " + kOpLetters[c.op] + " ch " + std::to_string(c.ch) +
-            " next " + std::to_string(c.next) + " alt " + std::to_string(c.alternative) +
-            " key " + std::to_string(c.key) + "\n";
+    text += std::to_string(i) + ": " + kOpLetters[c.op] + " ch " + std::to_string(c.ch) + " next " +
+            std::to_string(c.next) + " alt " + std::to_string(c.alternative) + " key " +
+            std::to_string(c.key) + "\n";
   }
   return text;
 }

@@ -24,8 +24,8 @@ TEST(RunMemo, SpansAnswerForEveryCharacterInsideThem) {
     int64_t from, stop, next;
   };
   const Case cases[] = {
-      {10, 500, 600},  {11, 500, 600}, {499, 500, 600}, {500, -1, 600},
-      {9, -1, 10},     {650, 700, kNone}, {700, -1, kNone},
+      {10, 500, 600}, {11, 500, 600},    {499, 500, 600},  {500, -1, 600},
+      {9, -1, 10},    {650, 700, kNone}, {700, -1, kNone},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(memo.SpanStop(0, c.from, next), c.stop) << c.from;
@@ -69,8 +69,8 @@ TEST(RunMemo, StepsAnswerOnlyAtTheirOwnStarts) {
     int64_t at, stop;
   };
   const Case cases[] = {
-      {true, 1, -1}, {true, 3, 9}, {true, 4, 8}, {true, 5, 9}, {true, 6, 8},
-      {true, 7, 9},  {true, 8, -1}, {false, 3, -1},
+      {true, 1, -1}, {true, 3, 9}, {true, 4, 8},  {true, 5, 9},
+      {true, 6, 8},  {true, 7, 9}, {true, 8, -1}, {false, 3, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(memo.StepStop(0, c.doubled, c.at), c.stop) << c.at;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ldf/definition_compiler.h"
-#include "fuzz/fuzz_checks.h"
 #include "automaton/scan_tables.h"
+#include "fuzz/fuzz_checks.h"
+#include "ldf/definition_compiler.h"
 
 namespace lexgen::fuzz {
 namespace {

@@ -272,8 +272,8 @@ TEST(GeneratedUnitList, TheFinalLineFeedIsTheLastLineEnd) {
              "keyword #10 => keol;\nkeyword #26 => keof;\n");
   const UnitBuild build = BuildUnit("final_line_feed_unit", dir / "eol.ldf", {"--convert-list"});
   ASSERT_TRUE(build.ok) << build.log;
-  const std::vector<std::string> texts = {"a b\nc\n", "a b\r\nc\r\n", "a\r\nb\n", "\n", "\n\n",
-                                          "a\nb"};
+  const std::vector<std::string> texts = {"a b\nc\n", "a b\r\nc\r\n", "a\r\nb\n",
+                                          "\n",       "\n\n",         "a\nb"};
   for (size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(testing::PrintToString(texts[i]));
     const fs::path input = dir / ("input" + std::to_string(i) + ".txt");

@@ -2,21 +2,21 @@
 // anything is written, and every other name that the template's code contains compiles.
 #include "driver/key_name_check.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 
-#include "pascal/pascal_names.h"
-#include "ldf/definition_compiler.h"
 #include "base/diagnostics.h"
-#include "generated_unit_fixture.h"
 #include "base/lower_case.h"
 #include "base/run_error.h"
+#include "generated_unit_fixture.h"
+#include "ldf/definition_compiler.h"
+#include "pascal/pascal_names.h"
 
 namespace lexgen {
 namespace {
@@ -182,8 +182,7 @@ TEST(CheckKeyNames, EveryOtherNameOfTheTemplateCompilesAsAKey) {
     EXPECT_TRUE(plain.ok) << plain.log;
     std::vector<std::string> component = all;
     component.insert(component.end(), {"--component", "TLexComp"});
-    UnitBuild comp =
-        BuildUnit("free_names_component_" + part, dir / "names.ldf", component, false);
+    UnitBuild comp = BuildUnit("free_names_component_" + part, dir / "names.ldf", component, false);
     EXPECT_TRUE(comp.ok) << comp.log;
   }
 }

@@ -77,8 +77,7 @@ const RiskyInput kRiskyInputs[] = {
     // Nothing after a Ctrl-Z counts, however much follows.
     {"ctrl_z_in_the_middle",
      [](const fs::path& p) { return Text(p, "begin\x1a end\r\n" + std::string(100000, 'z')); },
-     [](const fs::path&) -> std::string { return "1:1\tkbegin\tbegin\n1:6\tkeof\t\\x1A\n"; },
-     true},
+     [](const fs::path&) -> std::string { return "1:1\tkbegin\tbegin\n1:6\tkeof\t\\x1A\n"; }, true},
     {"no_line_end_at_all", [](const fs::path& p) { return Text(p, "begin end"); },
      [](const fs::path&) -> std::string {
        return "1:1\tkbegin\tbegin\n1:7\tkend\tend\n1:10\tkeof\t\\x1A\n";

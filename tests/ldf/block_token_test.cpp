@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "pascal/closing_table_emitter.h"
-#include "ldf/definition_compiler.h"
 #include "base/run_error.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_compiler.h"
+#include "pascal/closing_table_emitter.h"
 #include "test_files.h"
 
 namespace lexgen {

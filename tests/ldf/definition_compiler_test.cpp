@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ldf/definition_tables.h"
 #include "base/run_error.h"
 #include "engine/scan_engine.h"
+#include "ldf/definition_tables.h"
 #include "test_files.h"
 
 namespace lexgen {
@@ -180,10 +180,10 @@ TEST(DefinitionCompiler, RandomDefinitionsCompileOrStopCleanly) {
   // come in definitions: a definition word, other words, mostly a ";".
   const std::vector<std::string> opening = {"set", "keyword", "append"};
   const std::vector<std::string> words = {
-      "=>",     "=>",   ";",       ",",          "..",          "'a'",     "'Z'",
-      "'xy'",   "\"q\"",  "\"Ab\"",    "#65",        "#10",         "more",    "empty",
-      "single", "skip", "double('')", "control(\\)", "pred(b)",    "succ(y)", "letters",
-      "digits", "kone", "ktwo",    "kthree",     "x",           "-- note\n", "\n"};
+      "=>",     "=>",    ";",          ",",           "..",      "'a'",       "'Z'",
+      "'xy'",   "\"q\"", "\"Ab\"",     "#65",         "#10",     "more",      "empty",
+      "single", "skip",  "double('')", "control(\\)", "pred(b)", "succ(y)",   "letters",
+      "digits", "kone",  "ktwo",       "kthree",      "x",       "-- note\n", "\n"};
   std::mt19937 random(7);
   int compiled = 0;
   for (int n = 0; n < 1000; ++n) {

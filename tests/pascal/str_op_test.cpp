@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ldf/compiler_fixtures.h"
 #include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
 
 namespace lexgen {
 namespace {

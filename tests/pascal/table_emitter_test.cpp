@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "automaton/key_enumeration.h"
-#include "ldf/compiler_fixtures.h"
 #include "base/run_error.h"
+#include "ldf/compiler_fixtures.h"
 
 namespace lexgen {
 namespace {

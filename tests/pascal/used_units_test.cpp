@@ -12,12 +12,9 @@ using Units = std::vector<std::string>;
 
 TEST(UsedUnitsTest, ReadsEveryUsesClause) {
   const std::vector<std::string> unit = {
-      "unit Lex;",
-      "interface",
-      "uses",
-      "  SysUtils, Classes;",
-      "implementation",
-      "uses TypInfo, System.Types, My in 'my.pas';",
+      "unit Lex;",      "interface",
+      "uses",           "  SysUtils, Classes;",
+      "implementation", "uses TypInfo, System.Types, My in 'my.pas';",
       "end.",
   };
   EXPECT_EQ(UsedUnits(unit),

@@ -230,7 +230,7 @@ TEST(SourceReader, TakeDoubledAndTakeEscaped) {
       {"a''", 1, '\'', true, false, 1},
       {"a''", 3, '\'', true, false, 3},  // the second is the appended line feed
       {"\n\n", 1, '\n', true, true, 2},  // a lone LF and the final one
-      {"\n", 1, '\n', true, false, 1},    // a final LF is the line's end: nothing follows it
+      {"\n", 1, '\n', true, false, 1},   // a final LF is the line's end: nothing follows it
       // TakeEscaped: any character may follow, the appended line feed too.
       {"\\a", 1, '\\', false, true, 2},
       {"a\\", 2, '\\', false, true, 3},
