@@ -13,7 +13,9 @@ std::string CharLabel(uint8_t c) {
   if (c == ' ') return "' '";
   if (c == kEndMarkerChar) return "end";
   if (c > 32 && c < 127) return std::string(1, static_cast<char>(c));
-  return "#" + std::to_string(c);
+  std::string code(1, '#');
+  code += std::to_string(c);
+  return code;
 }
 
 // Quotes a label for DOT.
@@ -54,9 +56,11 @@ std::string CharsLabel(const CharSet& chars, const ScanTables& tables, const Sym
     if (!label.empty()) label += ' ';
     label += CharLabel(static_cast<uint8_t>(c));
     if (last > c + 1) {
-      label += "-" + CharLabel(static_cast<uint8_t>(last));
+      label += '-';
+      label += CharLabel(static_cast<uint8_t>(last));
     } else if (last == c + 1) {
-      label += " " + CharLabel(static_cast<uint8_t>(last));
+      label += ' ';
+      label += CharLabel(static_cast<uint8_t>(last));
     }
     c = last;
   }
@@ -86,7 +90,8 @@ std::string StateTableGraph(const StateTable& table, const ScanTables& tables,
       label = "past the end";
       shape = "octagon";
     } else if (table.accept[s] != 0) {
-      label += "\n" + KeyName(names, table.accept[s] - 1u);
+      label += '\n';
+      label += KeyName(names, table.accept[s] - 1u);
       if ((table.back[s] & 1) != 0) label += "\n(ends before)";
       shape = "doublecircle";
     }
@@ -141,7 +146,10 @@ std::string CellGraph(const ScanTables& tables, const GraphNames& names) {
     } else if (cell.op >= SDSet && cell.op <= MXESet) {
       label = SetName(names.symbols, cell.ch) + "\n" + kOpNames[cell.op];
     }
-    if (cell.key != 0) label += "\n" + KeyName(names, cell.key);
+    if (cell.key != 0) {
+      label += '\n';
+      label += KeyName(names, cell.key);
+    }
     out << "  c" << i << " [label=" << Quoted(label) << ", shape="
         << (i == 0          ? "point"
             : cell.key != 0 ? "doublecircle"

@@ -28,8 +28,12 @@ void AppendArray(std::vector<std::string>& lines, const std::string& head,
   for (size_t first = 0; first < values.size(); first += perLine) {
     std::string line = "  ";
     if (rowSize != 0) {
-      const std::string label =
-          first % rowSize == 0 ? "{" + std::to_string(first / rowSize) + "}" : std::string();
+      std::string label;
+      if (first % rowSize == 0) {
+        label = '{';
+        label += std::to_string(first / rowSize);
+        label += '}';
+      }
       line += label + std::string(labelWidth - label.size(), ' ');
     }
     for (size_t i = first; i < values.size() && i < first + perLine; ++i) {
