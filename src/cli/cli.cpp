@@ -7,6 +7,7 @@
 #include "base/output_check.h"
 #include "base/version.h"
 #include "driver/generation.h"
+#include "ldf/definition_compiler.h"
 #include "source/source_reader.h"
 
 namespace lexgen {
@@ -56,6 +57,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   if (command == "tokens") return RunTokensCommand(rest, in, out, err);
   err << "lexgen: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
+}
+
+void ReadDefinition(DefinitionCompiler& compiler, const std::string& file, std::istream& in) {
+  if (file == "-") {
+    compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
+  } else {
+    compiler.ParseDefinitionFile(file);
+  }
 }
 
 std::optional<std::string> ReadValueOption(const std::vector<std::string>& args, size_t& i,

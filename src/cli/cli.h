@@ -12,6 +12,7 @@
 namespace lexgen {
 
 class Diagnostics;
+class DefinitionCompiler;
 struct GeneratorSettings;
 
 /// Exit statuses of the command line.
@@ -43,6 +44,9 @@ int RunTokensCommand(const std::vector<std::string>& args, std::istream& in, std
 /// Makes a SIGBUS, which a mapped input shortened during the scan raises, end the process as
 /// a failed run with a message (note [shortened input] in cli_scan.cpp).
 void EndRunOnShortenedInput();
+
+/// Reads the definition `file` into `compiler`; "-" reads `in`, no more than a scanner holds.
+void ReadDefinition(DefinitionCompiler& compiler, const std::string& file, std::istream& in);
 
 /// An option that takes a value: "--name VALUE", "--name=VALUE" or "-x VALUE".
 struct ValueOption {

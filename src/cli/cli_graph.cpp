@@ -88,11 +88,7 @@ int RunGraphCommand(const std::vector<std::string>& args, std::istream& in, std:
   }
   try {
     DefinitionCompiler compiler(diagnostics);
-    if (files.front() == "-") {
-      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
-    } else {
-      compiler.ParseDefinitionFile(files.front());
-    }
+    ReadDefinition(compiler, files.front(), in);
     compiler.Link();
     const ScanTables tables = compiler.BuildScanTables();
     const std::vector<std::string> keys = compiler.TokenKeyNames();

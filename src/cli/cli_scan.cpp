@@ -285,11 +285,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::istream& in, std::
   try {
     progress.Step("reading the definition");
     DefinitionCompiler compiler(diagnostics);
-    if (files[0] == "-") {
-      compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
-    } else {
-      compiler.ParseDefinitionFile(files[0]);
-    }
+    ReadDefinition(compiler, files[0], in);
     progress.Step("linking the automaton");
     compiler.Link();
     progress.Step("building the tables");

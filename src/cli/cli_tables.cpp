@@ -75,11 +75,7 @@ int RunTablesCommand(const std::vector<std::string>& args, std::istream& in, std
   try {
     progress.Step("reading the definition");
     DefinitionCompiler compiler(diagnostics);
-    if (files.front() == "-") {
-      compiler.ParseDefinitionText(ReadAll(in, SourceReader::kMaxText + 1), kStandardInputName);
-    } else {
-      compiler.ParseDefinitionFile(files.front());
-    }
+    ReadDefinition(compiler, files.front(), in);
     progress.Step("linking the automaton");
     compiler.Link();
     const std::vector<std::string> keys = compiler.EmitKeyTables(keyImages);

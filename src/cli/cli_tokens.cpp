@@ -104,11 +104,7 @@ int RunTokensCommand(const std::vector<std::string>& args, std::istream& in, std
   try {
     DefinitionCompiler compiler(diagnostics);
     const std::string& file = files.front();
-    if (file == "-") {
-      compiler.ParseDefinitionText(ReadAll(in), kStandardInputName);
-    } else {
-      compiler.ParseDefinitionFile(file);
-    }
+    ReadDefinition(compiler, file, in);
     compiler.Link();
     YaccTokens tokens;
     tokens.keyNames = compiler.TokenKeyNames();
